@@ -1,0 +1,142 @@
+// SparSolv: the sparse direct solver behind the static analysis. It stores a square system row
+// by row as sorted linked lists of non-zero cells, scales rows and columns by their largest
+// magnitudes, eliminates with a threshold pivoting rule that keeps fill-in low and
+// back-substitutes. It knows nothing of structures: it is fed entry by entry.
+//
+// Use: one SparSolv per run.
+//
+//     SparSolv solver;
+//     solver.InitStruc(n);                 // start a system of n equations (1..45000)
+//     solver.AddRHS(i, f);                 // right-hand sides, any order
+//     solver.AddLHS(i, j, k);              // matrix entries, any order; repeats are summed
+//     solver.Solve();                      // once; destroys the entries
+//     solver.GetAnswer(j, u);              // any number of times
+//     solver.ReleaseStruc();               // always, also after a failure
+//
+// The operations return false on failure and leave the reason in the error record (ReadError).
+// The raising forms in Sparxcpt.h turn a failure into an ESparSolvError. Floating-point overflow
+// and division by zero during Solve are raised directly as kavrel::EMathError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kavrel {
+
+class SparSolv {
+public:
+    static constexpr int MaxEquations = 45000;
+    static constexpr int CellsPerBlock = 4095;
+    static constexpr std::int64_t BlockBytes = 65520;    // 4095 cells of 16 bytes
+    static constexpr std::int64_t RecordBytes = 16;      // bookkeeping per counted allocation
+    static constexpr std::int64_t DefaultMemoryLimit = 2147483647;
+    static constexpr std::int64_t NoMemoryLimit = -1;
+
+    SparSolv();
+    ~SparSolv();
+    SparSolv(const SparSolv&) = delete;
+    SparSolv& operator=(const SparSolv&) = delete;
+
+    // Starts a system of NumEq equations. Fails with code 2 when the previous system was not
+    // released, 3 or 4 for a size outside 1..45000 (the module then still counts as
+    // initialised: call ReleaseStruc), 5 or 6 when the row tables exceed the memory limit.
+    bool InitStruc(int NumEq);
+    // Adds Value to matrix entry (Row, Col). An exact 0 is accepted and ignored.
+    bool AddLHS(int Row, int Col, double Value);
+    // Adds Value to the right-hand side of Row (zeros are stored).
+    bool AddRHS(int Row, double Value);
+    // Scales, factorises and back-substitutes; afterwards GetAnswer reads the solution.
+    bool Solve();
+    // The solution value of variable VarNo (1..Neq).
+    bool GetAnswer(int VarNo, double& Value);
+    // Frees everything the module holds; always succeeds.
+    void ReleaseStruc();
+    // The last error: message, code (0: none) and its two numbers.
+    void ReadError(std::string& Msg, int& Code, int& Number1, int& Number2) const;
+
+    // Counted allocator: a request is refused when the limit is not NoMemoryLimit and
+    // BytesInUse + size would exceed it. Every allocation costs its size plus RecordBytes.
+    std::int64_t MemoryLimit() const { return MemoryLimit_; }
+    void SetMemoryLimit(std::int64_t Limit) { MemoryLimit_ = Limit; }
+    std::int64_t BytesInUse() const { return BytesInUse_; }
+
+    int Neq() const { return Neq_; }
+    bool Initialized() const { return Initialized_; }
+    bool Solved() const { return Solved_; }
+
+    // After a successful Solve: the row eliminated at step s (1..Neq) and the pivot column
+    // of an eliminated row. 0 when not available.
+    int PivotRowAt(int Step) const;
+    int PivotColumnOf(int Row) const;
+
+    // The fixed text of an error code (1..26); empty for other codes.
+    static const char* ErrorText(int Code);
+
+private:
+    struct Cell {
+        std::int32_t Next;   // index of the next cell of the row, Nil at the end
+        std::int32_t Col;    // 1..Neq, or Neq + 1 for the right-hand side
+        double Value;
+    };
+    static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
+    static constexpr std::int32_t Nil = -1;
+    static constexpr int BlockShift = 12;    // cell index = block << 12 | offset (offset < 4095)
+
+    struct AllocRecord {
+        std::int64_t Size;
+        bool Live;
+    };
+
+    Cell& C(std::int32_t Index) { return Blocks_[Index >> BlockShift][Index & ((1 << BlockShift) - 1)]; }
+
+    bool Fail(int Code, int Number1 = 0, int Number2 = 0);
+    bool CountAllocation(std::int64_t Size, int& Record);
+    void CountFree(int& Record);
+    template <class V>
+    bool AllocateArray(V& Array, std::int64_t ElementBytes, int& Record);
+    template <class V>
+    void FreeArray(V& Array, int& Record);
+    bool AllocateBlock();
+    std::int32_t TakeCell();
+    void GiveBackCell(std::int32_t Index);
+    bool RowsReady() const;
+    bool InsertCell(int Row, int Col, double Value);
+
+    bool SolveSinglesPasses(int& Step);
+    bool SolveEliminate(int& Step);
+    void BackSubstitute();
+    void FreeAll();
+
+    int Neq_ = 0;
+    bool Initialized_ = false;
+    bool Solved_ = false;
+    bool SolveRun_ = false;   // Solve has started on this system (rows no longer accept entries)
+
+    std::string ErrMsg_;
+    int ErrCode_ = 0;
+    int ErrNum1_ = 0;
+    int ErrNum2_ = 0;
+
+    std::vector<std::int32_t> RowHead_, RowTail_;
+    std::vector<std::int32_t> RowHint_;   // last cell touched in each row while entries are added
+    std::vector<Cell*> Blocks_;
+    std::int32_t FreeList_ = Nil;
+    std::int64_t FreeCount_ = 0;
+
+    std::vector<std::int32_t> RowLink_;     // -1: row eliminated
+    std::vector<std::int32_t> ColCount_;    // active cells per column, -1 once a pivot column
+    std::vector<std::int32_t> RowCount_;    // cells per row; pivot column once eliminated
+    std::vector<std::int32_t> PivotOrder_;  // row eliminated at step s
+    std::vector<double> ColScale_;
+    std::vector<double> Answer_;
+    std::vector<std::vector<std::int32_t>> ColRows_;   // rows that hold (or held) each column
+
+    std::vector<AllocRecord> AllocList_;
+    int RecRowHead_ = -1, RecRowTail_ = -1, RecRowLink_ = -1, RecColCount_ = -1;
+    int RecRowCount_ = -1, RecPivotOrder_ = -1, RecColScale_ = -1, RecAnswer_ = -1;
+    std::int64_t BytesInUse_ = 0;
+    std::int64_t MemoryLimit_ = DefaultMemoryLimit;
+};
+
+}  // namespace kavrel

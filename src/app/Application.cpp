@@ -1,0 +1,33 @@
+// Application object and default error handler; see Application.h.
+#include "app/Application.h"
+
+#include <QMessageBox>
+#include <exception>
+
+namespace kavrel {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName("KAVREL");
+    setApplicationDisplayName("KAVREL");
+    setApplicationVersion(KAVREL_VERSION);
+}
+
+void showError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok);
+    box.setObjectName("ErrorBox");
+    box.exec();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+}  // namespace kavrel

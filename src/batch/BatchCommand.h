@@ -1,0 +1,31 @@
+// Subcommands of kavrel-batch. Each command gets its arguments (after the command name) and
+// the output streams; it returns the exit code: 0 success, 1 the work failed (message on
+// standard error), 2 bad usage.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kavrel::batch {
+
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_FAILED = 1;
+inline constexpr int EXIT_USAGE = 2;
+
+// Thrown by a command for bad usage; main prints the text and the usage hint, exits 2.
+struct UsageError {
+    std::string text;
+};
+
+struct Command {
+    const char* name;
+    const char* synopsis;   // e.g. "info MODEL.s2k"
+    const char* summary;    // one line
+    int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+// Every command the tool knows, in the order --help lists them.
+const std::vector<Command>& commands();
+
+}  // namespace kavrel::batch

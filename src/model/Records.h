@@ -1,0 +1,84 @@
+// The five record types of the model tables: nodes, frames, sections, materials, loads.
+// Field names are the program's own vocabulary; arrays that the program numbers from 1
+// keep an unused element 0 so that FIX[1] is U1, M[1] is the mass in U1 and so on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kavrel {
+
+// Flags are 32-bit integers: true = -1, false = 0.
+using Flag = std::int32_t;
+inline constexpr Flag FLAG_TRUE = -1;
+inline constexpr Flag FLAG_FALSE = 0;
+
+// Colour as 0x00BBGGRR.
+using Color = std::uint32_t;
+
+struct TNODE {
+    double X = 0, Y = 0, Z = 0;                 // global coordinates, mm
+    double MX = 0, MY = 0, MZ = 0;              // displayed translations, mm
+    double RX = 0, RY = 0, RZ = 0;              // displayed rotations, rad
+    std::int32_t DX = 0, DY = 0;                // position on the drawing surface, px
+    std::array<std::int32_t, 7> FIX{};          // 1..6: U1 U2 U3 R1 R2 R3, 1 = restrained
+    std::array<double, 4> M{};                  // 1..3: translational masses
+    Flag SHOW_ITEM = FLAG_FALSE;
+    Flag USED = FLAG_FALSE;                     // scratch: end of at least one frame
+    Flag DEL = FLAG_FALSE;                      // scratch: marked for deletion
+};
+
+struct TFRAME {
+    std::int32_t SECNUM = 0;
+    std::int32_t I = 0, J = 0;                  // end nodes
+    double ANG = 0;                             // local-axis angle, degrees
+    double TX = 0, TY = 0, TZ = 0;              // local axis 2
+    double GX = 0, GY = 0, GZ = 0;              // local axis 3
+    std::int32_t EX = 0, EY = 0;                // midpoint on the drawing surface
+    std::int32_t FX = 0, FY = 0;                // tip of the drawn axis 2
+    std::int32_t PX = 0, PY = 0;                // tip of the drawn axis 3
+    std::array<double, 13> DD6{};               // 1..12 end deformations
+    std::array<double, 13> FF6{};               // 1..12 end forces
+    Flag SHOW_ITEM = FLAG_FALSE;
+    Flag DEL = FLAG_FALSE;
+};
+
+// Section shapes.
+inline constexpr int SHAPE_RECT = 1;
+inline constexpr int SHAPE_I = 2;
+inline constexpr int SHAPE_BOX = 3;
+inline constexpr int SHAPE_PIPE = 4;
+
+struct TSECTION {
+    std::int32_t SHAPE = 0;
+    double T1 = 0, T2 = 0, T3 = 0, T4 = 0, T5 = 0, T6 = 0;
+    std::int32_t MAT = 0;
+    std::string NAME;
+    Color COLOR = 0;
+    double A = 0, B2 = 0, B3 = 0, S2 = 0, S3 = 0, T = 0;   // derived properties
+    double G = 0;                                          // derived: shear modulus of MAT
+};
+
+struct TMAT {
+    std::string NAME;
+    std::int32_t TY = 0;                        // 1 = linear elastic
+    double E = 0;
+    double U = 0;
+    double G = 0;                               // derived: E / 2 / (1 + U)
+    Color COLOR = 0;
+};
+
+// Load kinds.
+inline constexpr int LOAD_JOINT = 1;
+inline constexpr int LOAD_FRAME = 2;
+
+struct TLOAD {
+    std::int32_t NUM = 0;                       // node (joint load) or frame (frame load)
+    std::int32_t TY = 0;                        // 1 joint, 2 distributed frame load
+    std::string LCASE;
+    std::int32_t DIR = 0;                       // frame loads: local direction 1..3
+    double F1 = 0, F2 = 0, F3 = 0, F4 = 0, F5 = 0, F6 = 0;
+};
+
+}  // namespace kavrel
