@@ -13,6 +13,7 @@ namespace kavrel {
 struct Workspace {
     Model model;
     std::vector<std::string> MODEL_TEXT;   // lines of the last model file read
+    int ANA_CASE = 1;                      // load case applied by the OpenSees script
     UiHooks* ui = &silentUi();
 
     Workspace() { BUILD_NEW_FILE(model); }
