@@ -1,23 +1,34 @@
 // Everything one running program works on: the model, the text lines of the last model file
-// and the hooks to the screen. View, display and pointer state join it as those parts grow.
+// the view, display and pointer state, and the hooks to the screen.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "io/TextEncoding.h"
 #include "model/Model.h"
 #include "model/UiHooks.h"
+#include "view/ViewState.h"
 
 namespace kavrel {
 
 struct Workspace {
     Model model;
     std::vector<std::string> MODEL_TEXT;   // lines of the last model file read
+    // Encoding of the last model file read; a save writes the same (code page until one is read).
+    TextEncoding MODEL_ENCODING = TextEncoding::Windows1252;
     int ANA_CASE = 1;                      // load case applied by the OpenSees script
+    ViewState view;
+    DisplayState display;
+    int OPERATION = 0;                     // pointer mode of the view
     UiHooks* ui = &silentUi();
 
-    Workspace() { BUILD_NEW_FILE(model); }
-    explicit Workspace(UiHooks& hooks) : ui(&hooks) { BUILD_NEW_FILE(model); }
+    // Start-up state: view scale, colour table, display flags, triad and the new model.
+    Workspace() { INITIALIZE(*this); }
+    explicit Workspace(UiHooks& hooks) : ui(&hooks) { INITIALIZE(*this); }
+
+    // Sets up every program-wide setting and the new-model defaults (no redraw).
+    static void INITIALIZE(Workspace& ws);
 };
 
 }  // namespace kavrel

@@ -1,0 +1,134 @@
+// Projection and view changes; see Projection.h.
+#include "view/Projection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "io/NumberFormat.h"
+
+namespace kavrel {
+
+namespace {
+constexpr double kDegToRad = 0.017453292519943295769;
+
+double clampScale(double s) {
+    if (!std::isfinite(s)) return s > 0 ? MAX_VIEW_SCALE : MIN_VIEW_SCALE;
+    return std::clamp(s, MIN_VIEW_SCALE, MAX_VIEW_SCALE);
+}
+double width(const ViewState& v) { return std::max(v.W, 1); }
+double height(const ViewState& v) { return std::max(v.H, 1); }
+}  // namespace
+
+ScreenPoint projectPoint(const ViewState& v, double x, double y, double z) {
+    const double a = v.VIEW_ANG_Z * kDegToRad;
+    const double b = v.VIEW_ANG_X * kDegToRad;
+    const double u = std::cos(a) * x - std::sin(a) * y;
+    const double w = std::sin(a) * x + std::cos(a) * y;
+    const double vv = std::sin(b) * z - std::cos(b) * w;
+    const double scale = clampScale(v.VIEW_SCALE);
+    ScreenPoint p;
+    p.x = roundToInt32(width(v) / 2 + (u - v.VIEW_PAN_X) / scale);
+    p.y = roundToInt32(height(v) / 2 + (vv - v.VIEW_PAN_Y) / scale);
+    return p;
+}
+
+void CALC_NODE_POINT(Workspace& ws) {
+    Model& m = ws.model;
+    ViewState& v = ws.view;
+    const double f = v.DEFORM_FACTOR;
+    for (int n = 1; n <= m.NUM_NODE; ++n) {
+        TNODE& node = m.NODE[n];
+        const ScreenPoint p =
+            projectPoint(v, node.X + f * node.MX, node.Y + f * node.MY, node.Z + f * node.MZ);
+        node.DX = p.x;
+        node.DY = p.y;
+    }
+    for (int k = 1; k <= v.NUM_AXIS_POINT; ++k) {
+        TAXISPOINT& a = v.AXIS_POINT[k];
+        const ScreenPoint p = projectPoint(v, a.X, a.Y, a.Z);
+        a.DX = p.x;
+        a.DY = p.y;
+    }
+}
+
+void CALC_FRAME_AXIS(Workspace& ws) {
+    Model& m = ws.model;
+    const ViewState& v = ws.view;
+    const double len = 20 * clampScale(v.VIEW_SCALE);
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        TFRAME& f = m.FRAME[k];
+        if (!m.validNode(f.I) || !m.validNode(f.J)) continue;
+        const TNODE& a = m.NODE[f.I];
+        const TNODE& b = m.NODE[f.J];
+        const double mx = (a.X + b.X) / 2, my = (a.Y + b.Y) / 2, mz = (a.Z + b.Z) / 2;
+        const ScreenPoint e = projectPoint(v, mx, my, mz);
+        const ScreenPoint t2 = projectPoint(v, mx + len * f.TX, my + len * f.TY, mz + len * f.TZ);
+        const ScreenPoint t3 = projectPoint(v, mx + len * f.GX, my + len * f.GY, mz + len * f.GZ);
+        f.EX = e.x;
+        f.EY = e.y;
+        f.FX = t2.x;
+        f.FY = t2.y;
+        f.PX = t3.x;
+        f.PY = t3.y;
+    }
+}
+
+void requestFullRedraw(Workspace& ws) {
+    CALC_NODE_POINT(ws);
+    CALC_FRAME_AXIS(ws);
+    ws.ui->redraw(true);
+}
+
+void ZOOM_ALL(Workspace& ws) {
+    Model& m = ws.model;
+    ViewState& v = ws.view;
+    if (m.NUM_NODE == 0) return;
+    for (int pass = 0; pass < 2; ++pass) {
+        double minX = m.NODE[1].DX, maxX = minX, minY = m.NODE[1].DY, maxY = minY;
+        for (int n = 2; n <= m.NUM_NODE; ++n) {
+            minX = std::min<double>(minX, m.NODE[n].DX);
+            maxX = std::max<double>(maxX, m.NODE[n].DX);
+            minY = std::min<double>(minY, m.NODE[n].DY);
+            maxY = std::max<double>(maxY, m.NODE[n].DY);
+        }
+        const double scale = clampScale(v.VIEW_SCALE);
+        // The model point drawn at the middle of the projected box goes to the centre.
+        v.VIEW_PAN_X += scale * ((minX + maxX) / 2 - width(v) / 2);
+        v.VIEW_PAN_Y += scale * ((minY + maxY) / 2 - height(v) / 2);
+        const double fx = (maxX - minX) / (0.8 * width(v));
+        const double fy = (maxY - minY) / (0.8 * height(v));
+        const double f = fx >= fy ? fx : fy;
+        v.VIEW_SCALE = f != 0 ? clampScale(scale * f) : 1.0;
+        requestFullRedraw(ws);
+    }
+}
+
+namespace {
+void standardView(Workspace& ws, double angZ, double angX) {
+    ws.view.VIEW_ANG_Z = angZ;
+    ws.view.VIEW_ANG_X = angX;
+    requestFullRedraw(ws);
+    ZOOM_ALL(ws);
+}
+}  // namespace
+
+void XY_VIEW(Workspace& ws) { standardView(ws, 0, 0); }
+void XZ_VIEW(Workspace& ws) { standardView(ws, 0, -90); }
+void YZ_VIEW(Workspace& ws) { standardView(ws, 90, -90); }
+
+void zoomStepIn(ViewState& v) { v.VIEW_SCALE = clampScale(v.VIEW_SCALE * 0.9); }
+void zoomStepOut(ViewState& v) { v.VIEW_SCALE = clampScale(v.VIEW_SCALE / 0.9); }
+
+void panBy(ViewState& v, int dx, int dy) {
+    v.VIEW_PAN_X -= dx * v.VIEW_SCALE;
+    v.VIEW_PAN_Y -= dy * v.VIEW_SCALE;
+}
+
+void rotateBy(ViewState& v, int dx, int dy) {
+    v.VIEW_ANG_Z += dx / width(v) * 180;
+    v.VIEW_ANG_X += dy / height(v) * 180;
+    if (std::fabs(v.VIEW_ANG_Z) > 360) v.VIEW_ANG_Z = 0;
+    if (std::fabs(v.VIEW_ANG_X) > 360) v.VIEW_ANG_X = 0;
+}
+
+}  // namespace kavrel

@@ -1,0 +1,46 @@
+// Parallel projection of the model onto the drawing surface, the fit command, the standard
+// views and the elementary zoom, pan and rotate steps.
+#pragma once
+
+#include <cstdint>
+
+#include "model/Workspace.h"
+
+namespace kavrel {
+
+// Bounds kept on the scale so that no number of zoom steps makes it zero, denormal or
+// infinite. Screen points are clamped into the 32-bit range.
+inline constexpr double MIN_VIEW_SCALE = 1e-6;
+inline constexpr double MAX_VIEW_SCALE = 1e12;
+
+struct ScreenPoint {
+    std::int32_t x = 0, y = 0;
+};
+
+// Screen point of model point (x, y, z) with the current view state.
+ScreenPoint projectPoint(const ViewState& v, double x, double y, double z);
+
+// Projects every node (displaced by DEFORM_FACTOR) into DX, DY and the triad points.
+void CALC_NODE_POINT(Workspace& ws);
+// Projects every frame's midpoint and local-axis tips into EX..PY.
+void CALC_FRAME_AXIS(Workspace& ws);
+
+// Reprojects and asks the screen for a full redraw.
+void requestFullRedraw(Workspace& ws);
+
+// Fits the model into the window: the projected bounding box is centred on the projection
+// centre and its larger extent fills 80 % of the window. Nothing happens without nodes.
+void ZOOM_ALL(Workspace& ws);
+
+// The standard views: set the angles, full redraw, ZOOM_ALL.
+void XY_VIEW(Workspace& ws);
+void XZ_VIEW(Workspace& ws);
+void YZ_VIEW(Workspace& ws);
+
+// Elementary view changes; the caller redraws.
+void zoomStepIn(ViewState& v);
+void zoomStepOut(ViewState& v);
+void panBy(ViewState& v, int dx, int dy);
+void rotateBy(ViewState& v, int dx, int dy);
+
+}  // namespace kavrel

@@ -1,0 +1,23 @@
+// Rendering of the model view: the full redraw with its eleven layers in order, the fast redraw
+// used while dragging, and the colour table.
+#pragma once
+
+#include "model/Workspace.h"
+#include "view/Canvas.h"
+
+namespace kavrel {
+
+// Fills COLOR_TABLE[1..16].
+void FORM_COLOR(DisplayState& d);
+
+// Full redraw: background and titles, frames, selected frames, node and frame labels, local
+// axes, joint load labels, nodes, supports, selected nodes, axis triad.
+void DRAW_STRU(Workspace& ws, Canvas& c);
+
+// Fast redraw while dragging: background and frames only.
+void DRAW_STRU_FLASH(Workspace& ws, Canvas& c);
+
+// The credit line under the program name.
+inline constexpr const char* CREDIT_LINE = "3D frame analysis - shear-deformable beam-columns";
+
+}  // namespace kavrel

@@ -1,0 +1,50 @@
+// View, display and pointer state of the model view: angles, scale and pan of the projection,
+// the global axis triad, the display flags, the colour table and the display mode.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "model/Records.h"
+
+namespace kavrel {
+
+struct TAXISPOINT {
+    double X = 0, Y = 0, Z = 0;
+    std::int32_t DX = 0, DY = 0;
+};
+
+struct ViewState {
+    double VIEW_ANG_Z = 0;      // degrees about global Z
+    double VIEW_ANG_X = 0;      // degrees of tilt, after the Z rotation
+    double VIEW_SCALE = 5.0;    // model units per pixel
+    double VIEW_PAN_X = 0;      // projected coordinates drawn at the projection centre
+    double VIEW_PAN_Y = 0;
+    double DEFORM_FACTOR = 0;   // multiplier of the node displacements
+
+    // Outer size of the main window in pixels; the projection centre is (W / 2, H / 2).
+    int W = 862;
+    int H = 721;
+
+    // Global axis triad, 1-based.
+    std::array<TAXISPOINT, 5> AXIS_POINT{};
+    int NUM_AXIS_POINT = 0;
+    std::array<std::array<int, 2>, 4> AXIS_LINE{};
+    int NUM_AXIS_LINE = 0;
+};
+
+struct DisplayState {
+    Flag SHOW_NODE = FLAG_TRUE;
+    Flag SHOW_NODE_NUM = FLAG_FALSE;
+    Flag SHOW_FRAME = FLAG_TRUE;
+    Flag SHOW_FRAME_NUM = FLAG_FALSE;
+    Flag SHOW_FRAME_AXIS = FLAG_FALSE;
+    Flag SHOW_FIX = FLAG_TRUE;
+    int SHOW_LOAD_CASE = 0;     // 1-based load case whose joint loads are labelled; 0 none
+    int SHOW_LOAD_KIND = 0;     // 1 joint loads labelled
+    std::array<Color, 17> COLOR_TABLE{};   // 1..16
+    std::string DISPLAY_MODE = "Model";    // "Model", "Deformation" or "Animation"
+    int ANIM_NSTEP = 50;
+};
+
+}  // namespace kavrel
