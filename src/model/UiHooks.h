@@ -19,6 +19,12 @@ public:
     }
     // An information message with an OK button.
     virtual void message(const std::string& text) { (void)text; }
+    // Shows a window of the program by its object name ("Form34").
+    virtual void showWindow(const std::string& name) { (void)name; }
+    // The rubber-band box of a selection drag: shown at (x1, y1)-(x2, y2), or hidden.
+    virtual void rubberBand(bool visible, int x1, int y1, int x2, int y2) {
+        (void)visible, (void)x1, (void)y1, (void)x2, (void)y2;
+    }
     // A Yes/No question; true for Yes.
     virtual bool confirm(const std::string& text) {
         (void)text;

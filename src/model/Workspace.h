@@ -21,6 +21,10 @@ struct Workspace {
     ViewState view;
     DisplayState display;
     int OPERATION = 0;                     // pointer mode of the view
+    // Pointer state: last applied position, selection box corners, nodes of a new frame.
+    int MOUSE_X = 0, MOUSE_Y = 0;
+    int BOX_X1 = 0, BOX_Y1 = 0, BOX_X2 = 0, BOX_Y2 = 0;
+    int ADD_NODE_I = 0, ADD_NODE_J = 0;
     UiHooks* ui = &silentUi();
 
     // Start-up state: view scale, colour table, display flags, triad and the new model.
