@@ -8,12 +8,11 @@ namespace kavrel {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("KAVREL");
-    setApplicationDisplayName("KAVREL");
     setApplicationVersion(KAVREL_VERSION);
 }
 
 void showError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
                     QMessageBox::Ok);
     box.setObjectName("ErrorBox");
     box.exec();

@@ -2,33 +2,268 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/AboutWindow.h"
+#include "app/CommandTable.h"
+#include "app/HelpPage.h"
+#include "app/Icons.h"
+#include "app/ModelView.h"
+#include "model/Editing.h"
+#include "view/Pointer.h"
+#include "view/Projection.h"
 
 namespace kavrel {
+
+namespace {
+constexpr int kClientWidth = 846;
+constexpr int kClientHeight = 662;
+
+struct PanelDef {
+    const char* text;
+    int width;
+};
+constexpr PanelDef kPanels[12] = {
+    {"Operation", 80}, {"", 250}, {"Node", 50}, {"", 50},  {"Frame", 50},     {"", 50},
+    {"Mat", 50},       {"", 50},  {"Fsec", 50}, {"", 50},  {"Sel_Frame", 75}, {"", 50},
+};
+}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     setObjectName("Form1");
     setWindowTitle("Lumo Kavrel Program by Quennet(Version 20220118)");
-    resize(846, 662);
+    QFont f("MS Sans Serif");
+    f.setPointSize(8);
+    setFont(f);
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    view_ = new ModelView(ws_, this);
+    view_->beforeRender = [this] { syncWindowSize(); };
+    setCentralWidget(view_);
+
+    buildStatusBar();
+    buildCommands();
+    buildToolBars();
+    buildMenus();
+
+    registerForm("Form33", new TForm33(this));
+
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // INITIALIZE ran in the workspace; its first redraw writes panels 3 and 5.
+    redraw(true);
+}
+
+void TForm1::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar1");
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 12; ++i) {
+        auto* label = new QLabel(kPanels[i].text, bar);
+        label->setObjectName(QString("StatusPanel%1").arg(i));
+        label->setFixedWidth(kPanels[i].width);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(label);
+        panels_[i] = label;
+    }
+}
+
+void TForm1::buildToolBars() {
+    // The tool bars lie over the top of the drawing surface, as in the program's layout: the
+    // surface's origin is the top-left corner of the client area.
+    auto makeBar = [this](int which, QSize buttonSize) {
+        auto* bar = new QToolBar(view_);
+        bar->setObjectName(QString("ToolBar%1").arg(which));
+        bar->setIconSize(QSize(20, 20));
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setAutoFillBackground(true);
+        for (const ToolButtonDef& d : toolButtons()) {
+            if (d.toolbar != which) continue;
+            if (QString(d.name) == "-") {
+                bar->addSeparator();
+                continue;
+            }
+            auto* b = new QToolButton(bar);
+            b->setObjectName(d.name);
+            b->setIcon(commandIcon(d.image));
+            b->setIconSize(QSize(20, 20));
+            b->setToolTip(d.tip);
+            b->setAutoRaise(true);
+            b->setFixedSize(buttonSize);
+            const QString action = d.action;
+            connect(b, &QToolButton::clicked, this, [this, action] { runCommand(action); });
+            bar->addWidget(b);
+        }
+        return bar;
+    };
+    toolBar1_ = makeBar(1, QSize(30, 26));
+    toolBar2_ = makeBar(2, QSize(27, 26));
+}
+
+void TForm1::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu1");
+    QHash<QString, QMenu*> menus;
+    for (const MenuItemDef& d : menuItems()) {
+        QMenu* menu = menus.value(d.menu);
+        if (!menu) {
+            menu = bar->addMenu(QString("&") + d.menu);
+            menu->setObjectName(QString(d.menu) + "Menu");
+            // A menu bar title with a picture would lose its caption: the "Draw" title keeps
+            // its text and its picture goes into the tooltip-free menu itself.
+            if (QString(d.menu) == "Draw") menu->menuAction()->setIconVisibleInMenu(false);
+            menus.insert(d.menu, menu);
+        }
+        if (QString(d.caption) == "-") {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(d.caption);
+        a->setObjectName(d.name);
+        if (d.image >= 0) a->setIcon(commandIcon(d.image));
+        if (*d.shortcut) {
+            a->setShortcut(QKeySequence(d.shortcut));
+            a->setShortcutContext(Qt::ApplicationShortcut);
+        }
+        const QString action = d.action;
+        if (action.isEmpty()) continue;
+        connect(a, &QAction::triggered, this, [this, action] {
+            if (action.startsWith("ToolButton")) {
+                if (auto* b = findChild<QToolButton*>(action)) b->click();
+            } else {
+                runCommand(action);
+            }
+        });
+    }
+}
+
+void TForm1::buildCommands() {
+    auto& c = commands_;
+    c["NewModel"] = [this] {
+        if (!confirm("Are You Sure to clear model ??")) return;
+        BUILD_NEW_FILE(ws_.model);
+        requestFullRedraw(ws_);
+    };
+    c["Exit"] = [this] { close(); };
+    c["About"] = [this] { showForm("Form33"); };
+    c["Help"] = [this] { openUrl(helpPageUrl()); };
+    c["AutoClearPoints"] = [this] { AUTO_CLEAR_POINTS(ws_); };
+    c["AddFrameSelectedTwoPoints"] = [this] { ADD_FRAME_SELECTED_TWO_POINTS(ws_); };
+    c["XYView"] = [this] { XY_VIEW(ws_); };
+    c["XZView"] = [this] { XZ_VIEW(ws_); };
+    c["YZView"] = [this] { YZ_VIEW(ws_); };
+    c["ZoomAll"] = [this] { ZOOM_ALL(ws_); };
+    c["Refresh"] = [this] {
+        ws_.display.SHOW_LOAD_CASE = 0;
+        requestFullRedraw(ws_);
+    };
+    c["ModePan"] = [this] { modePan(ws_); };
+    c["ModeRotate"] = [this] { modeRotate(ws_); };
+    c["ModeAddFrame"] = [this] { modeAddFrame(ws_); };
+    c["ModeSelectFrame"] = [this] { modeSelectFrame(ws_); };
+    c["ModeSelectNode"] = [this] { modeSelectNode(ws_); };
+    c["SelectAll"] = [this] { SELECT_ALL(ws_); };
+    c["InvertSelection"] = [this] { INVERT_SELECTION(ws_); };
+    c["ClearSelection"] = [this] { CLEAR_SELECTION(ws_); };
+    c["ShowSelectionOnly"] = [this] { SHOW_SELECTION_ONLY(ws_); };
+    c["ShowAll"] = [this] { SHOW_ALL(ws_); };
+    c["ShowInformation"] = [this] {
+        if (ws_.model.NUM_SEL_FRAME > 0) showForm("Form9");
+        if (ws_.model.NUM_SEL_NODE > 0) showForm("Form34");
+    };
+}
+
+void TForm1::runCommand(const QString& name) {
+    if (name.isEmpty()) return;
+    if (auto it = commands_.find(name); it != commands_.end()) {
+        it.value()();
+        return;
+    }
+    // Windows, some behind a guard on the selection.
+    const Model& m = ws_.model;
+    QString form = name;
+    bool allowed = true;
+    if (form.endsWith("IfSelected")) {
+        form.chop(QString("IfSelected").size());
+        allowed = m.NUM_SEL_NODE > 0 || m.NUM_SEL_FRAME > 0;
+    } else if (form.endsWith("IfNodeSelected")) {
+        form.chop(QString("IfNodeSelected").size());
+        allowed = m.NUM_SEL_NODE > 0;
+    } else if (form.endsWith("IfFrameSelected")) {
+        form.chop(QString("IfFrameSelected").size());
+        allowed = m.NUM_SEL_FRAME > 0;
+    }
+    if (allowed && form.startsWith("Show")) showForm(form.mid(4));
+}
+
+void TForm1::registerForm(const QString& name, QWidget* window) {
+    window->setObjectName(name);
+    window->setWindowFlag(Qt::Window, true);
+    window->hide();
+    forms_.insert(name, window);
+}
+
+void TForm1::showForm(const QString& name) {
+    QWidget* w = forms_.value(name);
+    if (!w) return;   // a window of a later version
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void TForm1::showWindow(const std::string& name) { showForm(QString::fromStdString(name)); }
+
+void TForm1::rubberBand(bool visible, int x1, int y1, int x2, int y2) {
+    if (view_) view_->showRubberBand(visible, x1, y1, x2, y2);
+}
+
+void TForm1::syncWindowSize() {
+    const QRect outer = frameGeometry();
+    ws_.view.W = outer.width();
+    ws_.view.H = outer.height();
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    syncWindowSize();
+}
+
+void TForm1::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    syncWindowSize();
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    syncWindowSize();
 }
 
 void TForm1::redraw(bool full) {
-    (void)full;
-    update();
+    if (view_) view_->render(full);
 }
 
 void TForm1::statusText(int panel, const std::string& text) {
-    (void)panel;
-    (void)text;
+    if (panel >= 0 && panel < 12 && panels_[panel])
+        panels_[panel]->setText(QString::fromStdString(text));
+}
+
+QString TForm1::statusPanelText(int panel) const {
+    return panel >= 0 && panel < 12 && panels_[panel] ? panels_[panel]->text() : QString();
 }
 
 void TForm1::message(const std::string& text) {
-    QMessageBox::information(this, QApplication::applicationDisplayName(),
+    QMessageBox::information(this, QApplication::applicationName(),
                              QString::fromStdString(text));
 }
 
 bool TForm1::confirm(const std::string& text) {
-    return QMessageBox::question(this, QApplication::applicationDisplayName(),
+    return QMessageBox::question(this, QApplication::applicationName(),
                                  QString::fromStdString(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -1,11 +1,20 @@
-// The main window: menu bar, tool bars, drawing surface and status bar around one Workspace.
+// The main window: menu bar, two tool bars over the drawing surface, status bar with twelve
+// panels, and the command table that binds every item and button to its action.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
 
 #include "model/Workspace.h"
 
+class QLabel;
+class QToolBar;
+class QToolButton;
+
 namespace kavrel {
+
+class ModelView;
 
 class TForm1 : public QMainWindow, public UiHooks {
     Q_OBJECT
@@ -13,15 +22,48 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     Workspace& workspace() { return ws_; }
+    ModelView* modelView() const { return view_; }
 
     // Screen side of the core's requests.
     void redraw(bool full) override;
     void statusText(int panel, const std::string& text) override;
     void message(const std::string& text) override;
     bool confirm(const std::string& text) override;
+    void showWindow(const std::string& name) override;
+    void rubberBand(bool visible, int x1, int y1, int x2, int y2) override;
+
+    QString statusPanelText(int panel) const;
+    // Runs a command of the command table by name ("ZoomAll", "NewModel", ...).
+    void runCommand(const QString& name);
+    // A window that a command shows, by its object name ("Form29").
+    void registerForm(const QString& name, QWidget* window);
+    QWidget* form(const QString& name) const { return forms_.value(name); }
+
+    // Copies the outer window size into the view state (W, H of the projection).
+    void syncWindowSize();
+
+    // Opens the help page; replaceable so tests need no browser.
+    std::function<bool(const QUrl&)> openUrl;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    void buildStatusBar();
+    void buildToolBars();
+    void buildMenus();
+    void buildCommands();
+    void showForm(const QString& name);
+
     Workspace ws_;
+    ModelView* view_ = nullptr;
+    QToolBar* toolBar1_ = nullptr;
+    QToolBar* toolBar2_ = nullptr;
+    QLabel* panels_[12] = {};
+    QHash<QString, std::function<void()>> commands_;
+    QHash<QString, QWidget*> forms_;
 };
 
 }  // namespace kavrel

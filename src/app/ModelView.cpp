@@ -1,0 +1,124 @@
+// Drawing surface of the main window; see ModelView.h.
+#include "app/ModelView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QWheelEvent>
+#include <QToolBar>
+#include <algorithm>
+
+#include "app/QtCanvas.h"
+#include "view/Pointer.h"
+#include "view/Render.h"
+
+namespace kavrel {
+
+ModelView::ModelView(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws) {
+    setObjectName("ModelView");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void ModelView::render(bool full) {
+    if (beforeRender) beforeRender();
+    const QSize size = this->size().expandedTo(QSize(1, 1));
+    if (picture_.size() != size) picture_ = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&picture_);
+    QtCanvas canvas(painter);
+    if (full)
+        DRAW_STRU(ws_, canvas);
+    else
+        DRAW_STRU_FLASH(ws_, canvas);
+    fresh_ = true;
+    update();
+}
+
+void ModelView::paintEvent(QPaintEvent*) {
+    // An exposure or a resize repaints the whole model; a redraw the core asked for is shown
+    // as it was rendered.
+    if (!fresh_ || picture_.size() != size()) render(true);
+    fresh_ = false;
+    QPainter p(this);
+    p.drawImage(0, 0, picture_);
+}
+
+void ModelView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // Tool bars placed on the surface are stacked at its top, full width, in name order.
+    QList<QToolBar*> bars = findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(bars.begin(), bars.end(),
+              [](QToolBar* a, QToolBar* b) { return a->objectName() < b->objectName(); });
+    int y = 0;
+    for (QToolBar* bar : bars) {
+        const int h = bar->sizeHint().height();
+        bar->setGeometry(0, y, width(), h);
+        y += h;
+    }
+    fresh_ = false;
+}
+
+}  // namespace kavrel
+
+namespace kavrel {
+
+namespace {
+MouseButton buttonOf(Qt::MouseButton b) {
+    if (b == Qt::RightButton) return MouseButton::Right;
+    if (b == Qt::MiddleButton) return MouseButton::Middle;
+    return MouseButton::Left;
+}
+}  // namespace
+
+void ModelView::showRubberBand(bool visible, int x1, int y1, int x2, int y2) {
+    if (!band_) band_ = new QRubberBand(QRubberBand::Rectangle, this);
+    if (!visible) {
+        band_->hide();
+        return;
+    }
+    band_->setGeometry(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized());
+    band_->show();
+}
+
+bool ModelView::rubberBandVisible() const { return band_ && band_->isVisible(); }
+
+void ModelView::mousePressEvent(QMouseEvent* e) {
+    setFocus();
+    const QPoint p = e->position().toPoint();
+    mouseDown(ws_, buttonOf(e->button()), e->modifiers() & Qt::ControlModifier, p.x(), p.y());
+}
+
+void ModelView::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    mouseMove(ws_, p.x(), p.y());
+}
+
+void ModelView::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    mouseUp(ws_, buttonOf(e->button()), e->modifiers() & Qt::ControlModifier, p.x(), p.y());
+}
+
+void ModelView::wheelEvent(QWheelEvent* e) {
+    // One step per notch (120 units); a turn toward the user zooms in.
+    wheelRest_ += e->angleDelta().y();
+    while (wheelRest_ <= -120) {
+        wheelRest_ += 120;
+        wheelDown(ws_);
+    }
+    while (wheelRest_ >= 120) {
+        wheelRest_ -= 120;
+        wheelUp(ws_);
+    }
+    e->accept();
+}
+
+void ModelView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete)
+        keyDown(ws_, KEY_DELETE);
+    else
+        QWidget::keyPressEvent(e);
+}
+
+}  // namespace kavrel
