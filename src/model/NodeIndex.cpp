@@ -9,8 +9,8 @@
 namespace kavrel {
 
 namespace {
-// Cells twice the proximity tolerance wide: a node within 10 mm of a point lies in the point's
-// cell or a neighbour along each axis, with half a cell to spare against rounding.
+// Cells twice the proximity tolerance wide: the 20 mm box around a point meets two cells
+// along each axis.
 constexpr double kCell = 20.0;
 // Beyond this magnitude coordinates are kept in a plain list instead of the hash.
 constexpr double kHashLimit = 1e15;
@@ -27,9 +27,15 @@ bool hashable(double v) { return std::isfinite(v) && std::fabs(v) <= kHashLimit;
 }  // namespace
 
 std::size_t NodeIndex::KeyHash::operator()(const Key& key) const noexcept {
-    std::uint64_t h = static_cast<std::uint64_t>(key.i) * 0x9E3779B97F4A7C15ULL;
-    h ^= static_cast<std::uint64_t>(key.j) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
-    h ^= static_cast<std::uint64_t>(key.k) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+    // splitmix64 finaliser over the three cell numbers.
+    auto mix = [](std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    std::uint64_t h = mix(static_cast<std::uint64_t>(key.i));
+    h = mix(h ^ static_cast<std::uint64_t>(key.j));
+    h = mix(h ^ static_cast<std::uint64_t>(key.k));
     return static_cast<std::size_t>(h);
 }
 
@@ -107,14 +113,23 @@ int NodeIndex::lowestMatch(const std::vector<TNODE>& nodes, double x, double y, 
             if (pred(nodes[k])) return k;
         return 0;
     }
-    Key c;
-    cellOf(x, y, z, c);
-    for (std::int64_t di = -1; di <= 1; ++di)
-        for (std::int64_t dj = -1; dj <= 1; ++dj)
-            for (std::int64_t dk = -1; dk <= 1; ++dk) {
-                auto it = cells_.find(Key{c.i + di, c.j + dj, c.k + dk});
+    // Cells that can hold a point within 10 of the query along each axis, widened by a
+    // margin far beyond rounding so the floor of a boundary value cannot miss a cell.
+    auto range = [](double v, std::int64_t& lo, std::int64_t& hi) {
+        const double margin = 1e-9 * (1.0 + std::fabs(v));
+        lo = static_cast<std::int64_t>(std::floor((v - 10.0 - margin) / kCell));
+        hi = static_cast<std::int64_t>(std::floor((v + 10.0 + margin) / kCell));
+    };
+    std::int64_t i0, i1, j0, j1, k0, k1;
+    range(x, i0, i1);
+    range(y, j0, j1);
+    range(z, k0, k1);
+    for (std::int64_t i = i0; i <= i1; ++i)
+        for (std::int64_t j = j0; j <= j1; ++j)
+            for (std::int64_t k = k0; k <= k1; ++k) {
+                auto it = cells_.find(Key{i, j, k});
                 if (it == cells_.end()) continue;
-                for (int k : it->second) consider(k);
+                for (int n : it->second) consider(n);
             }
     for (int k : outside_) consider(k);
     return best;

@@ -1,0 +1,57 @@
+// Full and fast redraw of a model with 20,000 frames into a 846 x 662 picture.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdio>
+
+#include "app/QtCanvas.h"
+#include "model/Editing.h"
+#include "view/Projection.h"
+#include "view/Render.h"
+
+using namespace kavrel;
+using Clock = std::chrono::steady_clock;
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Workspace ws;
+    // A 21 x 21 x 12 building: beams both ways on every level and columns.
+    const int n = 21, levels = 16;
+    for (int k = 0; k < levels; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) ADD_NEW_NODE(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k);
+    auto id = [&](int i, int j, int k) { return 1 + i + n * (j + n * k); };
+    for (int k = 0; k < levels; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                if (i + 1 < n) ADD_NEW_FRAME2(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * (i + 1), 6000.0 * j, 3500.0 * k);
+                if (j + 1 < n) ADD_NEW_FRAME2(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * (j + 1), 3500.0 * k);
+                if (k + 1 < levels) ADD_NEW_FRAME2(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * j, 3500.0 * (k + 1));
+            }
+    (void)id;
+    ws.view.VIEW_ANG_Z = 30;
+    ws.view.VIEW_ANG_X = -60;
+    CALC_NODE_POINT(ws);
+    ZOOM_ALL(ws);
+    ws.display.SHOW_NODE_NUM = FLAG_FALSE;
+    QImage img(846, 662, QImage::Format_RGB32);
+    const int rounds = 20;
+    double full = 0, fast = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QPainter p(&img);
+        QtCanvas c(p);
+        auto t0 = Clock::now();
+        DRAW_STRU(ws, c);
+        auto t1 = Clock::now();
+        DRAW_STRU_FLASH(ws, c);
+        auto t2 = Clock::now();
+        full += std::chrono::duration<double>(t1 - t0).count();
+        fast += std::chrono::duration<double>(t2 - t1).count();
+    }
+    std::printf("model: %d nodes, %d frames\n", ws.model.NUM_NODE, ws.model.NUM_FRAME);
+    std::printf("full redraw  %.1f ms\n", 1000 * full / rounds);
+    std::printf("fast redraw  %.1f ms\n", 1000 * fast / rounds);
+    return 0;
+}
