@@ -17,6 +17,9 @@
 #include "app/ModelView.h"
 #include "model/Editing.h"
 #include "view/Pointer.h"
+#include "view/forms/DisplayColorWindow.h"
+#include "view/forms/InfoWindows.h"
+#include "view/forms/ViewOptionWindow.h"
 #include "view/Projection.h"
 
 namespace kavrel {
@@ -52,7 +55,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     buildToolBars();
     buildMenus();
 
+    registerForm("Form4", new TForm4(ws_, this));
+    registerForm("Form5", new TForm5(ws_, this));
+    registerForm("Form9", new TForm9(ws_, this));
+    registerForm("Form22", new TForm22(ws_, this));
     registerForm("Form33", new TForm33(this));
+    registerForm("Form34", new TForm34(ws_, this));
+    registerForm("Form35", new TForm35(this));
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // INITIALIZE ran in the workspace; its first redraw writes panels 3 and 5.

@@ -1,0 +1,62 @@
+// Texts of the information windows; see InfoText.h.
+#include "view/InfoText.h"
+
+#include <cmath>
+
+#include "io/NumberFormat.h"
+
+namespace kavrel {
+
+std::array<std::string, 14> frameInfoCells(const Model& m, int f) {
+    std::array<std::string, 14> cells{};
+    if (!m.validFrame(f)) return cells;
+    const TFRAME& fr = m.FRAME[f];
+    cells[1] = formatD(fr.I);
+    cells[2] = formatD(fr.J);
+    if (m.validNode(fr.I) && m.validNode(fr.J)) {
+        const TNODE& a = m.NODE[fr.I];
+        const TNODE& b = m.NODE[fr.J];
+        cells[3] = formatF(a.X, 3);
+        cells[4] = formatF(a.Y, 3);
+        cells[5] = formatF(a.Z, 3);
+        cells[6] = formatF(b.X, 3);
+        cells[7] = formatF(b.Y, 3);
+        cells[8] = formatF(b.Z, 3);
+        const double dx = b.X - a.X, dy = b.Y - a.Y, dz = b.Z - a.Z;
+        cells[13] = formatF(std::sqrt(dx * dx + dy * dy + dz * dz), 3);
+    }
+    cells[10] = formatE(fr.ANG, 4);
+    if (m.validSection(fr.SECNUM)) {
+        const TSECTION& s = m.SEC[fr.SECNUM];
+        cells[9] = s.NAME;
+        cells[11] = formatD(s.SHAPE);
+        if (m.validMaterial(s.MAT)) cells[12] = m.MAT[s.MAT].NAME;
+    }
+    return cells;
+}
+
+std::array<std::string, 7> nodeInfoCells(const Model& m, int n) {
+    std::array<std::string, 7> cells{};
+    if (!m.validNode(n)) return cells;
+    const TNODE& node = m.NODE[n];
+    cells[1] = formatD(n);
+    cells[2] = formatF(node.X, 3);
+    cells[3] = formatF(node.Y, 3);
+    cells[4] = formatF(node.Z, 3);
+    std::string support;
+    for (int d = 1; d <= 6; ++d) support += (d > 1 ? "," : "") + formatD(node.FIX[d]);
+    cells[5] = support;
+    cells[6] = formatF(node.M[1], 3) + "," + formatF(node.M[2], 3) + "," + formatF(node.M[3], 3);
+    return cells;
+}
+
+std::array<std::string, 6> pointDisplacementTexts(const Model& m, int n) {
+    std::array<std::string, 6> t{};
+    if (!m.validNode(n)) return t;
+    const TNODE& node = m.NODE[n];
+    const double v[6] = {node.MX, node.MY, node.MZ, node.RX, node.RY, node.RZ};
+    for (int i = 0; i < 6; ++i) t[static_cast<size_t>(i)] = formatE(v[i], 4);
+    return t;
+}
+
+}  // namespace kavrel

@@ -1,0 +1,21 @@
+// The texts the information windows show for a frame, a node and a node's displacements, in
+// the program's number formats (a point as decimal separator; the windows localise it).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "model/Model.h"
+
+namespace kavrel {
+
+// Second-column cells of rows 0..13 of the frame window for frame f (row 0 empty).
+std::array<std::string, 14> frameInfoCells(const Model& m, int f);
+
+// Second-column cells of rows 0..6 of the node window for node n (row 0 empty).
+std::array<std::string, 7> nodeInfoCells(const Model& m, int n);
+
+// "%0.4E" texts of MX, MY, MZ, RX, RY, RZ of node n.
+std::array<std::string, 6> pointDisplacementTexts(const Model& m, int n);
+
+}  // namespace kavrel

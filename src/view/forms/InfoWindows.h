@@ -1,0 +1,78 @@
+// The information windows: Frame Properties (TForm9), Show Node Information (TForm34), Point
+// Displacements (TForm22) and Show Joint Load (TForm5). Their content is filled each time they
+// become visible.
+#pragma once
+
+#include <QWidget>
+
+#include "model/Workspace.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace kavrel {
+
+// A two-column string grid with a fixed first column of captions.
+QTableWidget* makeInfoGrid(QWidget* parent, const QStringList& captions);
+
+class TForm9 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm9(Workspace& ws, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    Workspace& ws_;
+    QLineEdit* edit1_;
+    QTableWidget* grid_;
+};
+
+class TForm34 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm34(Workspace& ws, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    Workspace& ws_;
+    QLineEdit* edit1_;
+    QTableWidget* grid_;
+};
+
+class TForm22 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm22(Workspace& ws, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    Workspace& ws_;
+    QLabel* label1_;
+    QLineEdit* edit_[6];
+};
+
+class TForm5 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm5(Workspace& ws, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Workspace& ws_;
+    QComboBox* combo_;
+};
+
+}  // namespace kavrel
