@@ -1,5 +1,5 @@
 // SparSolv: the sparse direct solver behind the static analysis. It stores a square system row
-// by row as sorted linked lists of non-zero cells, scales rows and columns by their largest
+// by row as sorted lists of non-zero cells, scales rows and columns by their largest
 // magnitudes, eliminates with a threshold pivoting rule that keeps fill-in low and
 // back-substitutes. It knows nothing of structures: it is fed entry by entry.
 //
@@ -74,34 +74,28 @@ public:
     static const char* ErrorText(int Code);
 
 private:
+    // A non-zero of a row: its column (Neq + 1 for the right-hand side) and value.
     struct Cell {
-        std::int32_t Next;   // index of the next cell of the row, Nil at the end
-        std::int32_t Col;    // 1..Neq, or Neq + 1 for the right-hand side
+        std::int32_t Col;
         double Value;
     };
-    static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
-    static constexpr std::int32_t Nil = -1;
-    static constexpr int BlockShift = 12;    // cell index = block << 12 | offset (offset < 4095)
+    using RowCells = std::vector<Cell>;   // ascending columns, the right-hand side last
 
     struct AllocRecord {
         std::int64_t Size;
         bool Live;
     };
 
-    Cell& C(std::int32_t Index) { return Blocks_[Index >> BlockShift][Index & ((1 << BlockShift) - 1)]; }
-
     bool Fail(int Code, int Number1 = 0, int Number2 = 0);
-    bool CountAllocation(std::int64_t Size, int& Record);
-    void CountFree(int& Record);
+    bool WithinLimit(std::int64_t Size) const;
+    int AddRecord(std::int64_t Size);
+    void FreeRecord(int& Record);
     template <class V>
-    bool AllocateArray(V& Array, std::int64_t ElementBytes, int& Record);
+    bool AllocateArray(V& Array, std::int64_t ElementBytes, typename V::value_type Fill, int& Record);
     template <class V>
     void FreeArray(V& Array, int& Record);
     bool AllocateBlock();
-    std::int32_t TakeCell();
-    void GiveBackCell(std::int32_t Index);
-    bool RowsReady() const;
-    bool InsertCell(int Row, int Col, double Value);
+    bool InsertCell(int RowNo, int Col, double Value);
 
     bool SolveSinglesPasses(int& Step);
     bool SolveEliminate(int& Step);
@@ -111,26 +105,30 @@ private:
     int Neq_ = 0;
     bool Initialized_ = false;
     bool Solved_ = false;
-    bool SolveRun_ = false;   // Solve has started on this system (rows no longer accept entries)
+    bool TablesReady_ = false;   // InitStruc set up the row tables: entries may be added
+    bool SolveRun_ = false;      // Solve has started: the rows no longer accept entries
 
     std::string ErrMsg_;
     int ErrCode_ = 0;
     int ErrNum1_ = 0;
     int ErrNum2_ = 0;
 
-    std::vector<std::int32_t> RowHead_, RowTail_;
-    std::vector<std::int32_t> RowHint_;   // last cell touched in each row while entries are added
-    std::vector<Cell*> Blocks_;
-    std::int32_t FreeList_ = Nil;
+    // Rows 1..Neq. The cells are charged to the counted allocator as in a linked layout: the
+    // head and tail tables, and blocks of 4095 cells of which FreeCount are spare.
+    std::vector<RowCells> Rows_;
     std::int64_t FreeCount_ = 0;
 
-    std::vector<std::int32_t> RowLink_;     // -1: row eliminated
+    std::vector<std::int32_t> RowLink_;     // 0: row listed (not yet eliminated), -1: eliminated
     std::vector<std::int32_t> ColCount_;    // active cells per column, -1 once a pivot column
     std::vector<std::int32_t> RowCount_;    // cells per row; pivot column once eliminated
     std::vector<std::int32_t> PivotOrder_;  // row eliminated at step s
     std::vector<double> ColScale_;
     std::vector<double> Answer_;
+
+    // Working memory of Solve, not charged to the counted allocator.
     std::vector<std::vector<std::int32_t>> ColRows_;   // rows that hold (or held) each column
+    std::vector<std::int32_t> Mark_;                   // step whose pivot row holds the column
+    std::vector<double> PivotValue_;                   // that pivot row's value in the column
 
     std::vector<AllocRecord> AllocList_;
     int RecRowHead_ = -1, RecRowTail_ = -1, RecRowLink_ = -1, RecColCount_ = -1;

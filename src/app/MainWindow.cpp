@@ -16,6 +16,7 @@
 #include "app/Icons.h"
 #include "app/ModelView.h"
 #include "model/Editing.h"
+#include "opensees/forms/TclWindow.h"
 #include "view/Pointer.h"
 #include "view/forms/DisplayColorWindow.h"
 #include "view/forms/InfoWindows.h"
@@ -57,6 +58,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
 
     registerForm("Form4", new TForm4(ws_, this));
     registerForm("Form5", new TForm5(ws_, this));
+    registerForm("Form6", new TForm6(ws_, this));
     registerForm("Form9", new TForm9(ws_, this));
     registerForm("Form22", new TForm22(ws_, this));
     registerForm("Form33", new TForm33(this));

@@ -1,10 +1,27 @@
 // The table of kavrel-batch subcommands.
+#include "batch/AnalyzeCommand.h"
 #include "batch/BatchCommand.h"
+#include "batch/ModelFileCommands.h"
+#include "batch/TclCommand.h"
 
 namespace kavrel::batch {
 
 const std::vector<Command>& commands() {
-    static const std::vector<Command> table = {};
+    static const std::vector<Command> table = {
+        {"info", "info MODEL.s2k",
+         "prints the counts of nodes, frames, materials, sections, load cases and loads",
+         runInfo},
+        {"convert", "convert MODEL.s2k -o OUT.s2k",
+         "reads a model and writes it as the save command does", runConvert},
+        {"dxf", "dxf DRAWING.dxf -o OUT.s2k",
+         "imports the lines of a drawing into a new model, prints the import log, saves the model",
+         runDxf},
+        {"tcl", "tcl MODEL.s2k [-o FILE]",
+         "writes the OpenSees script of a model to FILE or to standard output", runTcl},
+        {"analyze", "analyze MODEL.s2k [--out-dir DIR]",
+         "runs the static analysis, prints its progress lines, writes node_N.out and ele_N.out",
+         runAnalyze},
+    };
     return table;
 }
 

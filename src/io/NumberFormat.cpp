@@ -1,6 +1,7 @@
 // Number formats and conversions; see NumberFormat.h.
 #include "io/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -61,6 +62,36 @@ std::string formatF(double value, int decimals) {
     // A value that rounds to zero is written without a sign.
     if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
     return text;
+}
+
+namespace {
+// Whether `text` reads back within `tolerance` of `value`.
+bool readsBackAs(const std::string& text, double value, double tolerance) {
+    double back = 0;
+    return tryParseDouble(text, back) && std::fabs(back - value) <= tolerance;
+}
+}  // namespace
+
+std::string formatEExact(double value, int digits) {
+    digits = std::max(digits, 1);
+    if (!std::isfinite(value)) return formatE(value, digits);
+    const double tolerance = EXACT_TOLERANCE * std::fabs(value);
+    for (int d = digits; d < 17; ++d) {
+        std::string text = formatE(value, d);
+        if (readsBackAs(text, value, tolerance)) return text;
+    }
+    return formatE(value, std::max(digits, 17));
+}
+
+std::string formatFExact(double value, int decimals, double scale) {
+    decimals = std::max(decimals, 0);
+    if (!std::isfinite(value)) return formatF(value, decimals);
+    const double tolerance = EXACT_TOLERANCE * std::fabs(scale);
+    for (int d = decimals; d < 30; ++d) {
+        std::string text = formatF(value, d);
+        if (readsBackAs(text, value, tolerance)) return text;
+    }
+    return formatF(value, std::max(decimals, 30));
 }
 
 std::string formatD(long long value) { return std::to_string(value); }

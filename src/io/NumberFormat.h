@@ -17,6 +17,19 @@ std::string formatE(double value, int digits);
 // "%0.<decimals>F": fixed-point form with `decimals` decimals.
 std::string formatF(double value, int decimals);
 
+// Relative difference up to which a written number counts as carrying its value exactly.
+inline constexpr double EXACT_TOLERANCE = 1e-12;
+
+// The formatE text when it reads back within EXACT_TOLERANCE * |value| of the value;
+// otherwise the same style with the fewest further significant digits that do (at most 17,
+// which always reproduce the double). 12345.6 with 4 digits -> "1.23456E+004".
+std::string formatEExact(double value, int digits);
+
+// The formatF text when it reads back within EXACT_TOLERANCE * |scale| of the value; otherwise
+// the same style with the fewest further decimals that do (at most 30). The scale sets what
+// counts as noise: for a component of a unit vector it is 1, so 1e-16 is written "0.000".
+std::string formatFExact(double value, int decimals, double scale);
+
 // "%D": signed decimal integer.
 std::string formatD(long long value);
 

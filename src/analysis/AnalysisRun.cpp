@@ -1,0 +1,116 @@
+// The analysis run, the frame length check and the result files; see AnalysisRun.h.
+#include "analysis/AnalysisRun.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "analysis/MemberForces.h"
+#include "analysis/Stability.h"
+#include "io/NumberFormat.h"
+#include "io/TextFile.h"
+#include "model/CheckedMath.h"
+#include "section/SectionProps.h"
+
+namespace kavrel {
+
+namespace {
+
+const std::string HYPHENS(36, '-');
+
+void writeResultFile(const std::string& folder, const std::string& name,
+                     const std::vector<std::string>& lines) {
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    writeTextFile(path.string(), lines, TextEncoding::Windows1252);
+}
+
+}  // namespace
+
+std::string nodeResultFileName(int KJ) { return "node_" + formatD(KJ) + ".out"; }
+std::string frameResultFileName(int KJ) { return "ele_" + formatD(KJ) + ".out"; }
+
+std::string resultValue(double v) { return formatE(checkedResult(v), 5) + " "; }
+
+std::vector<std::string> nodeResultLines(int numNode, const std::vector<double>& u) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(numNode));
+    for (int n = 1; n <= numNode; ++n) {
+        std::string line;
+        for (int d = 1; d <= 6; ++d) line += resultValue(u[static_cast<std::size_t>(n - 1) * 6 + d]);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> frameResultLines(const Model& m) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(m.NUM_FRAME));
+    for (int f = 1; f <= m.NUM_FRAME; ++f) {
+        const auto& ff = m.FRAME[f].FF6;
+        std::string line;
+        for (const std::size_t end : {std::size_t{0}, std::size_t{6}}) {
+            line += resultValue(ff[end + 1]);    // axial force
+            line += resultValue(ff[end + 3]);    // shear along analysis axis 3
+            line += resultValue(ff[end + 2]);    // shear along analysis axis 2
+            line += resultValue(ff[end + 4]);    // torsion
+            line += resultValue(ff[end + 6]);    // moment about analysis axis 3
+            line += resultValue(-ff[end + 5]);   // moment about analysis axis 2, reversed
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> checkFrameLengths(const Model& m) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= m.NUM_FRAME; ++i) {
+        const TFRAME& f = m.FRAME[i];
+        bool bad = !m.validNode(f.I) || !m.validNode(f.J);
+        if (!bad) {
+            const TNODE& a = m.NODE[f.I];
+            const TNODE& b = m.NODE[f.J];
+            const double dx = b.X - a.X, dy = b.Y - a.Y, dz = b.Z - a.Z;
+            bad = !(std::sqrt(dx * dx + dy * dy + dz * dz) > 0);
+        }
+        if (bad) lines.push_back("LINE = " + formatD(i) + ", ERROR");
+    }
+    return lines;
+}
+
+void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine) {
+    for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
+
+    GlobalSystem sys;
+    addLine("[1] SET DOF SYSTEM");
+    SET_SYSTEM(m, sys);
+    SET_FIX_TO_FREE_NODE(m);
+    addLine("START CALCULATION:");
+    addLine("[2] CALC ALL SECTION PROP");
+    CALC_FRAME_SEC(m);
+    addLine("[3] FORM GLOBAL MATRIX");
+    FORM_GLOBAL_MATRIX(m, work, sys);
+
+    std::vector<double> load;
+    for (int KJ = 1; KJ <= m.NUM_CASE; ++KJ) {
+        addLine(HYPHENS);
+        addLine("    CASE: " + m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]);
+        addLine(HYPHENS);
+        addLine("[6] FORM FORCE ARRAY");
+        FORM_FORCE_ARRAY(m, KJ, sys);
+        addLine("[7] CALC STRU DEFORMATION");
+        load = sys.GLOBAL_FORCE;
+        CALC_GLOBAL_DEFORM_METHOD3(sys);
+        CHECK_SUPPORTS(m, sys);
+        CHECK_EQUILIBRIUM(m, sys, load, sys.GLOBAL_FORCE);
+        addLine("[8] SAVE STRU DEFORMATION");
+        writeResultFile(folder, nodeResultFileName(KJ), nodeResultLines(m.NUM_NODE, sys.GLOBAL_FORCE));
+        addLine("[9] CALC FRAME DEFORMATION");
+        CALC_FRAME_DEFORMATION(m, sys.GLOBAL_FORCE, work);
+        addLine("[10] CALC FRAME INTER-FORCE");
+        CALC_FRAME_INTER_FORCE(m, work);
+        addLine("[11] SAVE FRAME INTER-FORCE");
+        writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m));
+    }
+    addLine("FINISH!!");
+}
+
+}  // namespace kavrel

@@ -1,0 +1,56 @@
+// The analysis run: the built-in linear static analysis of the whole model for every load
+// case, its progress lines, and the two result files of each case; plus the frame length check.
+//
+// The analysis window and `kavrel-batch analyze` both call runAnalysis, so they show the same
+// lines and write the same bytes.
+//
+// Result files of load case KJ, in the given folder, plain ASCII with CR LF after every line:
+//   node_KJ.out  line n: UX UY UZ RX RY RZ of node n (mm, radians, global axes)
+//   ele_KJ.out   line f: FF6 1, 3, 2, 4, 6, -5, then 7, 9, 8, 10, 12, -11 of frame f
+// every value written as "%0.5E " (1.2346E+003 and a blank), a point as decimal separator.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/Assembly.h"
+#include "analysis/ElementStiffness.h"
+#include "model/Model.h"
+
+namespace kavrel {
+
+// Receives each progress line as soon as the run reaches it.
+using MemoSink = std::function<void(const std::string&)>;
+
+// Runs the analysis of `m` and writes the result files into `folder`:
+//   "[1] SET DOF SYSTEM", "START CALCULATION:", "[2] CALC ALL SECTION PROP",
+//   "[3] FORM GLOBAL MATRIX", then per load case a hyphen line, "    CASE: <name>", a hyphen
+//   line, "[6] FORM FORCE ARRAY", "[7] CALC STRU DEFORMATION", "[8] SAVE STRU DEFORMATION",
+//   "[9] CALC FRAME DEFORMATION", "[10] CALC FRAME INTER-FORCE", "[11] SAVE FRAME INTER-FORCE",
+//   and finally "FINISH!!".
+// Before anything is computed every frame is checked (checkFrame). A failure raises: the lines
+// sent so far name the failing step, "FINISH!!" is not sent, and the files of the cases finished
+// before remain. The model keeps the restraints added to free nodes, the USED flags, the derived
+// section and material values and DD6/FF6 of the last case solved.
+void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine);
+
+// The CHECK command: "LINE = <i>, ERROR" for every frame i whose end nodes are at the same
+// point (or do not exist), in frame order.
+std::vector<std::string> checkFrameLengths(const Model& m);
+
+// "node_<KJ>.out" and "ele_<KJ>.out".
+std::string nodeResultFileName(int KJ);
+std::string frameResultFileName(int KJ);
+
+// One value in the result file form: "%0.5E" and a blank. A NaN or an infinity raises the
+// floating-point error instead.
+std::string resultValue(double v);
+
+// The lines of the node file: six values per node from u (indexed 1..6 * numNode).
+std::vector<std::string> nodeResultLines(int numNode, const std::vector<double>& u);
+
+// The lines of the frame file: twelve values per frame from its FF6, in file column order.
+std::vector<std::string> frameResultLines(const Model& m);
+
+}  // namespace kavrel

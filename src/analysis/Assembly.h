@@ -1,0 +1,98 @@
+// Degrees of freedom, the assembled global stiffness, the load vector of a load case and the
+// solution of the global equations with SparSolv.
+//
+// Every node carries six equations, restrained or not: equation (k - 1) * 6 + d for degree of
+// freedom d of node k (1..3 translations along X, Y, Z; 4..6 rotations about X, Y, Z), so
+// NEQ = 6 * NUM_NODE. A restrained degree of freedom becomes the equation 1 * u = 0.
+//
+// The global stiffness is kept sparse, as 6 x 6 node blocks: a node's block row holds its own
+// block and one block per node a frame joins it to. Each entry is summed frame by frame in
+// frame order from zero, so it holds exactly the value a full NEQ x NEQ array assembled the
+// same way would hold, and SparSolv is fed exactly that array's non-zero entries, row by row
+// in ascending column order. Memory and time grow with the number of frames, not with NEQ^2.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "analysis/ElementStiffness.h"
+#include "model/Model.h"
+
+namespace kavrel {
+
+class SparSolv;
+
+class GlobalStiffness {
+public:
+    // Lays out the blocks of nodes 1..NUM_NODE from the frames (whose end nodes must exist);
+    // every value zero.
+    void build(const Model& m);
+
+    int NEQ() const { return 6 * numNode_; }
+    int numNode() const { return numNode_; }
+
+    // Entry (row, col), 1-based; 0 for an entry outside the stored blocks.
+    double at(int row, int col) const;
+
+    // The 36 values of block (node row, node col), row-major; nullptr when not stored.
+    double* block(int nodeRow, int nodeCol);
+    const double* block(int nodeRow, int nodeCol) const;
+
+    // Calls f(col, value) for every stored entry of equation `row`, columns ascending. The
+    // entries not visited are zero.
+    template <class F>
+    void forEachInRow(int row, F&& f) const {
+        const int n = (row - 1) / 6 + 1;
+        const int k = (row - 1) % 6;
+        for (int b = rowStart_[n]; b < rowStart_[n + 1]; ++b) {
+            const int col0 = (blockNode_[b] - 1) * 6;
+            const double* v = &values_[static_cast<std::size_t>(b) * 36 + static_cast<std::size_t>(k) * 6];
+            for (int l = 0; l < 6; ++l) f(col0 + l + 1, v[l]);
+        }
+    }
+
+    // Zeroes the rows and columns of the restrained degrees of freedom (FIX[d] = 1), then
+    // sets their diagonal entries to 1.
+    void applyRestraints(const Model& m);
+
+    // y = K u with u and y indexed 1..NEQ (element 0 unused); sums in long double.
+    void multiply(const std::vector<double>& u, std::vector<long double>& y) const;
+
+private:
+    int numNode_ = 0;
+    std::vector<int> rowStart_;    // blocks of node n: rowStart_[n] .. rowStart_[n + 1] - 1
+    std::vector<int> blockNode_;   // column node of each block, ascending within a row
+    std::vector<double> values_;   // 36 per block
+};
+
+struct GlobalSystem {
+    int NEQ = 0;
+    GlobalStiffness GLOBAL_STIFF;
+    std::vector<double> GLOBAL_FORCE;   // 1..NEQ: the load vector, then the displacements
+};
+
+// NEQ = 6 * NUM_NODE, GLOBAL_FORCE sized to NEQ + 1 (kept entries keep their values, new ones
+// are zero), then CALC_MAT_G.
+void SET_SYSTEM(Model& m, GlobalSystem& sys);
+
+// Marks the nodes that frames use (USED) and restrains all six degrees of freedom of the
+// others. The model keeps these restraints.
+void SET_FIX_TO_FREE_NODE(Model& m);
+
+// Assembles GLOBAL_STIFF from all frames in frame order, then turns every restrained degree of
+// freedom into 1 * u = 0. The frames must have passed checkFrame and the section properties
+// must be current.
+void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys);
+
+// GLOBAL_FORCE of load case KJ (named LOAD_CASE[KJ - 1]): the joint loads of that case summed
+// in record order, loads on restrained degrees of freedom dropped. A joint load of the case
+// that names no node raises ELoadError.
+void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys);
+
+// Solves GLOBAL_STIFF u = GLOBAL_FORCE with SparSolv through the raising forms of Sparxcpt and
+// leaves u in GLOBAL_FORCE. ReleaseStruc runs last whatever happened; an error then goes on to
+// the caller.
+void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys, SparSolv& solver);
+void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys);
+
+}  // namespace kavrel

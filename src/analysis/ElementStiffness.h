@@ -1,0 +1,49 @@
+// The frame element: its 12 x 12 shear-deformable (Timoshenko) stiffness in the analysis axes,
+// the rotation and transformation matrices between those axes and the global ones, and the
+// triple product that turns the local stiffness into global axes.
+//
+// Element degrees of freedom, local and global alike: 1..3 translations along axes 1..3,
+// 4..6 rotations about axes 1..3, at node I; 7..12 the same at node J. Analysis axis 1 runs
+// from I to J; analysis axes 2 and 3 are the reverse of the stored (drawn) axes 2 and 3.
+#pragma once
+
+#include <array>
+
+#include "analysis/Matrix.h"
+#include "model/Model.h"
+
+namespace kavrel {
+
+// The element work storage: allocated once (zero-filled) and overwritten frame by frame.
+struct ElementWork {
+    MATRX2 LOCAL_STIFF{13, 13};        // element stiffness in the analysis axes
+    MATRX2 ELEM_GLOBAL_STIFF{13, 13};  // element stiffness in global axes
+    MATRX2 TRANSF_MATRIX{13, 13};      // local = TRANSF_MATRIX x global
+    MATRX2 ROT_MATRIX{4, 4};           // rows: the analysis axes in global components
+    std::array<double, 13> ELEM_DISP_GLOBAL{};
+    std::array<double, 13> ELEM_DISP_LOCAL{};
+    std::array<double, 13> ELEM_FORCE_LOCAL{};
+};
+
+// Raises EFrameError naming frame KI when one of its end nodes, its section or its section's
+// material does not exist, or when its two ends are at the same point.
+void checkFrame(const Model& m, int KI);
+
+// Distance between the end nodes of frame KI (current coordinates).
+double frameLength(const Model& m, int KI);
+
+// LOCAL_STIFF of frame KI from its length, its section (A, B2, B3, S2, S3, T) and its
+// material's E and G. Division by zero (G = 0, a zero shear area) raises the floating-point
+// error; so does a value that overflows.
+void FORM_FRAME_STIFF(const Model& m, int KI, ElementWork& w);
+
+// ROT_MATRIX and TRANSF_MATRIX of frame KI: axis 1 from the current node coordinates, axis 2
+// from the stored axis 2 reversed and made perpendicular to the member. A stored axis 2
+// parallel to the member (or never computed) raises the floating-point error.
+void FORM_T1_MATRIX(const Model& m, int KI, ElementWork& w);
+
+// R = transpose(T) x K x T with K m x m, T m x n, R n x n (1-based, R at least
+// (n + 1) x (n + 1)). Sums run in index order.
+void FORM_TKT_MATRIX(int n, int m, const MATRX2& K, MATRX2& R, const MATRX2& T);
+
+}  // namespace kavrel

@@ -1,0 +1,42 @@
+// Checks that keep a mechanism from passing as a result. The solver reports a structure that
+// is singular to the last bit (its errors 23, 24, 26); when rounding leaves a tiny pivot
+// instead, it returns meaningless displacements without complaint. After every solution the
+// analysis therefore checks
+//   - the supports: every connected part of the structure must be held against all six
+//     rigid-body motions by its restraints (a motion no restraint resists leaves the
+//     stiffness singular whatever the sections are, and whatever the load);
+//   - equilibrium: the displacements must satisfy K u = F on the assembled stiffness, within
+//     a relative residual far above rounding but far below any meaningful error.
+// Either failure raises EUnstableStructure naming the node and degree of freedom where the
+// offending motion is largest (measured in energy terms: |u| sqrt(K_ii)).
+#pragma once
+
+#include <vector>
+
+#include "analysis/Assembly.h"
+#include "model/Model.h"
+
+namespace kavrel {
+
+// Largest relative residual max|K u - F| / max|F| accepted as equilibrium.
+inline constexpr double EQUILIBRIUM_TOLERANCE = 1e-6;
+
+// Smallest singular value, relative to the largest, of the restraints acting on the rigid-body
+// motions of a connected part (rows normalised, rotations scaled by the part's size) below
+// which the part counts as free to move.
+inline constexpr double SUPPORT_TOLERANCE = 1e-6;
+
+// Raises EUnstableStructure when some connected part of the structure can move as a rigid
+// body without meeting a restraint. Needs the frames checked and GLOBAL_STIFF assembled.
+void CHECK_SUPPORTS(const Model& m, const GlobalSystem& sys);
+
+// The relative residual max|K u - F| / max|F| of displacements `u` under load `F` (both
+// indexed 1..NEQ); 0 when F and the residual are zero.
+double relativeResidual(const GlobalSystem& sys, const std::vector<double>& F,
+                        const std::vector<double>& u);
+
+// Raises EUnstableStructure when the relative residual exceeds EQUILIBRIUM_TOLERANCE.
+void CHECK_EQUILIBRIUM(const Model& m, const GlobalSystem& sys, const std::vector<double>& F,
+                       const std::vector<double>& u);
+
+}  // namespace kavrel

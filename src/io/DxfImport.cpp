@@ -1,0 +1,142 @@
+// DXF line import; see DxfImport.h.
+#include "io/DxfImport.h"
+
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "io/NumberFormat.h"
+#include "io/TextFile.h"
+#include "model/CheckedMath.h"
+#include "model/Editing.h"
+#include "model/Errors.h"
+
+namespace kavrel {
+
+namespace {
+
+std::string_view trimControls(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
+    return s;
+}
+
+bool isMarker(std::string_view line) { return trimControls(line) == "AcDbLine"; }
+
+// The coordinate a group code line stands for (0..5: PX PY PZ QX QY QZ), or -1. The code must
+// be the whole line: one blank and two digits.
+int groupCode(std::string_view line) {
+    static constexpr std::string_view kCodes[6] = {" 10", " 20", " 30", " 11", " 21", " 31"};
+    for (int c = 0; c < 6; ++c)
+        if (line == kCodes[c]) return c;
+    return -1;
+}
+
+std::string where(std::string_view source, std::size_t index) {
+    const std::string number = std::to_string(index + 1);
+    if (source.empty()) return "Line " + number + ": ";
+    return std::string(source) + ", line " + number + ": ";
+}
+
+// Reads the entity whose marker is line j.
+TLINE readEntity(const std::vector<std::string>& text, std::size_t j, std::string_view source) {
+    double v[6] = {0, 0, 0, 0, 0, 0};
+    const auto cutOff = [&]() {
+        throw EFileError(where(source, j) +
+                         "the LINE entity marked on this line is cut off by the end of the file "
+                         "(its group codes take the 13 lines after the marker)");
+    };
+    for (std::size_t k = 1; k <= DXF_WINDOW; ++k) {
+        if (j + k >= text.size()) cutOff();
+        const int code = groupCode(text[j + k]);
+        if (code < 0) continue;
+        if (j + k + 1 >= text.size()) cutOff();
+        const std::string_view value = trimControls(text[j + k + 1]);
+        try {
+            v[code] = parseDouble(value);
+        } catch (const EConvertError& e) {
+            throw EConvertError(where(source, j + k + 1) + e.what());
+        }
+    }
+    return {v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+double lengthOf(const TLINE& l) {
+    const double dx = l.QX - l.PX, dy = l.QY - l.PY, dz = l.QZ - l.PZ;
+    return std::sqrt(checkedResult(dx * dx + dy * dy + dz * dz));
+}
+
+}  // namespace
+
+void LOAD_DXF_FILE(Workspace& ws, const std::vector<std::string>& DXF_TEXT, DxfImport& result,
+                   std::string_view source) {
+    result.log.clear();
+    result.log.emplace_back("IMPORT LINES");
+
+    std::vector<std::size_t> markers;
+    for (std::size_t j = 0; j < DXF_TEXT.size(); ++j)
+        if (isMarker(DXF_TEXT[j])) markers.push_back(j);
+    result.log.push_back("NUM OF LINES = " + formatD(static_cast<long long>(markers.size())));
+
+    // Read the whole drawing first: a failure leaves the model as it was.
+    std::vector<TLINE> lines(1);
+    lines.reserve(markers.size() + 1);
+    for (const std::size_t j : markers) {
+        const TLINE l = readEntity(DXF_TEXT, j, source);
+        double length = 0;
+        try {
+            length = lengthOf(l);
+        } catch (const EMathError& e) {
+            throw EMathError(where(source, j) + e.what());
+        }
+        if (length > DXF_MIN_LENGTH) lines.push_back(l);
+    }
+    const int accepted = static_cast<int>(lines.size()) - 1;
+    result.DXF_LINE = std::move(lines);
+    result.NUM_DXF_LINE = accepted;
+    result.log.push_back("FINISH IMPORT LINE, " + formatD(accepted));
+
+    // The new model is built apart and put in place at the end.
+    Workspace scratch;
+    Model& m = scratch.model;
+    BUILD_NEW_FILE(m);
+    m.NODE.reserve(2 * static_cast<std::size_t>(accepted) + 1);
+    m.FRAME.reserve(static_cast<std::size_t>(accepted) + 1);
+    const std::vector<TLINE>& L = result.DXF_LINE;
+    for (int k = 1; k <= accepted; ++k) {
+        const TLINE& l = L[static_cast<std::size_t>(k)];
+        ADD_NEW_NODE(scratch, l.PX, l.PY, l.PZ);
+    }
+    for (int k = 1; k <= accepted; ++k) {
+        const TLINE& l = L[static_cast<std::size_t>(k)];
+        ADD_NEW_NODE(scratch, l.QX, l.QY, l.QZ);
+    }
+    result.log.push_back("FINISH IMPORT NODE, " + formatD(m.NUM_NODE));
+    m.setFrameCount(0);
+    for (int k = 1; k <= accepted; ++k) {
+        const TLINE& l = L[static_cast<std::size_t>(k)];
+        ADD_NEW_FRAME2(scratch, l.PX, l.PY, l.PZ, l.QX, l.QY, l.QZ);
+    }
+    result.log.push_back("FINISH IMPORT FRAME, " + formatD(m.NUM_FRAME));
+
+    m.SEL_NODE = ws.model.SEL_NODE;
+    m.NUM_SEL_NODE = ws.model.NUM_SEL_NODE;
+    m.SEL_FRAME = ws.model.SEL_FRAME;
+    m.NUM_SEL_FRAME = ws.model.NUM_SEL_FRAME;
+    ws.model = std::move(m);
+    ws.ui->statusText(3, formatD(ws.model.NUM_NODE));
+}
+
+void importDxf(Workspace& ws, const std::string& path, DxfImport& result) {
+    result.log.clear();
+    const TextFileContent file = readTextFile(path);
+    LOAD_DXF_FILE(ws, file.lines, result, std::filesystem::path(path).filename().string());
+}
+
+std::vector<std::string> importDxf(Workspace& ws, const std::string& path) {
+    DxfImport result;
+    importDxf(ws, path, result);
+    return std::move(result.log);
+}
+
+}  // namespace kavrel

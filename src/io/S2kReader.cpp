@@ -1,0 +1,349 @@
+// The s2k model reader; see S2kReader.h.
+#include "io/S2kReader.h"
+
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+#include <utility>
+
+#include "io/NumberFormat.h"
+#include "io/TextFile.h"
+#include "io/Tokenizer.h"
+#include "model/CheckedMath.h"
+#include "model/Errors.h"
+#include "section/LocalAxes.h"
+
+namespace kavrel {
+
+namespace {
+
+constexpr Color rgb(int r, int g, int b) {
+    return static_cast<Color>(r) | static_cast<Color>(g) << 8 | static_cast<Color>(b) << 16;
+}
+
+bool isBlankLine(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) > 0x20) return false;
+    return true;
+}
+
+// Where the reader is, for error messages.
+class Reader {
+public:
+    Reader(const std::vector<std::string>& lines, std::string_view source)
+        : lines_(lines), source_(source) {}
+
+    const std::vector<std::string>& lines() const { return lines_; }
+
+    // Splits line `index` into ITEM and remembers it as the line being read.
+    void split(int index) {
+        current_ = index;
+        if (index >= 0 && static_cast<std::size_t>(index) < lines_.size())
+            GETSTR(lines_[static_cast<std::size_t>(index)], ITEM);
+        else
+            GETSTR({}, ITEM);
+    }
+
+    const std::string& item(int k) const { return ITEM[static_cast<std::size_t>(k)]; }
+
+    // Runs an arithmetic step of the current line, naming the line if it fails.
+    template <class F>
+    auto guarded(F&& f) const {
+        try {
+            return f();
+        } catch (const EConvertError& e) {
+            throw EConvertError(where() + e.what());
+        } catch (const EMathError& e) {
+            throw EMathError(where() + e.what());
+        }
+    }
+
+    double number(int k) const { return guarded([&] { return parseDouble(item(k)); }); }
+    int integer(int k) const { return guarded([&] { return parseInt(item(k)); }); }
+
+    [[noreturn]] void reject(const std::string& what) const { throw EFileError(where() + what); }
+
+private:
+    std::string where() const {
+        const std::string number = std::to_string(current_ + 1);
+        if (source_.empty()) return "Line " + number + ": ";
+        return std::string(source_) + ", line " + number + ": ";
+    }
+
+    const std::vector<std::string>& lines_;
+    std::string_view source_;
+    int current_ = 0;
+    ItemArray ITEM;
+};
+
+std::string nodesInModel(const Model& m) {
+    return " (the JOINT block has " + std::to_string(m.NUM_NODE) + " nodes)";
+}
+
+void GET_NODE(Reader& r, Model& m) {
+    const BlockRange b = findBlock(r.lines(), "JOINT");
+    m.setNodeCount(b.size());
+    for (int k = 1; k <= m.NUM_NODE; ++k) {
+        r.split(b.first + k - 1);
+        TNODE& n = m.NODE[static_cast<std::size_t>(k)];
+        // To the nearest 0.1 mm, half-way values to the even tenth.
+        const auto tenth = [&](int item) {
+            const double v = r.number(item);
+            const double scaled = v * 10.0;
+            if (!std::isfinite(scaled)) r.reject("coordinate '" + r.item(item) + "' is out of range");
+            return roundHalfEven(scaled) / 10.0;
+        };
+        n.X = tenth(3);
+        n.Y = tenth(5);
+        n.Z = tenth(7);
+        n.FIX.fill(0);
+        n.SHOW_ITEM = FLAG_TRUE;
+    }
+}
+
+void GET_FIX(Reader& r, Model& m) {
+    static constexpr const char* kDof[6] = {"U1", "U2", "U3", "R1", "R2", "R3"};
+    const BlockRange b = findBlock(r.lines(), "RESTRAINT");
+    for (int i = b.first; i <= b.last; ++i) {
+        r.split(i);
+        if (r.item(1) != "ADD") continue;
+        const int n = r.integer(2);
+        if (!m.validNode(n))
+            r.reject("restraint on node " + std::to_string(n) + nodesInModel(m));
+        for (int t = 4; t <= 9; ++t)
+            for (int d = 0; d < 6; ++d)
+                if (r.item(t) == kDof[d]) m.NODE[static_cast<std::size_t>(n)].FIX[static_cast<std::size_t>(d + 1)] = 1;
+    }
+}
+
+void GET_MASS(Reader& r, Model& m) {
+    const BlockRange b = findBlock(r.lines(), "MASS");
+    for (int i = b.first; i <= b.last; ++i) {
+        r.split(i);
+        const int n = r.integer(2);
+        if (!m.validNode(n)) r.reject("mass on node " + std::to_string(n) + nodesInModel(m));
+        TNODE& node = m.NODE[static_cast<std::size_t>(n)];
+        if (r.item(3) == "U1") node.M[1] = r.number(4);
+        if (r.item(5) == "U2") node.M[2] = r.number(6);
+        if (r.item(7) == "U3") node.M[3] = r.number(8);
+    }
+}
+
+void GET_MAT(Reader& r, Model& m) {
+    const BlockRange b = findBlock(r.lines(), "MATERIAL");
+    m.setMaterialCount(b.size() / 2);
+    int K = 0;
+    for (int i = b.first; i <= b.last; ++i) {
+        r.split(i);
+        if (r.item(1) == "NAME") {
+            ++K;
+            if (K > m.NUM_MAT)
+                r.reject("material " + std::to_string(K) + " (\"" + r.item(2) +
+                         "\"): the MATERIAL block of " + std::to_string(b.size()) +
+                         " lines holds at most " + std::to_string(m.NUM_MAT) +
+                         " materials of two lines each");
+            m.MAT[static_cast<std::size_t>(K)].NAME = r.item(2);
+            m.MAT[static_cast<std::size_t>(K)].TY = 1;
+        }
+        TMAT& mat = m.MAT[static_cast<std::size_t>(K)];  // K = 0: the scratch element
+        // The property line follows its name line; the line after the block's last line is
+        // the blank line that ends the block.
+        r.split(i + 1);
+        if (r.item(4) == "E") mat.E = r.number(5);
+        if (r.item(6) == "U") mat.U = r.number(7);
+        r.split(i);
+        mat.G = r.guarded([&] { return checkedDiv(mat.E / 2.0, 1.0 + mat.U); });
+    }
+    m.MAT[0] = TMAT{};
+}
+
+void GET_SECTION(Reader& r, Model& m, const std::array<Color, 17>& colors) {
+    const BlockRange b = findBlock(r.lines(), "FRAME SECTION");
+    std::unordered_map<std::string, int> materialByName;
+    for (int k = 1; k <= m.NUM_MAT; ++k) materialByName[m.MAT[static_cast<std::size_t>(k)].NAME] = k;
+
+    m.setSectionCount(b.size());
+    for (int k = 1; k <= m.NUM_SEC; ++k) {
+        r.split(b.first + k - 1);
+        TSECTION& s = m.SEC[static_cast<std::size_t>(k)];
+        s.NAME = r.item(2);
+        s.COLOR = sectionColor(colors, k);
+        const auto mat = materialByName.find(r.item(4));
+        s.MAT = mat == materialByName.end() ? 0 : mat->second;
+        const std::string& shape = r.item(6);
+        if (shape == "R" || shape == "P") {
+            s.SHAPE = shape == "R" ? SHAPE_RECT : SHAPE_PIPE;
+            s.T1 = r.number(8);
+            s.T2 = r.number(9);
+        } else if (shape == "I") {
+            s.SHAPE = SHAPE_I;
+            s.T1 = r.number(8);
+            s.T2 = r.number(9);
+            s.T3 = r.number(10);
+            s.T4 = r.number(11);
+            s.T5 = r.number(12);
+            s.T6 = r.number(13);
+        } else if (shape == "B") {
+            s.SHAPE = SHAPE_BOX;
+            s.T1 = r.number(8);
+            s.T2 = r.number(9);
+            s.T3 = r.number(10);
+            s.T4 = r.number(11);
+        }
+    }
+}
+
+void GET_FRAME(Reader& r, Model& m) {
+    const BlockRange b = findBlock(r.lines(), "FRAME");
+    std::unordered_map<std::string, int> sectionByName;
+    for (int k = 1; k <= m.NUM_SEC; ++k) sectionByName[m.SEC[static_cast<std::size_t>(k)].NAME] = k;
+
+    m.setFrameCount(b.size());
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        r.split(b.first + k - 1);
+        TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        f.I = r.integer(3);
+        f.J = r.integer(4);
+        for (const int end : {f.I, f.J})
+            if (!m.validNode(end))
+                r.reject("frame " + std::to_string(k) + " ends at node " + std::to_string(end) +
+                         nodesInModel(m));
+        const auto sec = sectionByName.find(r.item(6));
+        f.SECNUM = sec == sectionByName.end() ? 0 : sec->second;
+        f.ANG = r.number(10);
+        CALC_FRAME_TRANSF(m, k);
+        f.SHOW_ITEM = FLAG_TRUE;
+    }
+}
+
+void GET_LOAD(Reader& r, Model& m) {
+    const BlockRange b = findBlock(r.lines(), "LOAD");
+    int count = 0;
+    for (int i = b.first; i <= b.last; ++i) {
+        r.split(i);
+        if (r.item(3) == "ADD") ++count;
+    }
+    m.setLoadCount(count);
+
+    static constexpr const char* kJointKeys[6] = {"UX", "UY", "UZ", "RX", "RY", "RZ"};
+    int K = 0;
+    int C = 0;
+    std::string caseName;
+    int type = 0;
+    for (int i = b.first; i <= b.last; ++i) {
+        r.split(i);
+        if (r.item(1) == "NAME") {
+            caseName = r.item(2);
+            if (C >= MAX_LOAD_CASE)
+                r.reject("load case \"" + caseName + "\" is one more than the " +
+                         std::to_string(MAX_LOAD_CASE) + " load cases a model can hold");
+            ++C;
+            m.LOAD_CASE[static_cast<std::size_t>(C - 1)] = caseName;
+        }
+        if (r.item(3) == "FORCE") type = LOAD_JOINT;
+        if (r.item(3) == "DISTRIBUTED") type = LOAD_FRAME;
+        if (r.item(3) != "ADD" || (type != LOAD_JOINT && type != LOAD_FRAME)) continue;
+
+        TLOAD& l = m.LOAD[static_cast<std::size_t>(++K)];
+        l.TY = type;
+        l.LCASE = caseName;
+        l.NUM = r.integer(4);
+        if (type == LOAD_JOINT) {
+            if (!m.validNode(l.NUM))
+                r.reject("joint load on node " + std::to_string(l.NUM) + nodesInModel(m));
+            double* fields[6] = {&l.F1, &l.F2, &l.F3, &l.F4, &l.F5, &l.F6};
+            for (int j = 5; j <= 16; ++j)
+                for (int d = 0; d < 6; ++d)
+                    if (r.item(j) == kJointKeys[d]) *fields[d] = r.number(j + 1);
+        } else {
+            if (!m.validFrame(l.NUM))
+                r.reject("frame load on frame " + std::to_string(l.NUM) + " (the FRAME block has " +
+                         std::to_string(m.NUM_FRAME) + " frames)");
+            const std::string& dir = r.item(8);
+            l.DIR = dir == "U1" ? 1 : (dir == "U2" || dir == "UZ") ? 2 : dir == "U3" ? 3 : 0;
+            const double a = r.number(6), bb = r.number(7), c = r.number(9), d = r.number(10);
+            l.F1 = r.guarded([&] { return checkedResult((bb - a) * 0.5 * (c + d)); });
+        }
+    }
+    m.NUM_CASE = C;
+}
+
+}  // namespace
+
+Color sectionColor(const std::array<Color, 17>& COLOR_TABLE, int k) {
+    const int slot = k % 20;
+    if (slot >= 1 && slot <= 16) return COLOR_TABLE[static_cast<std::size_t>(slot)];
+    switch (slot) {
+        case 17: return rgb(255, 128, 0);    // orange
+        case 18: return rgb(0, 160, 255);    // sky blue
+        case 19: return rgb(192, 192, 192);  // light grey
+        default: return rgb(255, 255, 255);  // white
+    }
+}
+
+BlockRange findBlock(const std::vector<std::string>& lines, std::string_view word) {
+    int header = -1;
+    int end = -1;
+    const int n = static_cast<int>(lines.size());
+    for (int i = 0; i < n; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (line == word) header = i;
+        else if (header >= 0 && end < 0 && isBlankLine(line)) end = i;
+    }
+    if (header < 0 || end < 0) return {};
+    return {header + 1, end - 1};
+}
+
+Model readS2kModel(const std::vector<std::string>& lines,
+                   const std::array<Color, 17>& COLOR_TABLE, std::string_view source) {
+    Model m;
+    GET_BLANK(m);
+    Reader r(lines, source);
+    GET_NODE(r, m);
+    GET_FIX(r, m);
+    GET_MASS(r, m);
+    GET_MAT(r, m);
+    GET_SECTION(r, m, COLOR_TABLE);
+    GET_FRAME(r, m);
+    GET_LOAD(r, m);
+    return m;
+}
+
+void UPDATE_STATUS(Workspace& ws) {
+    const Model& m = ws.model;
+    ws.ui->statusText(3, std::to_string(m.NUM_NODE));
+    ws.ui->statusText(5, std::to_string(m.NUM_FRAME));
+    ws.ui->statusText(7, std::to_string(m.NUM_MAT));
+    ws.ui->statusText(9, std::to_string(m.NUM_SEC));
+}
+
+namespace {
+
+// Puts a freshly read model in place of the current one; the selections stay.
+void replaceModel(Workspace& ws, Model&& fresh) {
+    fresh.SEL_NODE = ws.model.SEL_NODE;
+    fresh.NUM_SEL_NODE = ws.model.NUM_SEL_NODE;
+    fresh.SEL_FRAME = ws.model.SEL_FRAME;
+    fresh.NUM_SEL_FRAME = ws.model.NUM_SEL_FRAME;
+    ws.model = std::move(fresh);
+}
+
+}  // namespace
+
+void READSAP2000(Workspace& ws, std::string_view source) {
+    replaceModel(ws, readS2kModel(ws.MODEL_TEXT, ws.display.COLOR_TABLE, source));
+    UPDATE_STATUS(ws);
+}
+
+void openModelFile(Workspace& ws, const std::string& path) {
+    TextFileContent file = readTextFile(path);
+    const std::string name = std::filesystem::path(path).filename().string();
+    Model fresh = readS2kModel(file.lines, ws.display.COLOR_TABLE, name);
+    replaceModel(ws, std::move(fresh));
+    ws.MODEL_TEXT = std::move(file.lines);
+    ws.MODEL_ENCODING = file.encoding;
+    UPDATE_STATUS(ws);
+    ws.ui->redraw(true);
+}
+
+}  // namespace kavrel

@@ -1,0 +1,172 @@
+// The s2k model writer; see S2kWriter.h.
+#include "io/S2kWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include "io/NumberFormat.h"
+#include "io/TextFile.h"
+
+namespace kavrel {
+
+namespace {
+
+std::string D(long long v) { return formatD(v); }
+std::string F(double v, int decimals) { return formatFixedExact(v, decimals); }
+
+// A name followed by a single blank. An empty name gets a second blank: "NAME= MAT" would put
+// the next key where the name belongs, "NAME=  MAT" reads back as an empty name.
+std::string nameThenBlank(const std::string& name) { return name.empty() ? "  " : name + " "; }
+
+std::string shapePart(const TSECTION& s) {
+    switch (s.SHAPE) {
+        case SHAPE_RECT: return "SH=R T=" + F(s.T1, 2) + "," + F(s.T2, 2);
+        case SHAPE_I:
+            return "SH=I T=" + F(s.T1, 2) + "," + F(s.T2, 2) + "," + F(s.T3, 2) + "," +
+                   F(s.T4, 2) + "," + F(s.T5, 2) + "," + F(s.T6, 2);
+        case SHAPE_BOX:
+            return "SH=B T=" + F(s.T1, 2) + "," + F(s.T2, 2) + "," + F(s.T3, 2) + "," +
+                   F(s.T4, 2);
+        case SHAPE_PIPE: return "SH=P T=" + F(s.T1, 2) + "," + F(s.T2, 2);
+        default: return "SH=NONE";  // reads back as a section without shape
+    }
+}
+
+// A uniform frame load of value v reads back as (b - a) x 0.5 x (c + d). "RD=0,1 U1=v,v" gives
+// exactly v; when v + v would overflow, "RD=0,2 U1=v,0" gives it instead.
+std::string frameLoadLine(const TLOAD& l) {
+    const std::string key = l.DIR >= 1 && l.DIR <= 3 ? "U" + D(l.DIR) : "U0";
+    const std::string v = F(l.F1, 2);
+    const bool doubles = std::isfinite(l.F1 + l.F1);
+    return "      ADD=" + D(l.NUM) + (doubles ? "  RD=0,1  " : "  RD=0,2  ") + key + "=" + v +
+           "," + (doubles ? v : "0");
+}
+
+}  // namespace
+
+std::string formatFixedExact(double value, int decimals) {
+    std::string text = formatF(value, decimals);
+    double back = 0;
+    if (!std::isfinite(value) || (tryParseDouble(text, back) && back == value)) return text;
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return std::string(buf, res.ptr);
+}
+
+std::vector<std::string> s2kLines(const Model& m) {
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(m.NUM_NODE) * 2 + static_cast<std::size_t>(m.NUM_FRAME) +
+                static_cast<std::size_t>(m.NUM_LOAD) + static_cast<std::size_t>(m.NUM_SEC) +
+                2 * static_cast<std::size_t>(m.NUM_MAT) + 64);
+    const auto node = [&](int k) -> const TNODE& { return m.NODE[static_cast<std::size_t>(k)]; };
+
+    out.emplace_back("SYSTEM");
+    out.emplace_back("  DOF=UX,UY,UZ,RX,RY,RZ  LENGTH=mm  FORCE=N");
+    out.emplace_back();
+
+    out.emplace_back("JOINT");
+    for (int k = 1; k <= m.NUM_NODE; ++k) {
+        const TNODE& n = node(k);
+        out.push_back("  " + D(k) + "  X=" + formatF(n.X, 3) + "  Y=" + formatF(n.Y, 3) +
+                      "  Z=" + formatF(n.Z, 3));
+    }
+    out.emplace_back();
+
+    out.emplace_back("RESTRAINT");
+    static constexpr const char* kDof[7] = {"", "U1,", "U2,", "U3,", "R1,", "R2,", "R3,"};
+    for (int k = 1; k <= m.NUM_NODE; ++k) {
+        const TNODE& n = node(k);
+        long long sum = 0;
+        for (int d = 1; d <= 6; ++d) sum += n.FIX[static_cast<std::size_t>(d)];
+        if (sum <= 0) continue;
+        std::string list;
+        for (int d = 1; d <= 6; ++d)
+            if (n.FIX[static_cast<std::size_t>(d)] == 1) list += kDof[d];
+        out.push_back("  ADD=" + D(k) + "  DOF=" + list);
+    }
+    out.emplace_back();
+
+    bool anyMass = false;
+    for (int k = 1; k <= m.NUM_NODE && !anyMass; ++k)
+        anyMass = node(k).M[1] != 0 || node(k).M[2] != 0 || node(k).M[3] != 0;
+    if (anyMass) {
+        out.emplace_back("MASS");
+        for (int k = 1; k <= m.NUM_NODE; ++k) {
+            const TNODE& n = node(k);
+            if (n.M[1] == 0 && n.M[2] == 0 && n.M[3] == 0) continue;
+            out.push_back("  ADD=" + D(k) + "  U1=" + F(n.M[1], 2) + "  U2=" + F(n.M[2], 2) +
+                          "  U3=" + F(n.M[3], 2));
+        }
+        out.emplace_back();
+    }
+
+    out.emplace_back("MATERIAL");
+    for (int k = 1; k <= m.NUM_MAT; ++k) {
+        const TMAT& mat = m.MAT[static_cast<std::size_t>(k)];
+        out.push_back("  NAME=" + mat.NAME + "  IDES=S  W=7.681955E-05");
+        out.push_back("    T=0  E=" + F(mat.E, 1) + "  U=" + F(mat.U, 1) +
+                      "  A=.0000117  FY=344.7379");
+    }
+    out.emplace_back();
+
+    out.emplace_back("FRAME SECTION");
+    for (int k = 1; k <= m.NUM_SEC; ++k) {
+        const TSECTION& s = m.SEC[static_cast<std::size_t>(k)];
+        const std::string material = m.validMaterial(s.MAT) ? m.MAT[static_cast<std::size_t>(s.MAT)].NAME : "";
+        out.push_back("  NAME=" + nameThenBlank(s.NAME) + "MAT=" + nameThenBlank(material) +
+                      shapePart(s));
+    }
+    out.emplace_back();
+
+    out.emplace_back("FRAME");
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        const std::string section = m.validSection(f.SECNUM) ? m.SEC[static_cast<std::size_t>(f.SECNUM)].NAME : "";
+        out.push_back("  " + D(k) + "  J=" + D(f.I) + "," + D(f.J) + "  SEC=" + section +
+                      "  NSEG=2  ANG=" + F(f.ANG, 2));
+    }
+    out.emplace_back();
+
+    out.emplace_back("LOAD");
+    // A case name used twice gets its loads under the first case of that name only, so that a
+    // file read back and saved again is the same file.
+    std::unordered_set<std::string> written;
+    const int cases = std::min(std::max(m.NUM_CASE, 0), MAX_LOAD_CASE);
+    for (int c = 1; c <= cases; ++c) {
+        const std::string& name = m.LOAD_CASE[static_cast<std::size_t>(c - 1)];
+        out.push_back("  NAME=" + name);
+        out.emplace_back("    TYPE=FORCE");
+        if (!written.insert(name).second) continue;
+        // Loads on a node or frame that does not exist would make the file unreadable.
+        for (int r = 1; r <= m.NUM_LOAD; ++r) {
+            const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
+            if (l.TY != LOAD_JOINT || l.LCASE != name || !m.validNode(l.NUM)) continue;
+            out.push_back("      ADD=" + D(l.NUM) + "  UX=" + F(l.F1, 2) + "  UY=" + F(l.F2, 2) +
+                          "  UZ=" + F(l.F3, 2) + "  RX=" + F(l.F4, 2) + "  RY=" + F(l.F5, 2) +
+                          "  RZ=" + F(l.F6, 2));
+        }
+        bool typeWritten = false;
+        for (int r = 1; r <= m.NUM_LOAD; ++r) {
+            const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
+            if (l.TY != LOAD_FRAME || l.LCASE != name || !m.validFrame(l.NUM)) continue;
+            if (!typeWritten) out.emplace_back("    TYPE=DISTRIBUTED");
+            typeWritten = true;
+            out.push_back(frameLoadLine(l));
+        }
+    }
+    out.emplace_back();
+    out.emplace_back("END");
+    return out;
+}
+
+void SAVE_MODEL_DATA(Workspace& ws) { ws.MODEL_TEXT = s2kLines(ws.model); }
+
+TextEncoding saveModelFile(Workspace& ws, const std::string& path) {
+    SAVE_MODEL_DATA(ws);
+    return writeTextFile(path, ws.MODEL_TEXT, ws.MODEL_ENCODING);
+}
+
+}  // namespace kavrel

@@ -1,0 +1,343 @@
+// Text file decoding, line splitting and writing; see TextFile.h.
+#include "io/TextFile.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "model/Errors.h"
+
+namespace kavrel {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined map to the C1
+// control of the same number, as the system's own conversion does, so that they survive a
+// read and a write.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when the bytes there are not
+// well-formed UTF-8 (overlong forms, surrogates and values above U+10FFFF included).
+std::size_t utf8Sequence(std::string_view s, std::size_t i, char32_t& c) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = b(i);
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    std::size_t len;
+    char32_t min;
+    if ((lead & 0xE0) == 0xC0) {
+        len = 2;
+        c = lead & 0x1F;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        len = 3;
+        c = lead & 0x0F;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        len = 4;
+        c = lead & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < len) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (b(i + k) & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return len;
+}
+
+bool isValidUtf8(std::string_view s) {
+    char32_t c;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8Sequence(s, i, c);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string repairUtf8(std::string_view s) {
+    if (isValidUtf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size());
+    char32_t c;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8Sequence(s, i, c);
+        if (n == 0) {
+            appendUtf8(out, kReplacement);
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string fromCp1252(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    for (char ch : s) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80)
+            out.push_back(ch);
+        else if (b < 0xA0)
+            appendUtf8(out, kCp1252High[b - 0x80]);
+        else
+            appendUtf8(out, b);  // Latin-1 range
+    }
+    return out;
+}
+
+std::string fromUtf16(std::string_view s, bool bigEndian) {
+    std::string out;
+    out.reserve(s.size() / 2);
+    const auto unit = [&](std::size_t k) -> char32_t {
+        const auto lo = static_cast<unsigned char>(s[bigEndian ? k + 1 : k]);
+        const auto hi = static_cast<unsigned char>(s[bigEndian ? k : k + 1]);
+        return static_cast<char32_t>(hi << 8 | lo);
+    };
+    const std::size_t units = s.size() / 2;
+    for (std::size_t u = 0; u < units; ++u) {
+        const char32_t c = unit(2 * u);
+        if (c >= 0xD800 && c <= 0xDBFF && u + 1 < units) {
+            const char32_t d = unit(2 * u + 2);
+            if (d >= 0xDC00 && d <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
+                ++u;
+                continue;
+            }
+        }
+        appendUtf8(out, (c >= 0xD800 && c <= 0xDFFF) ? kReplacement : c);
+    }
+    if (s.size() % 2 != 0) appendUtf8(out, kReplacement);  // a lone last byte
+    return out;
+}
+
+bool toCp1252(std::string_view utf8, std::string& out) {
+    out.clear();
+    out.reserve(utf8.size());
+    char32_t c;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = utf8Sequence(utf8, i, c);
+        if (n == 0) return false;
+        i += n;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        bool found = false;
+        for (std::size_t k = 0; k < kCp1252High.size(); ++k) {
+            if (kCp1252High[k] == c) {
+                out.push_back(static_cast<char>(0x80 + k));
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+void appendUtf16(std::string& out, std::string_view utf8, bool bigEndian) {
+    const auto put = [&](char32_t u) {
+        const char hi = static_cast<char>((u >> 8) & 0xFF);
+        const char lo = static_cast<char>(u & 0xFF);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+    };
+    char32_t c;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = utf8Sequence(utf8, i, c);
+        if (n == 0) {
+            c = kReplacement;
+            n = 1;
+        }
+        i += n;
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string systemReason(int err) { return std::strerror(err); }
+
+}  // namespace
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t ends = 1;
+    for (char c : text) ends += (c == '\n' || c == '\r');
+    lines.reserve(ends);
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+TextFileContent decodeText(std::string_view bytes) {
+    TextFileContent out;
+    const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    std::string text;   // the decoded text, unless the bytes are UTF-8 already
+    std::string_view utf8;
+    if (starts("\xEF\xBB\xBF")) {
+        out.encoding = TextEncoding::Utf8Bom;
+        if (isValidUtf8(bytes.substr(3)))
+            utf8 = bytes.substr(3);
+        else
+            utf8 = text = repairUtf8(bytes.substr(3));
+    } else if (starts("\xFF\xFE")) {
+        out.encoding = TextEncoding::Utf16LE;
+        utf8 = text = fromUtf16(bytes.substr(2), false);
+    } else if (starts("\xFE\xFF")) {
+        out.encoding = TextEncoding::Utf16BE;
+        utf8 = text = fromUtf16(bytes.substr(2), true);
+    } else if (isValidUtf8(bytes)) {
+        out.encoding = TextEncoding::Utf8;
+        utf8 = bytes;
+    } else {
+        out.encoding = TextEncoding::Windows1252;
+        utf8 = text = fromCp1252(bytes);
+    }
+    out.lines = splitLines(utf8);
+    return out;
+}
+
+std::string encodeText(const std::vector<std::string>& lines, TextEncoding encoding,
+                       TextEncoding* used) {
+    std::size_t total = 0;
+    for (const std::string& l : lines) total += l.size() + 2;
+
+    if (encoding == TextEncoding::Windows1252) {
+        std::string out;
+        out.reserve(total);
+        std::string line;
+        bool fits = true;
+        for (const std::string& l : lines) {
+            if (!toCp1252(l, line)) {
+                fits = false;
+                break;
+            }
+            out += line;
+            out += "\r\n";
+        }
+        if (fits) {
+            if (used) *used = TextEncoding::Windows1252;
+            return out;
+        }
+        encoding = TextEncoding::Utf8;  // a character the code page cannot hold
+    }
+
+    std::string out;
+    switch (encoding) {
+        case TextEncoding::Utf16LE:
+        case TextEncoding::Utf16BE: {
+            const bool be = encoding == TextEncoding::Utf16BE;
+            out.reserve(2 * total + 2);
+            out += be ? "\xFE\xFF" : "\xFF\xFE";
+            for (const std::string& l : lines) {
+                appendUtf16(out, l, be);
+                appendUtf16(out, "\r\n", be);
+            }
+            break;
+        }
+        default:
+            out.reserve(total + 3);
+            if (encoding == TextEncoding::Utf8Bom) out += "\xEF\xBB\xBF";
+            for (const std::string& l : lines) {
+                out += repairUtf8(l);
+                out += "\r\n";
+            }
+            break;
+    }
+    if (used) *used = encoding;
+    return out;
+}
+
+TextFileContent readTextFile(const std::string& path) {
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f) throw EFileError("Cannot open file \"" + path + "\". " + systemReason(errno));
+    std::string bytes;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
+    char buf[1 << 16];
+    for (;;) {
+        const std::size_t got = std::fread(buf, 1, sizeof buf, f.get());
+        bytes.append(buf, got);
+        if (got < sizeof buf) break;
+    }
+    if (std::ferror(f.get()))
+        throw EFileError("Cannot open file \"" + path + "\". " + systemReason(errno));
+    return decodeText(bytes);
+}
+
+TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,
+                           TextEncoding encoding) {
+    TextEncoding used = encoding;
+    const std::string bytes = encodeText(lines, encoding, &used);
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
+    if (!f) throw EFileError("Cannot create file \"" + path + "\". " + systemReason(errno));
+    const auto fail = [&]() {
+        throw EFileError("Cannot write file \"" + path + "\". " + systemReason(errno));
+    };
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) fail();
+    if (std::fflush(f.get()) != 0) fail();
+    if (std::fclose(f.release()) != 0) fail();
+    return used;
+}
+
+}  // namespace kavrel

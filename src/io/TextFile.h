@@ -1,0 +1,41 @@
+// Text files as lists of lines: decoding (byte-order mark, UTF-8, UTF-16, Windows-1252), the
+// three line ends, and the writer that ends every line with CR LF. Inside the program every
+// string is UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/TextEncoding.h"
+
+namespace kavrel {
+
+struct TextFileContent {
+    std::vector<std::string> lines;
+    TextEncoding encoding = TextEncoding::Windows1252;
+};
+
+// Decodes the bytes of a text file and splits them into lines. CR LF, LF and CR each end a
+// line; a line end at the very end of the text adds no empty line. Malformed UTF-16 and, after
+// a UTF-8 mark, malformed UTF-8 become U+FFFD.
+TextFileContent decodeText(std::string_view bytes);
+
+// Splits UTF-8 text into lines by the rule above.
+std::vector<std::string> splitLines(std::string_view text);
+
+// The bytes of `lines` in `encoding`, every line followed by CR LF, with the byte-order mark the
+// encoding has. Windows1252 text holding a character the code page lacks is written as UTF-8
+// without a mark instead, which reads back as the same text; `used` (if given) tells which.
+std::string encodeText(const std::vector<std::string>& lines, TextEncoding encoding,
+                       TextEncoding* used = nullptr);
+
+// Reads a whole file; raises EFileError ("Cannot open file ...") when it cannot be read.
+TextFileContent readTextFile(const std::string& path);
+
+// Writes `lines` to `path`, replacing the file; raises EFileError ("Cannot create file ...").
+// Returns the encoding actually used (see encodeText).
+TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,
+                           TextEncoding encoding);
+
+}  // namespace kavrel

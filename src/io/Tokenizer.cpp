@@ -1,0 +1,44 @@
+// The model file tokeniser; see Tokenizer.h.
+#include "io/Tokenizer.h"
+
+namespace kavrel {
+
+namespace {
+
+std::string_view trimControls(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+void GETSTR(std::string_view line, ItemArray& ITEM) {
+    for (std::string& item : ITEM) item.clear();
+
+    // Positions are 1-based character positions: S[i] is line[i - 1]. The UTF-8 bytes of a
+    // character above U+007F are never blanks or separators, so working on bytes cuts a line
+    // exactly where working on characters would.
+    const std::size_t L = line.size();
+    std::array<std::size_t, MAX_SEPARATOR> P{};
+    int n = 0;
+    const auto add = [&](std::size_t pos) {
+        if (n < MAX_SEPARATOR) P[static_cast<std::size_t>(n++)] = pos;
+    };
+    for (std::size_t i = 0; i <= L && n < MAX_SEPARATOR; ++i) {
+        if (L > 0) {
+            const char c = line[i == 0 ? 0 : i - 1];
+            if (c == ' ' && (n == 0 || P[static_cast<std::size_t>(n - 1)] != i - 1)) add(i);
+            if (c == '=' || c == ',' || c == '"') add(i);
+        }
+        if (i == L) add(L + 1);
+    }
+    // ITEM[k - 2] = S[P[k-1] + 1 .. P[k] - 1] for k = 3..n (P numbered from 1 here).
+    for (int k = 3; k <= n; ++k) {
+        const std::size_t from = P[static_cast<std::size_t>(k - 2)] + 1;  // 1-based
+        const std::size_t to = P[static_cast<std::size_t>(k - 1)];        // exclusive
+        if (to > from) ITEM[static_cast<std::size_t>(k - 2)] = trimControls(line.substr(from - 1, to - from));
+    }
+}
+
+}  // namespace kavrel

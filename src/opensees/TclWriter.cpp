@@ -1,0 +1,189 @@
+// The OpenSees script writer; see TclWriter.h.
+#include "opensees/TclWriter.h"
+
+#include <array>
+#include <cstdint>
+
+#include "io/NumberFormat.h"
+#include "io/TextFile.h"
+#include "model/Errors.h"
+#include "section/SectionProps.h"
+
+namespace kavrel {
+
+namespace {
+
+// The analysis block applies the whole load in one step.
+constexpr double kLoadFactor = 1.0;
+constexpr int kSteps = 1;
+// Recorders cover nodes and elements in blocks of this many numbers.
+constexpr int kRecorderBlock = 100;
+
+std::string d(long long v) { return formatD(v); }
+// "%0.4E", with more digits when the value needs them.
+std::string e(double v) { return formatEExact(v, 4); }
+// "%0.3F" for a component of a unit vector, with more decimals when it needs them.
+std::string unitF(double v) { return formatFExact(v, 3, 1.0); }
+
+// used[i]: node i is an end of at least one frame. Frame ends that name no node are ignored.
+std::vector<bool> nodesUsedByFrames(const Model& m) {
+    std::vector<bool> used(static_cast<std::size_t>(m.NUM_NODE) + 1, false);
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        for (int n : {m.FRAME[k].I, m.FRAME[k].J})
+            if (m.validNode(n)) used[static_cast<std::size_t>(n)] = true;
+    }
+    return used;
+}
+
+std::string fixLine(int node, const std::array<std::int32_t, 7>& fix) {
+    std::string line = "fix " + d(node);
+    for (int dof = 1; dof <= 6; ++dof) line += " " + d(fix[static_cast<std::size_t>(dof)]);
+    return line + ";";
+}
+
+// Lines for numbers 1..count in blocks of kRecorderBlock: full blocks b = 1, 2, ... first,
+// then the partial rest as block 0.
+template <class Line>
+void appendBlocks(int count, std::vector<std::string>& out, Line line) {
+    const int full = count / kRecorderBlock;
+    const int rest = count % kRecorderBlock;
+    for (int b = 1; b <= full; ++b)
+        out.push_back(line(b, kRecorderBlock * (b - 1) + 1, kRecorderBlock * b));
+    if (rest > 0) out.push_back(line(0, kRecorderBlock * full + 1, kRecorderBlock * full + rest));
+}
+
+}  // namespace
+
+void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT) {
+    TCL_TEXT.push_back("puts \"restraint\"");
+    for (int i = 1; i <= m.NUM_NODE; ++i) {
+        const TNODE& n = m.NODE[static_cast<std::size_t>(i)];
+        TCL_TEXT.push_back("node " + d(i) + " " + e(n.X) + " " + e(n.Y) + " " + e(n.Z));
+    }
+    static constexpr std::array<std::int32_t, 7> kAllFixed = {0, 1, 1, 1, 1, 1, 1};
+    const std::vector<bool> used = nodesUsedByFrames(m);
+    for (int i = 1; i <= m.NUM_NODE; ++i) {
+        const TNODE& n = m.NODE[static_cast<std::size_t>(i)];
+        long long sum = 0;
+        for (int dof = 1; dof <= 6; ++dof) sum += n.FIX[static_cast<std::size_t>(dof)];
+        if (!used[static_cast<std::size_t>(i)])
+            TCL_TEXT.push_back(fixLine(i, kAllFixed));
+        else if (sum > 0)
+            TCL_TEXT.push_back(fixLine(i, n.FIX));
+    }
+}
+
+void GEN_MAT(const Model& m, std::vector<std::string>& TCL_TEXT) {
+    TCL_TEXT.push_back("puts \"material\"");
+    for (int i = 1; i <= m.NUM_MAT; ++i) {
+        const TMAT& mat = m.MAT[static_cast<std::size_t>(i)];
+        if (mat.TY == 1) TCL_TEXT.push_back("uniaxialMaterial Elastic " + d(i) + " " + e(mat.E));
+    }
+}
+
+void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT) {
+    TCL_TEXT.push_back("puts \"transformation\"");
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        // The orientation vector is local axis 2, which OpenSees takes as its local x-z plane.
+        TCL_TEXT.push_back("geomTransf Linear " + d(k) + " " + unitF(f.TX) + " " + unitF(f.TY) +
+                           " " + unitF(f.TZ) + " ");
+    }
+    TCL_TEXT.push_back("puts \"element\"");
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        if (!m.validSection(f.SECNUM))
+            throw EListError("Frame " + d(k) + " has section " + d(f.SECNUM) +
+                             ", which does not exist");
+        const TSECTION& s = m.SEC[static_cast<std::size_t>(f.SECNUM)];
+        if (!m.validMaterial(s.MAT))
+            throw EListError("Section " + d(f.SECNUM) + " (" + s.NAME + ") has material " +
+                             d(s.MAT) + ", which does not exist");
+        const TMAT& mat = m.MAT[static_cast<std::size_t>(s.MAT)];
+        // OpenSees's Iy is the inertia about local axis 3, its Iz the one about axis 2.
+        TCL_TEXT.push_back("element elasticBeamColumn " + d(k) + " " + d(f.I) + " " + d(f.J) +
+                           " " + e(s.A) + " " + e(mat.E) + " " + e(mat.G) + " " + e(s.T) + " " +
+                           e(s.B3) + " " + e(s.B2) + " " + d(k));
+    }
+}
+
+void GEN_RECORDER(const Model& m, std::vector<std::string>& TCL_TEXT) {
+    TCL_TEXT.push_back("puts \"recorder\"");
+    appendBlocks(m.NUM_NODE, TCL_TEXT, [](int b, int first, int last) {
+        return "recorder Node -file node" + d(b) + ".out -time -nodeRange " + d(first) + " " +
+               d(last) + " -dof 1 2 3 disp";
+    });
+    appendBlocks(m.NUM_FRAME, TCL_TEXT, [](int b, int first, int last) {
+        return "recorder Element -file ele" + d(b) + ".out -time -eleRange " + d(first) + " " +
+               d(last) + " localForce";
+    });
+}
+
+void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TEXT) {
+    if (ANA_CASE < 1 || ANA_CASE > MAX_LOAD_CASE)
+        throw EListError("Load case " + d(ANA_CASE) + " does not exist");
+    const std::string& name = m.LOAD_CASE[static_cast<std::size_t>(ANA_CASE - 1)];
+
+    TCL_TEXT.push_back("puts \"loading\"");
+    TCL_TEXT.push_back("## Load Case = " + name);
+    TCL_TEXT.push_back("pattern Plain " + d(ANA_CASE) + " Linear {");
+    for (int r = 1; r <= m.NUM_LOAD; ++r) {
+        const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
+        if (l.LCASE != name) continue;
+        if (l.TY == LOAD_JOINT) {
+            TCL_TEXT.push_back("load " + d(l.NUM) + " " + e(l.F1) + " " + e(l.F2) + " " +
+                               e(l.F3) + " " + e(l.F4) + " " + e(l.F5) + " " + e(l.F6));
+        } else if (l.TY == LOAD_FRAME) {
+            // The places are OpenSees's Wy, Wz, Wx: its local z is axis 2 and its local y is
+            // minus axis 3, so a load along axis 3 is written as -Wy.
+            const std::string head = "eleLoad -ele " + d(l.NUM) + " -type -beamUniform ";
+            if (l.DIR == 1)
+                TCL_TEXT.push_back(head + "0 0 " + e(l.F1));
+            else if (l.DIR == 2)
+                TCL_TEXT.push_back(head + "0 " + e(l.F1) + " 0");
+            else if (l.DIR == 3)
+                TCL_TEXT.push_back(head + e(-l.F1) + " 0 0");
+        }
+    }
+    TCL_TEXT.push_back("}");
+
+    TCL_TEXT.push_back("puts \"analysis\"");
+    TCL_TEXT.push_back("constraints Plain");
+    TCL_TEXT.push_back("numberer Plain");
+    TCL_TEXT.push_back("system BandGeneral");
+    TCL_TEXT.push_back("test EnergyIncr 1.0e-6 200");
+    TCL_TEXT.push_back("algorithm Newton");
+    TCL_TEXT.push_back("integrator LoadControl " + e(kLoadFactor / kSteps));
+    TCL_TEXT.push_back("analysis Static");
+    TCL_TEXT.push_back("analyze " + d(kSteps));
+}
+
+std::vector<std::string> GENOPENSEES(Workspace& ws) {
+    Model& m = ws.model;
+    CALC_MAT_G(m);
+    CALC_FRAME_SEC(m);
+
+    std::vector<std::string> TCL_TEXT;
+    TCL_TEXT.reserve(static_cast<std::size_t>(2 * m.NUM_NODE + 2 * m.NUM_FRAME + m.NUM_MAT +
+                                              m.NUM_LOAD) +
+                     64);
+    TCL_TEXT.push_back("wipe");
+    TCL_TEXT.push_back("puts \"System\"");
+    TCL_TEXT.push_back("model basic -ndm 3 -ndf 6");
+    GEN_NODE(m, TCL_TEXT);
+    GEN_MAT(m, TCL_TEXT);
+    GEN_ELEMENT(m, TCL_TEXT);
+    GEN_RECORDER(m, TCL_TEXT);
+    GEN_ANALYSIS(m, ws.ANA_CASE, TCL_TEXT);
+    return TCL_TEXT;
+}
+
+std::string tclFileBytes(const std::vector<std::string>& lines) {
+    return encodeText(lines, TextEncoding::Windows1252);
+}
+
+void writeTclFile(const std::string& path, const std::vector<std::string>& lines) {
+    writeTextFile(path, lines, TextEncoding::Windows1252);
+}
+
+}  // namespace kavrel

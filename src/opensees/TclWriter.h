@@ -1,0 +1,58 @@
+// The OpenSees input script of the model: a Tcl file with the nodes and their restraints, the
+// elastic materials, one linear transformation and one elastic beam-column element per frame,
+// node and element recorders, the load pattern of the analysed load case and a one-step static
+// analysis. The program only writes the script; it never runs OpenSees.
+//
+// Real numbers keep the short forms ("%0.4E" -> 1.000E+004, "%0.3F" for the orientation
+// vector) whenever those carry the value exactly, and get as many more digits as the value
+// needs otherwise, so that the script describes the model the program holds, not a rounded
+// copy. Numbers always have a point as decimal separator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/Model.h"
+#include "model/Workspace.h"
+
+namespace kavrel {
+
+// The five blocks of the script. Each appends its lines (without line ends) to TCL_TEXT and
+// reads the model as it stands: section properties and shear moduli must be current.
+
+// puts "restraint", a "node" line per node, then a "fix" line per restrained node. A node that
+// is the end of no frame is restrained in all six directions, whatever its stored restraints,
+// so that the script never leaves a node without stiffness.
+void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT);
+
+// puts "material" and a "uniaxialMaterial Elastic" line per material of type 1.
+void GEN_MAT(const Model& m, std::vector<std::string>& TCL_TEXT);
+
+// puts "transformation", a "geomTransf Linear" line per frame (tag = frame number, vector =
+// the stored local axis 2), puts "element" and an "element elasticBeamColumn" line per frame.
+// Raises EListError for a frame whose section, or whose section's material, does not exist.
+void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT);
+
+// puts "recorder", node and element recorders in blocks of 100 numbers: full blocks to
+// node1.out, node2.out ..., the last partial block to node0.out (ele*.out the same way).
+void GEN_RECORDER(const Model& m, std::vector<std::string>& TCL_TEXT);
+
+// puts "loading", the load pattern of load case ANA_CASE (its joint loads and uniform frame
+// loads), then the fixed analysis block. Raises EListError when ANA_CASE names no entry of
+// the load case table.
+void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TEXT);
+
+// The whole script, what the Generate button shows: brings the shear moduli and the section
+// properties of the model up to date (CALC_MAT_G, CALC_FRAME_SEC), then the header lines and
+// the five blocks in order.
+std::vector<std::string> GENOPENSEES(Workspace& ws);
+
+// The bytes of a script file: every line followed by CR LF, as 8-bit text (Windows-1252, or
+// UTF-8 when a line holds a character that code page lacks).
+std::string tclFileBytes(const std::vector<std::string>& lines);
+
+// Writes the lines to `path` as tclFileBytes does, replacing an existing file; the name is
+// used as given. Raises EFileError when the file cannot be created or written.
+void writeTclFile(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace kavrel

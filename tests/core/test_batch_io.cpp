@@ -1,0 +1,70 @@
+// kavrel-batch info, convert and dxf: output, written files and exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BatchRunner.h"
+
+namespace {
+
+std::string example(const std::string& name) { return std::string(KAVREL_EXAMPLES) + "/" + name; }
+
+std::string temp(const std::string& name) {
+    const std::string dir = testing::TempDir() + "kavrel_batch_io";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+}
+
+}  // namespace
+
+TEST(BatchIo, InfoPrintsTheSixCounts) {
+    const BatchResult r = runBatch("info \"" + example("multi_storey.s2k") + "\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "nodes 36\nframes 63\nmaterials 2\nsections 2\nload cases 3\nloads 72\n");
+}
+
+TEST(BatchIo, ConvertWritesWhatTheSaveCommandWrites) {
+    const std::string out = temp("portal.s2k");
+    std::filesystem::remove(out);
+    const BatchResult r = runBatch("convert \"" + example("portal_frame.s2k") + "\" -o \"" + out + "\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readWhole(out), readWhole(example("portal_frame.s2k")));
+}
+
+TEST(BatchIo, DxfPrintsTheLogAndWritesTheModel) {
+    const std::string out = temp("plane.s2k");
+    const BatchResult r = runBatch("dxf -o \"" + out + "\" \"" + example("plane_frame.dxf") + "\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "IMPORT LINES\nNUM OF LINES = 16\nFINISH IMPORT LINE, 15\nFINISH IMPORT NODE, 12\n"
+              "FINISH IMPORT FRAME, 15\n");
+    const BatchResult info = runBatch("info \"" + out + "\"");
+    EXPECT_EQ(info.out, "nodes 12\nframes 15\nmaterials 1\nsections 1\nload cases 2\nloads 0\n");
+}
+
+TEST(BatchIo, FailuresAndBadUsage) {
+    const std::string bad = temp("bad.s2k");
+    std::ofstream(bad, std::ios::binary) << "JOINT\r\n  1  X=0  Y=zero  Z=0\r\n\r\n";
+    struct Case {
+        std::string args;
+        int code;
+        std::string err;   // a part of standard error
+    };
+    const Case cases[] = {
+        {"info \"" + bad + "\"", 1, "bad.s2k, line 2: 'zero' is not a valid floating point value"},
+        {"info \"" + temp("none.s2k") + "\"", 1, "Cannot open file"},
+        {"convert \"" + bad + "\" -o \"" + temp("x.s2k") + "\"", 1, "line 2"},
+        {"info", 2, "no model file"},
+        {"convert a.s2k", 2, "no output file"},
+        {"convert a.s2k -o", 2, "-o needs a file name"},
+        {"dxf a.dxf b.dxf -o c.s2k", 2, "more than one input file"},
+        {"dxf a.dxf -x -o c.s2k", 2, "unknown option '-x'"},
+    };
+    for (const Case& c : cases) {
+        const BatchResult r = runBatch(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp("x.s2k")));
+}
