@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,6 +16,9 @@
 #include "app/HelpPage.h"
 #include "app/Icons.h"
 #include "app/ModelView.h"
+#include "io/S2kReader.h"
+#include "io/S2kWriter.h"
+#include "io/forms/DxfImportWindow.h"
 #include "model/Editing.h"
 #include "opensees/forms/TclWindow.h"
 #include "view/Pointer.h"
@@ -46,6 +50,19 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     f.setPointSize(8);
     setFont(f);
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    askOpenFileName = [this] {
+        QFileDialog dialog(this);
+        dialog.setObjectName("OpenDialog1");
+        dialog.setNameFilter("s2k file (*.s2k *.S2K)");
+        dialog.setDefaultSuffix("S2K");
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    askSaveFileName = [this] {
+        // No filter, no default extension and no overwrite question.
+        return QFileDialog::getSaveFileName(this, QString(), QString(), QString(), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
 
     view_ = new ModelView(ws_, this);
     view_->beforeRender = [this] { syncWindowSize(); };
@@ -61,6 +78,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form6", new TForm6(ws_, this));
     registerForm("Form9", new TForm9(ws_, this));
     registerForm("Form22", new TForm22(ws_, this));
+    registerForm("Form29", new TForm29(ws_, this));
     registerForm("Form33", new TForm33(this));
     registerForm("Form34", new TForm34(ws_, this));
     registerForm("Form35", new TForm35(this));
@@ -160,6 +178,17 @@ void TForm1::buildCommands() {
         if (!confirm("Are You Sure to clear model ??")) return;
         BUILD_NEW_FILE(ws_.model);
         requestFullRedraw(ws_);
+    };
+    c["OpenFile"] = [this] {
+        const QString name = askOpenFileName();
+        if (name.isEmpty()) return;
+        openModelFile(ws_, name.toStdString());
+        ZOOM_ALL(ws_);
+    };
+    c["SaveFile"] = [this] {
+        const QString name = askSaveFileName();
+        if (name.isEmpty()) return;
+        saveModelFile(ws_, name.toStdString());
     };
     c["Exit"] = [this] { close(); };
     c["About"] = [this] { showForm("Form33"); };

@@ -42,6 +42,10 @@ public:
     // Copies the outer window size into the view state (W, H of the projection).
     void syncWindowSize();
 
+    // File dialogs of the open and save commands; an empty name cancels. Replaceable for tests.
+    std::function<QString()> askOpenFileName;
+    std::function<QString()> askSaveFileName;
+
     // Opens the help page; replaceable so tests need no browser.
     std::function<bool(const QUrl&)> openUrl;
 

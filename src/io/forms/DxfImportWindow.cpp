@@ -1,0 +1,74 @@
+// Import From DXF File window; see DxfImportWindow.h.
+#include "io/forms/DxfImportWindow.h"
+
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "view/Projection.h"
+
+namespace kavrel {
+
+TForm29::TForm29(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
+    setObjectName("Form29");
+    setWindowTitle("Import From DXF File");
+    resize(554, 318);
+    askOpenFileName = [this] { return QFileDialog::getOpenFileName(this); };
+
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName("Memo1");
+    memo_->setReadOnly(true);
+    QFont fixed("Fixedsys");
+    fixed.setStyleHint(QFont::TypeWriter);
+    if (!QFontInfo(fixed).fixedPitch()) fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    memo_->setFont(fixed);
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette pal = memo_->palette();
+    pal.setColor(QPalette::Base, Qt::black);
+    pal.setColor(QPalette::Text, QColor(0, 255, 0));
+    memo_->setPalette(pal);
+    memo_->setPlainText("IMPORT DXF FUNCTION");
+    memo_->setGeometry(12, 12, 530, 250);
+
+    auto* import = new QPushButton("Import", this);
+    import->setObjectName("Button1");
+    import->setGeometry(360, 276, 85, 28);
+    auto* close = new QPushButton("Close", this);
+    close->setObjectName("Button2");
+    close->setGeometry(457, 276, 85, 28);
+    connect(import, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm29::showLog() {
+    QStringList lines;
+    for (const std::string& l : last_.log) lines << QString::fromStdString(l);
+    memo_->setPlainText(lines.join('\n'));
+}
+
+void TForm29::Button1Click() {
+    const QString name = askOpenFileName();
+    if (!name.isEmpty()) {
+        DxfImport result;
+        try {
+            importDxf(ws_, name.toStdString(), result);
+        } catch (...) {
+            // The model is untouched; the window stays open with the log so far and the error
+            // goes to the program's error handler.
+            if (!result.log.empty()) {
+                last_.log = result.log;
+                showLog();
+            }
+            throw;
+        }
+        last_ = std::move(result);
+        showLog();
+    }
+    requestFullRedraw(ws_);
+    close();
+}
+
+}  // namespace kavrel

@@ -1,0 +1,31 @@
+// Import From DXF File window (TForm29): the import log and the Import and Close buttons.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "io/DxfImport.h"
+#include "model/Workspace.h"
+
+class QPlainTextEdit;
+
+namespace kavrel {
+
+class TForm29 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm29(Workspace& ws, QWidget* parent = nullptr);
+
+    // Asks for the drawing to import; an empty name cancels. Replaceable for tests.
+    std::function<QString()> askOpenFileName;
+
+    void Button1Click();   // Import
+
+private:
+    void showLog();
+    Workspace& ws_;
+    QPlainTextEdit* memo_;
+    DxfImport last_;   // DXF_LINE of the last import
+};
+
+}  // namespace kavrel
