@@ -122,9 +122,10 @@ int main() {
     auto t1 = Clock::now();
     writeTextFile(s2kPath, ws.MODEL_TEXT, ws.MODEL_ENCODING);
     auto t2 = Clock::now();
-    std::printf("s2k write: SAVE_MODEL_DATA %.3f s, file %.3f s, total %.3f s (%zu lines, %.1f MB)\n",
-                seconds(t0, t1), seconds(t1, t2), seconds(t0, t2), ws.MODEL_TEXT.size(),
-                static_cast<double>(std::filesystem::file_size(s2kPath)) / 1e6);
+    std::printf(
+        "s2k write: SAVE_MODEL_DATA %.3f s, file %.3f s, total %.3f s (%zu lines, %.1f MB)\n",
+        seconds(t0, t1), seconds(t1, t2), seconds(t0, t2), ws.MODEL_TEXT.size(),
+        static_cast<double>(std::filesystem::file_size(s2kPath)) / 1e6);
 
     t0 = Clock::now();
     const TextFileContent file = readTextFile(s2kPath);
@@ -134,8 +135,9 @@ int main() {
     Workspace opened;
     openModelFile(opened, s2kPath);
     auto t3 = Clock::now();
-    std::printf("s2k read:  file %.3f s, READSAP2000 %.3f s; open command %.3f s (%d nodes, %d frames)\n",
-                seconds(t0, t1), seconds(t1, t2), seconds(t2, t3), back.NUM_NODE, back.NUM_FRAME);
+    std::printf(
+        "s2k read:  file %.3f s, READSAP2000 %.3f s; open command %.3f s (%d nodes, %d frames)\n",
+        seconds(t0, t1), seconds(t1, t2), seconds(t2, t3), back.NUM_NODE, back.NUM_FRAME);
 
     const std::vector<std::string> drawing = bigDrawing();
     writeTextFile(dxfPath, drawing, TextEncoding::Utf8);

@@ -2,8 +2,13 @@
 // nx * ny * nz grid (level 0 fixed), 6 degrees of freedom per node, a steel member between
 // neighbouring nodes in x, y and z. Prints equations, matrix non-zeros and seconds.
 //
-//     bench_sparsolv                 the standard sizes
+//     bench_sparsolv                 the standard sizes (about 10,000 and 40,000 equations;
+//                                    the largest takes minutes)
 //     bench_sparsolv nx ny nz ...    chosen grids, three numbers per grid
+//
+// The work follows from the solver's pivot rule, which picks short rows first: on a frame it
+// eliminates the perimeter nodes of every storey early, and the fronts that remain grow with
+// the plan size and the height.
 #include "analysis/SparSolv.h"
 
 #include <algorithm>
@@ -168,6 +173,5 @@ int main(int argc, char** argv) {
     Run(10, 10, 18);   // 10,200 equations
     Run(6, 6, 48);     // 10,152 equations, slender tower
     Run(10, 10, 68);   // 40,200 equations
-    Run(20, 20, 18);   // 40,800 equations, wide block
     return 0;
 }

@@ -114,6 +114,7 @@ void SET_FIX_TO_FREE_NODE(Model& m) {
 }
 
 void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys) {
+    for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     GlobalStiffness& K = sys.GLOBAL_STIFF;
     K.build(m);
     sys.NEQ = K.NEQ();

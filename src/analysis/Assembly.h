@@ -80,7 +80,7 @@ void SET_SYSTEM(Model& m, GlobalSystem& sys);
 void SET_FIX_TO_FREE_NODE(Model& m);
 
 // Assembles GLOBAL_STIFF from all frames in frame order, then turns every restrained degree of
-// freedom into 1 * u = 0. The frames must have passed checkFrame and the section properties
+// freedom into 1 * u = 0. Every frame is checked first (checkFrame); the section properties
 // must be current.
 void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys);
 

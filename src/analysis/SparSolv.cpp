@@ -119,6 +119,22 @@ inline double Narrow(long double X) {
 
 }  // namespace
 
+// Cells[i] -= F * PivotValue[column] for the cells whose column the current pivot row holds
+// (Mark[column] == Stamp); returns their number. Results are not checked here: a value out of
+// range stays in its row until that row is chosen as a pivot row, and is raised then.
+std::size_t SparSolv::UpdateShared(Cell* Cells, std::size_t N, const std::int32_t* Mark, std::int32_t Stamp,
+                                   const double* PivotValue, long double F) {
+    std::size_t hits = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        const Index col = Cells[i].Col;
+        if (Mark[col] == Stamp) {
+            Cells[i].Value = static_cast<double>(Cells[i].Value - F * PivotValue[col]);
+            ++hits;
+        }
+    }
+    return hits;
+}
+
 const char* SparSolv::ErrorText(int Code) {
     switch (Code) {
         case 1: return "InitStruc must be called";
@@ -481,9 +497,14 @@ bool SparSolv::SolveEliminate(int& Step) {
         const Index pivotRow = heap.Top();
         const RowCells& pivot = Rows_[pivotRow];
 
+        // Rows are updated without checking each result; a value beyond the range of a double
+        // (an overflow, or what an overflow turned into) shows up here, before it is used.
         long double m = -1;
-        for (const Cell& cell : pivot)
+        for (const Cell& cell : pivot) {
+            if (!std::isfinite(cell.Value)) [[unlikely]]
+                throw EOverflow();
             if (cell.Col <= neq) m = std::max(m, static_cast<long double>(std::fabs(cell.Value)));
+        }
         if (m == -1) return Fail(26, pivotRow);
         if (m == 0) return Fail(24, pivotRow);
 
@@ -540,30 +561,12 @@ bool SparSolv::SolveEliminate(int& Step) {
             ++FreeCount_;   // the cell of column p leaves the row
             --RowCount_[b];
 
-            // Row b -= f * pivot row where row b has the column, dropping the cell of column p.
-            Cell* const cells = row.data();
-            const std::size_t n = row.size();
-            const std::size_t atIndex = static_cast<std::size_t>(at - row.begin());
-            int hits = 0;
-            for (std::size_t i = 0; i < atIndex; ++i) {
-                const Index col = cells[i].Col;
-                if (mark[col] == s) {
-                    cells[i].Value = Narrow(cells[i].Value - f * pivotValue[col]);
-                    ++hits;
-                }
-            }
-            for (std::size_t i = atIndex + 1; i < n; ++i) {
-                Cell cell = cells[i];
-                if (mark[cell.Col] == s) {
-                    cell.Value = Narrow(cell.Value - f * pivotValue[cell.Col]);
-                    ++hits;
-                }
-                cells[i - 1] = cell;
-            }
-            row.pop_back();
+            // Row b -= f * pivot row where row b has the column; the cell of column p goes.
+            const std::size_t hits = UpdateShared(row.data(), row.size(), mark, s, pivotValue, f);
+            row.erase(at);
 
             // Fill-in: the pivot row's columns that row b lacks, merged in column order.
-            const int missing = pivotOthers - hits;
+            const int missing = pivotOthers - static_cast<int>(hits);
             if (missing > 0) {
                 while (FreeCount_ < missing)   // not reached: the reserve covers any fill
                     if (!AllocateBlock()) return Fail(25, s);
@@ -577,9 +580,12 @@ bool SparSolv::SolveEliminate(int& Step) {
                     if (col == p) continue;
                     while (old->Col < col) merged.push_back(*old++);   // row b ends with its right-hand side
                     if (old->Col == col) continue;
-                    merged.push_back({col, Narrow(-(f * pc.Value))});
+                    merged.push_back({col, static_cast<double>(-(f * pc.Value))});
                     ++ColCount_[col];
-                    ColRows_[col].push_back(b);
+                    std::vector<Index>& holders = ColRows_[col];
+                    holders.push_back(b);
+                    if (holders.size() >= 2 * static_cast<std::size_t>(ColCount_[col]) + 16)   // drop eliminated rows
+                        std::erase_if(holders, [this](Index r) { return RowLink_[r] == -1; });
                 }
                 merged.insert(merged.end(), old, row.cend());
                 row.swap(merged);

@@ -42,9 +42,11 @@ public:
     // released, 3 or 4 for a size outside 1..45000 (the module then still counts as
     // initialised: call ReleaseStruc), 5 or 6 when the row tables exceed the memory limit.
     bool InitStruc(int NumEq);
-    // Adds Value to matrix entry (Row, Col). An exact 0 is accepted and ignored.
+    // Adds Value to matrix entry (Row, Col). An exact 0 is accepted and ignored, in any state.
+    // Entries are refused with code 1 before a successful InitStruc and with code 15 once
+    // Solve has run (it transforms the rows in place).
     bool AddLHS(int Row, int Col, double Value);
-    // Adds Value to the right-hand side of Row (zeros are stored).
+    // Adds Value to the right-hand side of Row (zeros are stored). Refused as AddLHS is.
     bool AddRHS(int Row, double Value);
     // Scales, factorises and back-substitutes; afterwards GetAnswer reads the solution.
     bool Solve();
@@ -74,8 +76,9 @@ public:
     static const char* ErrorText(int Code);
 
 private:
-    // A non-zero of a row: its column (Neq + 1 for the right-hand side) and value.
-    struct Cell {
+    // A non-zero of a row: its column (Neq + 1 for the right-hand side) and value. Packed to
+    // 12 bytes: the rows of a large system hold tens of millions of cells.
+    struct [[gnu::packed]] Cell {
         std::int32_t Col;
         double Value;
     };
@@ -96,6 +99,8 @@ private:
     void FreeArray(V& Array, int& Record);
     bool AllocateBlock();
     bool InsertCell(int RowNo, int Col, double Value);
+    static std::size_t UpdateShared(Cell* Cells, std::size_t N, const std::int32_t* Mark, std::int32_t Stamp,
+                                    const double* PivotValue, long double F);
 
     bool SolveSinglesPasses(int& Step);
     bool SolveEliminate(int& Step);

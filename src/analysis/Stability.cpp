@@ -214,8 +214,10 @@ double relativeResidual(const GlobalSystem& sys, const std::vector<double>& F,
     long double maxR = 0, maxF = 0;
     for (int i = 1; i <= sys.NEQ; ++i) {
         const std::size_t e = static_cast<std::size_t>(i);
-        maxR = std::max(maxR, std::fabs(y[e] - F[e]));
-        maxF = std::max(maxF, static_cast<long double>(std::fabs(F[e])));
+        const double kii = std::fabs(sys.GLOBAL_STIFF.at(i, i));
+        const long double w = kii > 0 ? 1 / std::sqrt(static_cast<long double>(kii)) : 1.0L;
+        maxR = std::max(maxR, std::fabs(y[e] - F[e]) * w);
+        maxF = std::max(maxF, std::fabs(static_cast<long double>(F[e])) * w);
     }
     if (maxF == 0) return maxR == 0 ? 0.0 : std::numeric_limits<double>::infinity();
     return static_cast<double>(maxR / maxF);

@@ -6,7 +6,9 @@
 //     rigid-body motions by its restraints (a motion no restraint resists leaves the
 //     stiffness singular whatever the sections are, and whatever the load);
 //   - equilibrium: the displacements must satisfy K u = F on the assembled stiffness, within
-//     a relative residual far above rounding but far below any meaningful error.
+//     a relative residual far above rounding but far below any meaningful error. Tiny pivots
+//     left by rounding in a singular system give displacements so large that their residual
+//     is of the order of the load itself.
 // Either failure raises EUnstableStructure naming the node and degree of freedom where the
 // offending motion is largest (measured in energy terms: |u| sqrt(K_ii)).
 #pragma once
@@ -18,7 +20,7 @@
 
 namespace kavrel {
 
-// Largest relative residual max|K u - F| / max|F| accepted as equilibrium.
+// Largest relative residual accepted as equilibrium (see relativeResidual).
 inline constexpr double EQUILIBRIUM_TOLERANCE = 1e-6;
 
 // Smallest singular value, relative to the largest, of the restraints acting on the rigid-body
@@ -30,8 +32,10 @@ inline constexpr double SUPPORT_TOLERANCE = 1e-6;
 // body without meeting a restraint. Needs the frames checked and GLOBAL_STIFF assembled.
 void CHECK_SUPPORTS(const Model& m, const GlobalSystem& sys);
 
-// The relative residual max|K u - F| / max|F| of displacements `u` under load `F` (both
-// indexed 1..NEQ); 0 when F and the residual are zero.
+// The relative residual of displacements `u` under load `F` (both indexed 1..NEQ):
+// max_i |K u - F|_i / sqrt(K_ii) over max_i |F_i| / sqrt(K_ii). Weighting each equation by
+// 1 / sqrt(K_ii) puts forces and moments on one scale (that of the energy). 0 when F and the
+// residual are zero.
 double relativeResidual(const GlobalSystem& sys, const std::vector<double>& F,
                         const std::vector<double>& u);
 

@@ -45,7 +45,8 @@ InOut inputAndOutput(const std::vector<std::string>& args) {
 }  // namespace
 
 int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    if (args.size() != 1) throw UsageError{args.empty() ? "no model file" : "one model file expected"};
+    if (args.size() != 1)
+        throw UsageError{args.empty() ? "no model file" : "one model file expected"};
     Workspace ws;
     openModelFile(ws, args[0]);
     const Model& m = ws.model;

@@ -39,7 +39,8 @@ std::string where(std::string_view source, std::size_t index) {
 }
 
 // Reads the entity whose marker is line j.
-TLINE readEntity(const std::vector<std::string>& text, std::size_t j, std::string_view source) {
+template <class Lines>
+TLINE readEntity(const Lines& text, std::size_t j, std::string_view source) {
     double v[6] = {0, 0, 0, 0, 0, 0};
     const auto cutOff = [&]() {
         throw EFileError(where(source, j) +
@@ -66,10 +67,9 @@ double lengthOf(const TLINE& l) {
     return std::sqrt(checkedResult(dx * dx + dy * dy + dz * dz));
 }
 
-}  // namespace
-
-void LOAD_DXF_FILE(Workspace& ws, const std::vector<std::string>& DXF_TEXT, DxfImport& result,
-                   std::string_view source) {
+// The import over lines held as strings or as views of one decoded text.
+template <class Lines>
+void loadDxf(Workspace& ws, const Lines& DXF_TEXT, DxfImport& result, std::string_view source) {
     result.log.clear();
     result.log.emplace_back("IMPORT LINES");
 
@@ -127,10 +127,22 @@ void LOAD_DXF_FILE(Workspace& ws, const std::vector<std::string>& DXF_TEXT, DxfI
     ws.ui->statusText(3, formatD(ws.model.NUM_NODE));
 }
 
+}  // namespace
+
+void LOAD_DXF_FILE(Workspace& ws, const std::vector<std::string>& DXF_TEXT, DxfImport& result,
+                   std::string_view source) {
+    loadDxf(ws, DXF_TEXT, result, source);
+}
+
 void importDxf(Workspace& ws, const std::string& path, DxfImport& result) {
     result.log.clear();
-    const TextFileContent file = readTextFile(path);
-    LOAD_DXF_FILE(ws, file.lines, result, std::filesystem::path(path).filename().string());
+    // A drawing can have millions of lines: they are kept as views of the decoded text.
+    const std::string bytes = readFileBytes(path);
+    std::string storage;
+    TextEncoding encoding{};
+    const std::vector<std::string_view> lines =
+        lineViews(decodeToUtf8(bytes, storage, encoding));
+    loadDxf(ws, lines, result, std::filesystem::path(path).filename().string());
 }
 
 std::vector<std::string> importDxf(Workspace& ws, const std::string& path) {

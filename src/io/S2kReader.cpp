@@ -86,11 +86,13 @@ void GET_NODE(Reader& r, Model& m) {
     for (int k = 1; k <= m.NUM_NODE; ++k) {
         r.split(b.first + k - 1);
         TNODE& n = m.NODE[static_cast<std::size_t>(k)];
-        // To the nearest 0.1 mm, half-way values to the even tenth.
+        // To the nearest 0.1 mm, half-way values to the even tenth. From 2^52 on, ten times a
+        // double is a whole number already and the value is kept as it is: dividing again could
+        // move it by a unit in the last place, and a huge value would overflow.
         const auto tenth = [&](int item) {
             const double v = r.number(item);
             const double scaled = v * 10.0;
-            if (!std::isfinite(scaled)) r.reject("coordinate '" + r.item(item) + "' is out of range");
+            if (!(std::fabs(scaled) < 4503599627370496.0)) return v;
             return roundHalfEven(scaled) / 10.0;
         };
         n.X = tenth(3);
@@ -110,9 +112,10 @@ void GET_FIX(Reader& r, Model& m) {
         const int n = r.integer(2);
         if (!m.validNode(n))
             r.reject("restraint on node " + std::to_string(n) + nodesInModel(m));
+        auto& fix = m.NODE[static_cast<std::size_t>(n)].FIX;
         for (int t = 4; t <= 9; ++t)
-            for (int d = 0; d < 6; ++d)
-                if (r.item(t) == kDof[d]) m.NODE[static_cast<std::size_t>(n)].FIX[static_cast<std::size_t>(d + 1)] = 1;
+            for (std::size_t d = 0; d < 6; ++d)
+                if (r.item(t) == kDof[d]) fix[d + 1] = 1;
     }
 }
 
@@ -139,9 +142,8 @@ void GET_MAT(Reader& r, Model& m) {
             ++K;
             if (K > m.NUM_MAT)
                 r.reject("material " + std::to_string(K) + " (\"" + r.item(2) +
-                         "\"): the MATERIAL block of " + std::to_string(b.size()) +
-                         " lines holds at most " + std::to_string(m.NUM_MAT) +
-                         " materials of two lines each");
+                         "\") does not fit: a material takes two lines, and the MATERIAL block " +
+                         "has " + std::to_string(b.size()) + (b.size() == 1 ? " line" : " lines"));
             m.MAT[static_cast<std::size_t>(K)].NAME = r.item(2);
             m.MAT[static_cast<std::size_t>(K)].TY = 1;
         }
@@ -160,7 +162,8 @@ void GET_MAT(Reader& r, Model& m) {
 void GET_SECTION(Reader& r, Model& m, const std::array<Color, 17>& colors) {
     const BlockRange b = findBlock(r.lines(), "FRAME SECTION");
     std::unordered_map<std::string, int> materialByName;
-    for (int k = 1; k <= m.NUM_MAT; ++k) materialByName[m.MAT[static_cast<std::size_t>(k)].NAME] = k;
+    for (int k = 1; k <= m.NUM_MAT; ++k)
+        materialByName[m.MAT[static_cast<std::size_t>(k)].NAME] = k;
 
     m.setSectionCount(b.size());
     for (int k = 1; k <= m.NUM_SEC; ++k) {
@@ -196,7 +199,8 @@ void GET_SECTION(Reader& r, Model& m, const std::array<Color, 17>& colors) {
 void GET_FRAME(Reader& r, Model& m) {
     const BlockRange b = findBlock(r.lines(), "FRAME");
     std::unordered_map<std::string, int> sectionByName;
-    for (int k = 1; k <= m.NUM_SEC; ++k) sectionByName[m.SEC[static_cast<std::size_t>(k)].NAME] = k;
+    for (int k = 1; k <= m.NUM_SEC; ++k)
+        sectionByName[m.SEC[static_cast<std::size_t>(k)].NAME] = k;
 
     m.setFrameCount(b.size());
     for (int k = 1; k <= m.NUM_FRAME; ++k) {

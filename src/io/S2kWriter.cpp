@@ -115,7 +115,8 @@ std::vector<std::string> s2kLines(const Model& m) {
     out.emplace_back("FRAME SECTION");
     for (int k = 1; k <= m.NUM_SEC; ++k) {
         const TSECTION& s = m.SEC[static_cast<std::size_t>(k)];
-        const std::string material = m.validMaterial(s.MAT) ? m.MAT[static_cast<std::size_t>(s.MAT)].NAME : "";
+        const std::string material =
+            m.validMaterial(s.MAT) ? m.MAT[static_cast<std::size_t>(s.MAT)].NAME : "";
         out.push_back("  NAME=" + nameThenBlank(s.NAME) + "MAT=" + nameThenBlank(material) +
                       shapePart(s));
     }
@@ -124,7 +125,8 @@ std::vector<std::string> s2kLines(const Model& m) {
     out.emplace_back("FRAME");
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
-        const std::string section = m.validSection(f.SECNUM) ? m.SEC[static_cast<std::size_t>(f.SECNUM)].NAME : "";
+        const std::string section =
+            m.validSection(f.SECNUM) ? m.SEC[static_cast<std::size_t>(f.SECNUM)].NAME : "";
         out.push_back("  " + D(k) + "  J=" + D(f.I) + "," + D(f.J) + "  SEC=" + section +
                       "  NSEG=2  ANG=" + F(f.ANG, 2));
     }

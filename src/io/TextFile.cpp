@@ -1,6 +1,7 @@
 // Text file decoding, line splitting and writing; see TextFile.h.
 #include "io/TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -82,6 +83,10 @@ std::size_t utf8Sequence(std::string_view s, std::size_t i, char32_t& c) {
 bool isValidUtf8(std::string_view s) {
     char32_t c;
     for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t n = utf8Sequence(s, i, c);
         if (n == 0) return false;
         i += n;
@@ -196,6 +201,11 @@ void appendUtf16(std::string& out, std::string_view utf8, bool bigEndian) {
     }
 }
 
+bool startsWithMark(std::string_view bytes) {
+    return bytes.rfind("\xEF\xBB\xBF", 0) == 0 || bytes.rfind("\xFF\xFE", 0) == 0 ||
+           bytes.rfind("\xFE\xFF", 0) == 0;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -204,8 +214,8 @@ std::string systemReason(int err) { return std::strerror(err); }
 
 }  // namespace
 
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
+std::vector<std::string_view> lineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
     std::size_t ends = 1;
     for (char c : text) ends += (c == '\n' || c == '\r');
     lines.reserve(ends);
@@ -226,31 +236,39 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string> splitLines(std::string_view text) {
+    const std::vector<std::string_view> views = lineViews(text);
+    return {views.begin(), views.end()};
+}
+
+std::string_view decodeToUtf8(std::string_view bytes, std::string& storage,
+                              TextEncoding& encoding) {
+    const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    if (starts("\xEF\xBB\xBF")) {
+        encoding = TextEncoding::Utf8Bom;
+        if (isValidUtf8(bytes.substr(3))) return bytes.substr(3);
+        return storage = repairUtf8(bytes.substr(3));
+    }
+    if (starts("\xFF\xFE")) {
+        encoding = TextEncoding::Utf16LE;
+        return storage = fromUtf16(bytes.substr(2), false);
+    }
+    if (starts("\xFE\xFF")) {
+        encoding = TextEncoding::Utf16BE;
+        return storage = fromUtf16(bytes.substr(2), true);
+    }
+    if (isValidUtf8(bytes)) {
+        encoding = TextEncoding::Utf8;
+        return bytes;
+    }
+    encoding = TextEncoding::Windows1252;
+    return storage = fromCp1252(bytes);
+}
+
 TextFileContent decodeText(std::string_view bytes) {
     TextFileContent out;
-    const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-    std::string text;   // the decoded text, unless the bytes are UTF-8 already
-    std::string_view utf8;
-    if (starts("\xEF\xBB\xBF")) {
-        out.encoding = TextEncoding::Utf8Bom;
-        if (isValidUtf8(bytes.substr(3)))
-            utf8 = bytes.substr(3);
-        else
-            utf8 = text = repairUtf8(bytes.substr(3));
-    } else if (starts("\xFF\xFE")) {
-        out.encoding = TextEncoding::Utf16LE;
-        utf8 = text = fromUtf16(bytes.substr(2), false);
-    } else if (starts("\xFE\xFF")) {
-        out.encoding = TextEncoding::Utf16BE;
-        utf8 = text = fromUtf16(bytes.substr(2), true);
-    } else if (isValidUtf8(bytes)) {
-        out.encoding = TextEncoding::Utf8;
-        utf8 = bytes;
-    } else {
-        out.encoding = TextEncoding::Windows1252;
-        utf8 = text = fromCp1252(bytes);
-    }
-    out.lines = splitLines(utf8);
+    std::string storage;
+    out.lines = splitLines(decodeToUtf8(bytes, storage, out.encoding));
     return out;
 }
 
@@ -272,12 +290,20 @@ std::string encodeText(const std::vector<std::string>& lines, TextEncoding encod
             out += line;
             out += "\r\n";
         }
-        if (fits) {
+        // Code page bytes read back as the same text unless they look like a mark or like
+        // UTF-8 ("\xC3\xA9" would come back as one character, not two).
+        const bool ascii = std::all_of(out.begin(), out.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (fits && (ascii || (!isValidUtf8(out) && !startsWithMark(out)))) {
             if (used) *used = TextEncoding::Windows1252;
             return out;
         }
-        encoding = TextEncoding::Utf8;  // a character the code page cannot hold
+        encoding = TextEncoding::Utf8;  // which the reader recognises
     }
+    // Without a mark, text that begins with U+FEFF would lose it to the reader.
+    if (encoding == TextEncoding::Utf8 && !lines.empty() &&
+        lines.front().rfind("\xEF\xBB\xBF", 0) == 0)
+        encoding = TextEncoding::Utf8Bom;
 
     std::string out;
     switch (encoding) {
@@ -305,7 +331,7 @@ std::string encodeText(const std::vector<std::string>& lines, TextEncoding encod
     return out;
 }
 
-TextFileContent readTextFile(const std::string& path) {
+std::string readFileBytes(const std::string& path) {
     errno = 0;
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     if (!f) throw EFileError("Cannot open file \"" + path + "\". " + systemReason(errno));
@@ -321,8 +347,10 @@ TextFileContent readTextFile(const std::string& path) {
     }
     if (std::ferror(f.get()))
         throw EFileError("Cannot open file \"" + path + "\". " + systemReason(errno));
-    return decodeText(bytes);
+    return bytes;
 }
+
+TextFileContent readTextFile(const std::string& path) { return decodeText(readFileBytes(path)); }
 
 TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,
                            TextEncoding encoding) {

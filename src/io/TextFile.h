@@ -23,15 +23,26 @@ TextFileContent decodeText(std::string_view bytes);
 
 // Splits UTF-8 text into lines by the rule above.
 std::vector<std::string> splitLines(std::string_view text);
+// The same lines as views of `text`, for large files read once.
+std::vector<std::string_view> lineViews(std::string_view text);
+
+// The text of `bytes` as UTF-8 by the rules of decodeText: a view of `bytes` when they are
+// UTF-8 already, otherwise of `storage`, which receives the decoded text.
+std::string_view decodeToUtf8(std::string_view bytes, std::string& storage,
+                              TextEncoding& encoding);
 
 // The bytes of `lines` in `encoding`, every line followed by CR LF, with the byte-order mark the
-// encoding has. Windows1252 text holding a character the code page lacks is written as UTF-8
-// without a mark instead, which reads back as the same text; `used` (if given) tells which.
+// encoding has, such that decodeText gives the lines back. Where the requested encoding would
+// not, another is used and `used` (if given) tells which: Windows1252 text with a character the
+// code page lacks, or whose code page bytes would be taken for UTF-8 or a mark, is written as
+// UTF-8; UTF-8 text that begins with U+FEFF gets a mark.
 std::string encodeText(const std::vector<std::string>& lines, TextEncoding encoding,
                        TextEncoding* used = nullptr);
 
 // Reads a whole file; raises EFileError ("Cannot open file ...") when it cannot be read.
 TextFileContent readTextFile(const std::string& path);
+// The file's bytes as they are, with the same error.
+std::string readFileBytes(const std::string& path);
 
 // Writes `lines` to `path`, replacing the file; raises EFileError ("Cannot create file ...").
 // Returns the encoding actually used (see encodeText).

@@ -37,7 +37,8 @@ void GETSTR(std::string_view line, ItemArray& ITEM) {
     for (int k = 3; k <= n; ++k) {
         const std::size_t from = P[static_cast<std::size_t>(k - 2)] + 1;  // 1-based
         const std::size_t to = P[static_cast<std::size_t>(k - 1)];        // exclusive
-        if (to > from) ITEM[static_cast<std::size_t>(k - 2)] = trimControls(line.substr(from - 1, to - from));
+        if (to > from)
+            ITEM[static_cast<std::size_t>(k - 2)] = trimControls(line.substr(from - 1, to - from));
     }
 }
 

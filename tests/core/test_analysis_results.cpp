@@ -138,13 +138,14 @@ TEST(AnalysisResults, CantileverInAnyOrientationFollowsTheClosedForms) {
 }
 
 TEST(AnalysisResults, FrameBetweenRestrainedNodesCarriesNothing) {
+    // Frames 1 and 2 hold the loaded node 2; frame 3 joins the two fixed nodes 1 and 4.
     Model m = cantilever({3000, 0, 0});
     addNode(m, 3000, 0, 3000);
     addFrame(m, 2, 3);
-    fixAll(m, 3);   // frame 1 now joins two restrained... no: node 2 stays free
+    fixAll(m, 3);
     addNode(m, -3000, 0, 0);
     addFrame(m, 1, 4);
-    fixAll(m, 4);   // frame 3 joins two fully restrained nodes
+    fixAll(m, 4);
     addJointLoad(m, "DEAD", 2, 100, 200, -300, 4e4, 5e4, 6e4);
     solveCase(m, 1);
     for (int i = 1; i <= 12; ++i) {
@@ -223,8 +224,10 @@ TEST(AnalysisResults, PortalFrameSwayAgainstAHandCalculation) {
     EXPECT_NEAR(m.FRAME[1].FF6[1], -columnAxial, 1e-6 * columnAxial);   // tension
     EXPECT_NEAR(m.FRAME[3].FF6[1], columnAxial, 1e-6 * columnAxial);    // compression
     EXPECT_NEAR(m.FRAME[2].FF6[1], H / 2, 1e-6 * H);                    // beam in compression
-    EXPECT_NEAR(std::fabs(m.FRAME[2].FF6[5]), beamMoment, 1e-7 * beamMoment);
-    EXPECT_NEAR(std::fabs(m.FRAME[2].FF6[11]), beamMoment, 1e-7 * beamMoment);
+    // Beam: stored axis 3 is -Y, so analysis axis 3 is +Y, the sense in which its ends turn.
+    EXPECT_NEAR(m.FRAME[2].FF6[6], beamMoment, 1e-7 * beamMoment);
+    EXPECT_NEAR(m.FRAME[2].FF6[12], beamMoment, 1e-7 * beamMoment);
+    EXPECT_NEAR(m.FRAME[2].FF6[8], -2 * beamMoment / L, 1e-7 * beamMoment / L);
 }
 
 TEST(AnalysisResults, EveryFrameAndEveryNodeIsInEquilibrium) {

@@ -26,7 +26,8 @@ TEST(BatchIo, InfoPrintsTheSixCounts) {
 TEST(BatchIo, ConvertWritesWhatTheSaveCommandWrites) {
     const std::string out = temp("portal.s2k");
     std::filesystem::remove(out);
-    const BatchResult r = runBatch("convert \"" + example("portal_frame.s2k") + "\" -o \"" + out + "\"");
+    const BatchResult r =
+        runBatch("convert \"" + example("portal_frame.s2k") + "\" -o \"" + out + "\"");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readWhole(out), readWhole(example("portal_frame.s2k")));

@@ -38,7 +38,9 @@ struct Fixture {
     Workspace ws{ui};
     DxfImport result;
 
-    void import(const std::vector<std::string>& text) { LOAD_DXF_FILE(ws, text, result, "plan.dxf"); }
+    void import(const std::vector<std::string>& text) {
+        LOAD_DXF_FILE(ws, text, result, "plan.dxf");
+    }
     std::array<double, 3> node(int k) const {
         const TNODE& n = ws.model.NODE[k];
         return {n.X, n.Y, n.Z};
@@ -51,10 +53,11 @@ struct Fixture {
 TEST(DxfImport, TheExample) {
     Fixture f;
     f.ws.model.selectNode(3);
-    f.import(drawing({{0, 0, 0, 0, 0, 3000}, {0, 0, 3000, 6000, 0, 3000}, {6000, 0, 3000, 6000, 0, 0}}));
-    EXPECT_EQ(f.result.log, (std::vector<std::string>{"IMPORT LINES", "NUM OF LINES = 3",
-                                                      "FINISH IMPORT LINE, 3", "FINISH IMPORT NODE, 4",
-                                                      "FINISH IMPORT FRAME, 3"}));
+    f.import(
+        drawing({{0, 0, 0, 0, 0, 3000}, {0, 0, 3000, 6000, 0, 3000}, {6000, 0, 3000, 6000, 0, 0}}));
+    EXPECT_EQ(f.result.log,
+              (std::vector<std::string>{"IMPORT LINES", "NUM OF LINES = 3", "FINISH IMPORT LINE, 3",
+                                        "FINISH IMPORT NODE, 4", "FINISH IMPORT FRAME, 3"}));
     const Model& m = f.ws.model;
     ASSERT_EQ(m.NUM_NODE, 4);
     EXPECT_EQ(f.node(1), (std::array<double, 3>{0, 0, 0}));
@@ -94,7 +97,8 @@ TEST(DxfImport, LengthFilterAndSharedEnds) {
         EXPECT_EQ(f.result.log[2], "FINISH IMPORT LINE, " + std::to_string(c.accepted));
         EXPECT_EQ(f.ws.model.NUM_NODE, c.nodes);
         EXPECT_EQ(f.ws.model.NUM_FRAME, c.accepted);
-        for (int k = 1; k <= f.ws.model.NUM_FRAME; ++k) EXPECT_NE(f.frame(k).first, f.frame(k).second);
+        for (int k = 1; k <= f.ws.model.NUM_FRAME; ++k)
+            EXPECT_NE(f.frame(k).first, f.frame(k).second);
     }
 }
 
@@ -104,10 +108,12 @@ TEST(DxfImport, OnlyExactGroupCodesInTheThirteenLinesCount) {
         TLINE expected;
     };
     const Case cases[] = {
-        {{" 10", "100", " 20", "200", " 30", "300", " 11", "1100", " 21", "1200", " 31", "1300", "  0"},
+        {{" 10", "100", " 20", "200", " 30", "300", " 11", "1100", " 21", "1200", " 31", "1300",
+          "  0"},
          {100, 200, 300, 1100, 1200, 1300}},
         // Codes without their blank or with two keep 0; a value is trimmed.
-        {{"10", "100", "  20", "200", " 30", " \t300 ", " 11", "1100", " 21", "1200", " 31", "1300", "  0"},
+        {{"10", "100", "  20", "200", " 30", " \t300 ", " 11", "1100", " 21", "1200", " 31", "1300",
+          "  0"},
          {0, 0, 300, 1100, 1200, 1300}},
         // A code given twice keeps its last value; codes past the 13th line are not seen.
         {{" 11", "1", " 11", "2000", "  8", "0", "  8", "0", "  8", "0", "  8", "0", " 10", "-5",
@@ -134,9 +140,9 @@ TEST(DxfImport, NoMarkerGivesTheNewModel) {
     f.ws.model.MAT[1].E = 1;
     f.ws.model.NUM_CASE = 1;
     f.import({"  0", "SECTION", "  2", "ENTITIES", "  0", "ENDSEC", "  0", "EOF"});
-    EXPECT_EQ(f.result.log, (std::vector<std::string>{"IMPORT LINES", "NUM OF LINES = 0",
-                                                      "FINISH IMPORT LINE, 0", "FINISH IMPORT NODE, 0",
-                                                      "FINISH IMPORT FRAME, 0"}));
+    EXPECT_EQ(f.result.log,
+              (std::vector<std::string>{"IMPORT LINES", "NUM OF LINES = 0", "FINISH IMPORT LINE, 0",
+                                        "FINISH IMPORT NODE, 0", "FINISH IMPORT FRAME, 0"}));
     Workspace fresh;
     EXPECT_EQ(s2kLines(f.ws.model), s2kLines(fresh.model));
 }
@@ -207,7 +213,8 @@ TEST(DxfImport, FailuresNameTheLineAndLeaveTheModelAlone) {
 
 TEST(DxfImport, TheExampleDrawing) {
     Workspace ws;
-    const std::vector<std::string> log = importDxf(ws, std::string(KAVREL_EXAMPLES) + "/plane_frame.dxf");
+    const std::vector<std::string> log =
+        importDxf(ws, std::string(KAVREL_EXAMPLES) + "/plane_frame.dxf");
     EXPECT_EQ(log, (std::vector<std::string>{"IMPORT LINES", "NUM OF LINES = 16",
                                              "FINISH IMPORT LINE, 15", "FINISH IMPORT NODE, 12",
                                              "FINISH IMPORT FRAME, 15"}));

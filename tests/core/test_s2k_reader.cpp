@@ -34,7 +34,8 @@ Blocks defaultBlocks() {
           "    T=0  E=25500.0  U=0.2  A=.0000117  FY=344.7379"}},
         {"FRAME SECTION", {"  NAME=B200X500 MAT=CONC SH=R T=500.00,200.00"}},
         {"FRAME",
-         {"  1  J=1,2  SEC=B200X500  NSEG=2  ANG=0.00", "  2  J=2,3  SEC=B200X500  NSEG=2  ANG=0.00",
+         {"  1  J=1,2  SEC=B200X500  NSEG=2  ANG=0.00",
+          "  2  J=2,3  SEC=B200X500  NSEG=2  ANG=0.00",
           "  3  J=3,4  SEC=B200X500  NSEG=2  ANG=0.00",
           "  4  J=4,5  SEC=B200X500  NSEG=2  ANG=0.00"}},
         {"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "  NAME=LIVE", "    TYPE=FORCE"}},
@@ -86,7 +87,8 @@ TEST(S2kReader, WorkedExamples) {
         std::function<void(const Model&)> check;
     };
     const Case cases[] = {
-        {"JOINT", {"  3  X=1000.000  Y=0.000  Z=3000.000"},
+        {"JOINT",
+         {"  3  X=1000.000  Y=0.000  Z=3000.000"},
          [](const Model& m) {
              EXPECT_EQ(m.NUM_NODE, 6);  // numbered by position: this is node 1, not 3
              EXPECT_EQ(m.NODE[1].X, 1000.0);
@@ -95,7 +97,9 @@ TEST(S2kReader, WorkedExamples) {
              EXPECT_EQ(m.NODE[1].SHOW_ITEM, FLAG_TRUE);
              EXPECT_EQ(m.NODE[2].X, 0.0);
          }},
-        {"JOINT", {"  1  X=0.25  Y=0.75  Z=1234.56", "  2  X=-0.05  Y=1e-1  Z=2.35"},
+        {"JOINT",
+         {"  1  X=0.25  Y=0.75  Z=1234.56", "  2  X=-0.05  Y=1e-1  Z=2.35",
+          "  3  X=1e308  Y=450359962737049.65  Z=-450359962737049.55"},
          [](const Model& m) {
              EXPECT_EQ(m.NODE[1].X, 0.2);
              EXPECT_EQ(m.NODE[1].Y, 0.8);
@@ -103,17 +107,24 @@ TEST(S2kReader, WorkedExamples) {
              EXPECT_EQ(m.NODE[2].X, -0.0);
              EXPECT_EQ(m.NODE[2].Y, 0.1);
              EXPECT_EQ(m.NODE[2].Z, 2.4);  // 2.35 * 10 is 23.5 in binary too: to even
+             // Huge values are whole tenths already and stay as they are.
+             EXPECT_EQ(m.NODE[3].X, 1e308);
+             EXPECT_EQ(m.NODE[3].Y, 450359962737049.65);
+             EXPECT_EQ(m.NODE[3].Z, -450359962737049.6);  // 4503599627370495.5: to even
          }},
-        {"RESTRAINT", {"  ADD=5  DOF=U1,U2,U3,R1,R2,R3,"},
+        {"RESTRAINT",
+         {"  ADD=5  DOF=U1,U2,U3,R1,R2,R3,"},
          [](const Model& m) {
              for (int d = 1; d <= 6; ++d) EXPECT_EQ(m.NODE[5].FIX[d], 1);
          }},
-        {"RESTRAINT", {"  ADD=2  DOF=U3,U1", "  XADD=3  DOF=U1"},
+        {"RESTRAINT",
+         {"  ADD=2  DOF=U3,U1", "  XADD=3  DOF=U1"},
          [](const Model& m) {
              EXPECT_EQ(m.NODE[2].FIX, (std::array<int32_t, 7>{0, 1, 0, 1, 0, 0, 0}));
              EXPECT_EQ(m.NODE[3].FIX, (std::array<int32_t, 7>{}));
          }},
-        {"MASS", {"  ADD=2  U1=0.5  U2=0.5  U3=0", "  ADD=3  U2=7  U1=9  U3=1.5"},
+        {"MASS",
+         {"  ADD=2  U1=0.5  U2=0.5  U3=0", "  ADD=3  U2=7  U1=9  U3=1.5"},
          [](const Model& m) {
              EXPECT_EQ(m.NODE[2].M, (std::array<double, 4>{0, 0.5, 0.5, 0}));
              EXPECT_EQ(m.NODE[3].M, (std::array<double, 4>{0, 0, 0, 1.5}));  // keys out of place
@@ -129,7 +140,8 @@ TEST(S2kReader, WorkedExamples) {
              EXPECT_EQ(m.MAT[1].U, 0.2);
              EXPECT_DOUBLE_EQ(m.MAT[1].G, 10625.0);
          }},
-        {"FRAME SECTION", {"  NAME=I400 MAT=CONC SH=I T=400.00,200.00,16.00,10.00,200.00,16.00"},
+        {"FRAME SECTION",
+         {"  NAME=I400 MAT=CONC SH=I T=400.00,200.00,16.00,10.00,200.00,16.00"},
          [](const Model& m) {
              const TSECTION& s = m.SEC[1];
              EXPECT_EQ(s.NAME, "I400");
@@ -153,7 +165,8 @@ TEST(S2kReader, WorkedExamples) {
              EXPECT_EQ(m.SEC[3].SHAPE, 0);
              EXPECT_EQ(m.SEC[3].T1, 0.0);
          }},
-        {"FRAME", {"  1  J=1,2  SEC=B200X500  NSEG=2  ANG=30", "  9  J=5,1  SEC=NONE  NSEG=2  ANG=0"},
+        {"FRAME",
+         {"  1  J=1,2  SEC=B200X500  NSEG=2  ANG=30", "  9  J=5,1  SEC=NONE  NSEG=2  ANG=0"},
          [](const Model& m) {
              ASSERT_EQ(m.NUM_FRAME, 6);
              EXPECT_EQ(m.FRAME[1].I, 1);
@@ -193,8 +206,9 @@ TEST(S2kReader, WorkedExamples) {
              EXPECT_EQ(m.LOAD[4].F1, 2.5);  // (0.75 - 0.25) x 0.5 x (4 + 6)
              EXPECT_EQ(m.LOAD[5].DIR, 0);
          }},
-        {"LOAD", {"      ADD=3  UX=5", "  NAME=X", "      ADD=3  UX=5", "    TYPE=MOMENT",
-                  "      ADD=3  UX=5", "    TYPE=FORCE", "      ADD=3  UX=5"},
+        {"LOAD",
+         {"      ADD=3  UX=5", "  NAME=X", "      ADD=3  UX=5", "    TYPE=MOMENT",
+          "      ADD=3  UX=5", "    TYPE=FORCE", "      ADD=3  UX=5"},
          [](const Model& m) {
              // ADD lines outside a known type count but make no record; the rest stay empty.
              ASSERT_EQ(m.NUM_LOAD, 4);
@@ -270,7 +284,8 @@ TEST(S2kReader, MaterialsTakeTwoLinesAndTheLastNameWins) {
 
 TEST(S2kReader, SectionColoursFollowTheColourTable) {
     std::vector<std::string> sections;
-    for (int k = 1; k <= 41; ++k) sections.push_back("  NAME=S" + std::to_string(k) + " MAT=CONC SH=R T=1,2");
+    for (int k = 1; k <= 41; ++k)
+        sections.push_back("  NAME=S" + std::to_string(k) + " MAT=CONC SH=R T=1,2");
     Workspace ws;
     const auto& table = ws.display.COLOR_TABLE;
     const Model m = readS2kModel(s2kText({{"FRAME SECTION", sections}}), table);
@@ -299,8 +314,6 @@ TEST(S2kReader, FailuresNameTheLineAndLeaveTheWorkspaceAlone) {
          "line 5: 'abc' is not a valid floating point value", Case::Convert},
         {{{"JOINT", {" 1  X=0  Y=0  Z=0"}}},
          "line 5: 'Y' is not a valid floating point value", Case::Convert},
-        {{{"JOINT", {"  1  X=1e308  Y=0  Z=0"}}}, "line 5: coordinate '1e308' is out of range",
-         Case::File},
         {{{"FRAME", {"  1  J=1,2  SEC=B200X500"}}},
          "line 22: '' is not a valid floating point value", Case::Convert},
         {{{"FRAME", {"  1  J=1,6  SEC=B200X500  NSEG=2  ANG=0"}}},
@@ -314,8 +327,8 @@ TEST(S2kReader, FailuresNameTheLineAndLeaveTheWorkspaceAlone) {
         {{{"MASS", {"  ADD=0  U1=1  U2=1  U3=1"}}},
          "line 15: mass on node 0 (the JOINT block has 5 nodes)", Case::File},
         {{{"MATERIAL", {"  NAME=A", "  NAME=B", "  NAME=C", "    T=0  E=1  U=0"}}},
-         "line 17: material 3 (\"C\"): the MATERIAL block of 4 lines holds at most 2 materials "
-         "of two lines each",
+         "line 17: material 3 (\"C\") does not fit: a material takes two lines, and the MATERIAL "
+         "block has 4 lines",
          Case::File},
         {{{"MATERIAL", {"  NAME=A", "    T=0  E=1000  U=-1"}}},
          "line 15: Floating point division by zero", Case::Math},
@@ -389,8 +402,9 @@ TEST(S2kReader, OpenReplacesTheModelKeepsSelectionsAndReportsCounts) {
 TEST(S2kReader, ReadsEveryEncodingAndLineEndAndSavesInTheSameEncoding) {
     // The model text in Latin-1 (one byte per character), with a material named "BÉTON".
     std::string latin1;
-    for (const std::string& l : s2kText({{"MATERIAL", {"  NAME=B\xC9TON", "    T=0  E=30000  U=0.2"}},
-                                         {"FRAME SECTION", {"  NAME=B200X500 MAT=B\xC9TON SH=R T=5,2"}}}))
+    for (const std::string& l :
+         s2kText({{"MATERIAL", {"  NAME=B\xC9TON", "    T=0  E=30000  U=0.2"}},
+                  {"FRAME SECTION", {"  NAME=B200X500 MAT=B\xC9TON SH=R T=5,2"}}}))
         latin1 += l + "\n";
     const auto withEnds = [](std::string s, const std::string& end) {
         std::string out;

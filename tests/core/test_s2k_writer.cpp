@@ -126,8 +126,9 @@ TEST(S2kWriter, RestraintLines) {
     ws.model.NODE[3].FIX[5] = 1;
     const std::vector<std::string> lines = s2kLines(ws.model);
     const auto at = std::find(lines.begin(), lines.end(), "RESTRAINT") - lines.begin();
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + at, lines.begin() + at + 4),
-              (std::vector<std::string>{"RESTRAINT", "  ADD=2  DOF=R3,", "  ADD=3  DOF=U1,R2,", ""}));
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + at, lines.begin() + at + 4),
+        (std::vector<std::string>{"RESTRAINT", "  ADD=2  DOF=R3,", "  ADD=3  DOF=U1,R2,", ""}));
 }
 
 TEST(S2kWriter, MassesAndFrameLoadsAreWrittenInTheLayoutTheReaderReads) {
@@ -231,7 +232,9 @@ TEST(S2kWriter, GeneratedModelsRoundTrip) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
-        const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<>(a, b)(rng); };
+        const auto uniform = [&](double a, double b) {
+            return std::uniform_real_distribution<>(a, b)(rng);
+        };
         const auto pick = [&](int a, int b) { return std::uniform_int_distribution<>(a, b)(rng); };
 
         Workspace ws;
@@ -244,7 +247,8 @@ TEST(S2kWriter, GeneratedModelsRoundTrip) {
             n.Y = pick(-200000, 200000) / 10.0;
             n.Z = pick(0, 500000) / 10.0;
             for (int d = 1; d <= 6; ++d) n.FIX[d] = pick(0, 3) == 0;
-            if (pick(0, 2) == 0) n.M = {0, uniform(0, 50), uniform(0, 50), pick(0, 1) ? 0.0 : uniform(0, 1)};
+            if (pick(0, 2) == 0)
+                n.M = {0, uniform(0, 50), uniform(0, 50), pick(0, 1) ? 0.0 : uniform(0, 1)};
         }
         m.setMaterialCount(pick(1, 4));
         for (int k = 1; k <= m.NUM_MAT; ++k) {

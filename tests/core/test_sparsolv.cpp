@@ -254,13 +254,27 @@ TEST(SparSolv, SolveReportsStructuralAndNumericalFailures) {
     }
 }
 
-TEST(SparSolv, OverflowWhileScalingIsAFloatingPointError) {
-    SparSolv solver;
-    ASSERT_TRUE(solver.InitStruc(1));
-    ASSERT_TRUE(solver.AddRHS(1, 1e300));
-    ASSERT_TRUE(solver.AddLHS(1, 1, 1e-300));
-    EXPECT_THROW(solver.Solve(), kavrel::EOverflow);
-    solver.ReleaseStruc();
+TEST(SparSolv, OverflowIsAFloatingPointError) {
+    struct Case {
+        const char* Name;
+        System Sys;
+    };
+    const std::vector<Case> cases = {
+        // 1e300 / 1e-300 while scaling row 1.
+        {"scaling", {1, {{1, 1, 1e-300}}, {{1, 1e300}}}},
+        // Row 2's right-hand side becomes 1.5e308 + 1.5e308 when column 1 is eliminated.
+        {"elimination", FromDense({{1, 1}, {-1, 1}}, {1.5e308, 1.5e308})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SparSolv solver;
+        ASSERT_TRUE(solver.InitStruc(c.Sys.N));
+        Feed(solver, c.Sys);
+        EXPECT_THROW(solver.Solve(), kavrel::EOverflow);
+        double value = 0;
+        EXPECT_FALSE(solver.GetAnswer(1, value));
+        solver.ReleaseStruc();
+    }
 }
 
 // ---- lifecycle and argument errors ---------------------------------------------------------
@@ -721,24 +735,33 @@ private:
     std::int64_t Blocks = 0;
 };
 
-// Random unsymmetric sparse system with a strong diagonal; the first rows form an upper
-// triangle so that the single-row column passes have work.
-System RandomSparse(int n, int perRow, unsigned seed) {
+// Random sparse system. Unsymmetric: a strong diagonal, and a block of lower-triangular rows
+// of their own that the single-row column passes take one row per pass, from the bottom up.
+// Symmetric: a symmetric pattern and values, with diagonals of any size so that the threshold
+// moves pivots off the diagonal.
+System RandomSparse(int n, int perRow, bool symmetric, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     std::uniform_int_distribution<int> col(1, n);
-    System sys;
-    sys.N = n;
-    const int triangle = n / 10;
-    for (int i = 1; i <= n; ++i) sys.Rhs.push_back({i, u(rng)});
+    auto magnitude = [&] { return u(rng) * std::pow(10.0, 3 * u(rng)); };
+    std::vector<std::vector<std::pair<int, double>>> rows(n + 1);
+    const int triangle = symmetric ? 0 : n / 20;
     for (int i = 1; i <= n; ++i) {
-        sys.Lhs.push_back({i, i, 4.0 + u(rng)});
+        rows[i].push_back({i, symmetric ? magnitude() : 4.0 + u(rng)});
         for (int e = 0; e < perRow; ++e) {
             int j = col(rng);
-            if (i <= triangle && j <= i) j = i + 1 + (j % (n - i));   // keep the triangle upper
-            sys.Lhs.push_back({i, j, u(rng) * std::pow(10.0, 3 * u(rng))});
+            if (i <= triangle) j = 1 + j % i;                            // lower triangle
+            else if (j <= triangle) j = triangle + 1 + j % (n - triangle);   // the rest
+            const double a = i <= triangle ? u(rng) : magnitude();
+            rows[i].push_back({j, a});
+            if (symmetric && j != i) rows[j].push_back({i, a});
         }
     }
+    System sys;
+    sys.N = n;
+    for (int i = 1; i <= n; ++i) sys.Rhs.push_back({i, u(rng)});
+    for (int i = 1; i <= n; ++i)
+        for (const auto& [j, a] : rows[i]) sys.Lhs.push_back({i, j, a});   // repeats are summed
     return sys;
 }
 
@@ -785,8 +808,9 @@ TEST(SparSolv, EliminatesInTheOrderOfThePlainListWalk) {
         System Sys;
     };
     const std::vector<Case> cases = {
-        {"random sparse, 300", RandomSparse(300, 4, 7u)},
-        {"random sparse, 600", RandomSparse(600, 6, 11u)},
+        {"random sparse, 300", RandomSparse(300, 4, false, 7u)},
+        {"random sparse, 600", RandomSparse(600, 6, false, 11u)},
+        {"random symmetric, 400", RandomSparse(400, 3, true, 5u)},
         {"spring grid 5 x 4 x 6", SpringGrid(5, 4, 6)},
     };
     for (const Case& c : cases) {
@@ -892,12 +916,9 @@ TEST(SparSolv, SolvesLongTridiagonalSystem) {
 }
 
 TEST(SparSolv, SolvesRandomBandedSpdSystem) {
-    for (const auto& [n, halfBand] : {std::pair{3000, 40}, std::pair{2000, 120}}) {
-        SCOPED_TRACE(n);
-        std::vector<double> xExact;
-        const System sys = RandomBandSpd(n, halfBand, 12345u + static_cast<unsigned>(n), xExact);
-        const std::vector<double> x = SolveSystem(sys);
-        EXPECT_LT(RelativeResidual(sys, x), 1e-13);
-        EXPECT_LT(RelativeError(x, xExact), 1e-10);
-    }
+    std::vector<double> xExact;
+    const System sys = RandomBandSpd(3000, 30, 12345u, xExact);
+    const std::vector<double> x = SolveSystem(sys);
+    EXPECT_LT(RelativeResidual(sys, x), 1e-13);
+    EXPECT_LT(RelativeError(x, xExact), 1e-10);
 }

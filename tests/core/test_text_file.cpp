@@ -71,13 +71,34 @@ TEST(TextFile, WritesCrLfAfterEveryLineAndReadsBackInEachEncoding) {
     EXPECT_EQ(encodeText({}, TextEncoding::Utf8), "");
 }
 
-TEST(TextFile, CodePageTextWithACharacterOutsideTheCodePageIsWrittenAsUtf8) {
-    const std::vector<std::string> lines = {"\xCE\xA9 omega", "caf\xC3\xA9"};
-    TextEncoding used{};
-    const std::string bytes = encodeText(lines, TextEncoding::Windows1252, &used);
-    EXPECT_EQ(used, TextEncoding::Utf8);
-    EXPECT_EQ(bytes, "\xCE\xA9 omega\r\ncaf\xC3\xA9\r\n");
-    EXPECT_EQ(decodeText(bytes).lines, lines);
+TEST(TextFile, AnotherEncodingWhereTheRequestedOneWouldNotReadBack) {
+    struct Case {
+        std::vector<std::string> lines;
+        TextEncoding requested, used;
+    };
+    const Case cases[] = {
+        // A character the code page lacks.
+        {{"\xCE\xA9 omega", "caf\xC3\xA9"}, TextEncoding::Windows1252, TextEncoding::Utf8},
+        // Code page bytes C3 A9 ("\xC3\xA9" as two characters) would read as UTF-8.
+        {{"\xC3\x83\xC2\xA9"}, TextEncoding::Windows1252, TextEncoding::Utf8},
+        // Code page bytes FF FE at the start would read as a mark.
+        {{"\xC3\xBF\xC3\xBE", "x"}, TextEncoding::Windows1252, TextEncoding::Utf8},
+        {{"caf\xC3\xA9"}, TextEncoding::Windows1252, TextEncoding::Windows1252},
+        {{"plain"}, TextEncoding::Windows1252, TextEncoding::Windows1252},
+        // A leading U+FEFF needs the mark in front of it.
+        {{"\xEF\xBB\xBFx"}, TextEncoding::Utf8, TextEncoding::Utf8Bom},
+        {{"\xEF\xBB\xBFx"}, TextEncoding::Windows1252, TextEncoding::Utf8Bom},
+    };
+    for (const Case& c : cases) {
+        TextEncoding used{};
+        const std::string bytes = encodeText(c.lines, c.requested, &used);
+        EXPECT_EQ(used, c.used) << testing::PrintToString(c.lines);
+        const TextFileContent back = decodeText(bytes);
+        EXPECT_EQ(back.lines, c.lines);
+        EXPECT_EQ(back.encoding, c.used == TextEncoding::Windows1252 && c.lines[0] == "plain"
+                                     ? TextEncoding::Utf8
+                                     : c.used);
+    }
 }
 
 TEST(TextFile, FileErrorsNameTheFile) {
@@ -87,7 +108,8 @@ TEST(TextFile, FileErrorsNameTheFile) {
         readTextFile(dir + "/missing.s2k");
         FAIL() << "no error";
     } catch (const EFileError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + dir + "/missing.s2k\".", 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + dir + "/missing.s2k\".", 0),
+                  0u)
             << e.what();
     }
     try {

@@ -28,8 +28,10 @@ TEST(Getstr, SplitsTheLinesOfTheModelFile) {
     };
     const Case cases[] = {
         // The lines of the file layout.
-        {"  3  X=1000.000  Y=0.000  Z=3000.000", {"3", "X", "1000.000", "Y", "0.000", "Z", "3000.000"}},
-        {"  ADD=5  DOF=U1,U2,U3,R1,R2,R3,", {"ADD", "5", "DOF", "U1", "U2", "U3", "R1", "R2", "R3"}},
+        {"  3  X=1000.000  Y=0.000  Z=3000.000",
+         {"3", "X", "1000.000", "Y", "0.000", "Z", "3000.000"}},
+        {"  ADD=5  DOF=U1,U2,U3,R1,R2,R3,",
+         {"ADD", "5", "DOF", "U1", "U2", "U3", "R1", "R2", "R3"}},
         {"  ADD=2  DOF=U3,U1", {"ADD", "2", "DOF", "U3", "U1"}},
         {"  ADD=2  U1=0.5  U2=0.5  U3=0", {"ADD", "2", "U1", "0.5", "U2", "0.5", "U3", "0"}},
         {"  NAME=CONC  IDES=S  W=7.681955E-05", {"NAME", "CONC", "IDES", "S", "W", "7.681955E-05"}},
@@ -73,7 +75,8 @@ TEST(Getstr, SplitsTheLinesOfTheModelFile) {
         {"JOINT", {}},
         // Only the first 40 separators count: 38 tokens, the rest of the line is not read.
         {"  " + repeat("v,", 45), std::vector<std::string>(38, "v")},
-        {"  " + repeat("a,", 37) + "bb cc", [] {
+        {"  " + repeat("a,", 37) + "bb cc",
+         [] {
              std::vector<std::string> t(37, "a");
              t.push_back("bb");  // the blank after it is the 40th separator
              return t;

@@ -1,0 +1,127 @@
+// The analysis window: its controls, Run listing the steps and writing into the current folder
+// exactly the bytes of the core run, CHECK appending its lines, a failing run keeping the memo
+// and showing the error, Close.
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/forms/AnalysisWindow.h"
+#include "app/Application.h"
+#include "io/S2kReader.h"
+#include "model/Editing.h"
+
+using namespace kavrel;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "missing: " + path.toUtf8();
+    return f.readAll();
+}
+
+// Runs the test body with `dir` as the current folder.
+struct InFolder {
+    QString previous = QDir::currentPath();
+    explicit InFolder(const QString& dir) { QDir::setCurrent(dir); }
+    ~InFolder() { QDir::setCurrent(previous); }
+};
+
+}  // namespace
+
+class TestAnalysisWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void controls() {
+        Workspace ws;
+        TForm14 w(ws);
+        QCOMPARE(w.objectName(), QString("Form14"));
+        QCOMPARE(w.windowTitle(), QString("run SAP Kavrel"));
+        QCOMPARE(w.size(), QSize(651, 359));
+        auto* memo = w.findChild<QPlainTextEdit*>("Memo1");
+        QVERIFY(memo);
+        QCOMPARE(memo->toPlainText(), QString("KAVREL"));
+        QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::black));
+        QCOMPARE(memo->palette().color(QPalette::Text), QColor(0, 255, 0));
+        const QStringList names = {"Button1", "Button2", "Button3"}, texts = {"Close", "Run", "CHECK"};
+        for (int i = 0; i < 3; ++i) {
+            auto* b = w.findChild<QPushButton*>(names[i]);
+            QVERIFY2(b, qPrintable(names[i]));
+            QCOMPARE(b->text(), texts[i]);
+        }
+        w.show();
+        QVERIFY(w.isVisible());
+        w.findChild<QPushButton*>("Button1")->click();
+        QVERIFY(!w.isVisible());
+    }
+
+    void runWritesTheCoreRunsBytesIntoTheCurrentFolder() {
+        const std::string example = std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k";
+        // The core run on its own copy of the model, into its own folder.
+        QTemporaryDir coreDir;
+        Workspace reference;
+        openModelFile(reference, example);
+        ElementWork work;
+        QStringList coreLines;
+        runAnalysis(reference.model, work, coreDir.path().toStdString(),
+                    [&](const std::string& l) { coreLines << QString::fromStdString(l); });
+
+        QTemporaryDir windowDir;
+        Workspace ws;
+        openModelFile(ws, example);
+        TForm14 w(ws);
+        {
+            InFolder here(windowDir.path());
+            w.findChild<QPushButton*>("Button2")->click();
+        }
+        auto* memo = w.findChild<QPlainTextEdit*>("Memo1");
+        QCOMPARE(memo->toPlainText().split('\n'), coreLines);
+        QCOMPARE(coreLines.last(), QString("FINISH!!"));
+        const QStringList files = QDir(coreDir.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 6);
+        QCOMPARE(QDir(windowDir.path()).entryList(QDir::Files, QDir::Name), files);
+        for (const QString& name : files)
+            QCOMPARE(fileBytes(windowDir.filePath(name)), fileBytes(coreDir.filePath(name)));
+
+        // CHECK appends to the memo; a frame without length is listed.
+        ws.model.NODE[3] = ws.model.NODE[2];
+        w.findChild<QPushButton*>("Button3")->click();
+        const QStringList after = memo->toPlainText().split('\n');
+        QCOMPARE(after.size(), coreLines.size() + 1);
+        QCOMPARE(after.last(), QString("LINE = 2, ERROR"));
+    }
+
+    void failingRunKeepsItsLinesAndShowsTheError() {
+        Workspace ws;   // new model: two load cases, no nodes
+        TForm14 w(ws);
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        w.findChild<QPushButton*>("Button2")->click();
+        QCOMPARE(shown, QString("SparSolv error: 4 ( Too few equations  )  0  0"));
+        const QStringList lines = w.findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');
+        QCOMPARE(lines.last(), QString("[7] CALC STRU DEFORMATION"));
+        QCOMPARE(lines.at(5), QString("    CASE: DEAD"));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    kavrel::Application app(argc, argv);
+    TestAnalysisWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_analysis_window.moc"
