@@ -16,6 +16,7 @@
 #include "app/HelpPage.h"
 #include "app/Icons.h"
 #include "app/ModelView.h"
+#include "analysis/forms/AnalysisWindow.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "io/forms/DxfImportWindow.h"
@@ -77,6 +78,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form5", new TForm5(ws_, this));
     registerForm("Form6", new TForm6(ws_, this));
     registerForm("Form9", new TForm9(ws_, this));
+    registerForm("Form14", new TForm14(ws_, this));
     registerForm("Form22", new TForm22(ws_, this));
     registerForm("Form29", new TForm29(ws_, this));
     registerForm("Form33", new TForm33(this));
