@@ -9,6 +9,7 @@
 #include "io/DxfImport.h"
 #include "io/NumberFormat.h"
 #include "io/S2kWriter.h"
+#include "io/TextFile.h"
 #include "model/Editing.h"
 #include "model/Errors.h"
 
@@ -221,4 +222,32 @@ TEST(DxfImport, TheExampleDrawing) {
     for (int k = 1; k <= ws.model.NUM_NODE; ++k) EXPECT_EQ(ws.model.NODE[k].Y, 0.0);
     EXPECT_THROW(importDxf(ws, std::string(KAVREL_EXAMPLES) + "/no-such.dxf"), EFileError);
     EXPECT_EQ(ws.model.NUM_FRAME, 15);
+}
+
+TEST(DxfImport, ReadsTheFileInEveryEncodingAndLineEnd) {
+    const std::vector<std::string> text =
+        drawing({{0, 0, 0, 0, 0, 3000}, {0, 0, 3000, 6000, 0, 3000}});
+    const std::string path = testing::TempDir() + "kavrel_dxf_encoding.dxf";
+    for (const TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16LE,
+                                 TextEncoding::Utf16BE}) {
+        for (const char* end : {"\r\n", "\n", "\r"}) {
+            std::string bytes = encodeText(text, e);
+            if (e == TextEncoding::Utf8 || e == TextEncoding::Utf8Bom) {
+                std::string ended;
+                for (std::size_t i = 0; i < bytes.size(); ++i) {
+                    if (bytes.compare(i, 2, "\r\n") == 0) {
+                        ended += end;
+                        ++i;
+                    } else {
+                        ended += bytes[i];
+                    }
+                }
+                bytes = ended;
+            }
+            std::ofstream(path, std::ios::binary) << bytes;
+            Workspace ws;
+            EXPECT_EQ(importDxf(ws, path).back(), "FINISH IMPORT FRAME, 2");
+            EXPECT_EQ(ws.model.NUM_NODE, 3);
+        }
+    }
 }
