@@ -157,6 +157,7 @@ void Run(int nx, int ny, int nz) {
                 nx, ny, nz, f.Neq, nonzeros, std::chrono::duration<double>(t1 - t0).count(),
                 std::chrono::duration<double>(t2 - t1).count(), static_cast<double>(bytes) / 1e6,
                 worst / scale);
+    std::fflush(stdout);
 }
 
 }  // namespace

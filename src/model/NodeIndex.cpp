@@ -26,7 +26,7 @@ bool samePoint(const TNODE& n, double x, double y, double z) {
 bool hashable(double v) { return std::isfinite(v) && std::fabs(v) <= kHashLimit; }
 }  // namespace
 
-std::size_t NodeIndex::KeyHash::operator()(const Key& key) const noexcept {
+std::uint64_t NodeIndex::hashOf(const Key& key) {
     // splitmix64 finaliser over the three cell numbers.
     auto mix = [](std::uint64_t z) {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -35,8 +35,7 @@ std::size_t NodeIndex::KeyHash::operator()(const Key& key) const noexcept {
     };
     std::uint64_t h = mix(static_cast<std::uint64_t>(key.i));
     h = mix(h ^ static_cast<std::uint64_t>(key.j));
-    h = mix(h ^ static_cast<std::uint64_t>(key.k));
-    return static_cast<std::size_t>(h);
+    return mix(h ^ static_cast<std::uint64_t>(key.k));
 }
 
 bool NodeIndex::cellOf(double x, double y, double z, Key& key) {
@@ -47,41 +46,94 @@ bool NodeIndex::cellOf(double x, double y, double z, Key& key) {
     return true;
 }
 
+const NodeIndex::Slot* NodeIndex::findSlot(const Key& key) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t p = hashOf(key) & mask;; p = (p + 1) & mask) {
+        const Slot& s = slots_[p];
+        if (!s.used) return nullptr;
+        if (s.key == key) return &s;
+    }
+}
+
+NodeIndex::Slot& NodeIndex::slotFor(const Key& key) {
+    if (2 * (usedSlots_ + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t p = hashOf(key) & mask;; p = (p + 1) & mask) {
+        Slot& s = slots_[p];
+        if (!s.used) {
+            s.used = true;
+            s.key = key;
+            s.head = 0;
+            ++usedSlots_;
+            return s;
+        }
+        if (s.key == key) return s;
+    }
+}
+
+void NodeIndex::grow() {
+    // Twice the cells in use (slots whose list emptied are dropped), at least 64.
+    std::size_t live = 0;
+    for (const Slot& s : slots_) live += s.used && s.head != 0;
+    std::size_t size = 64;
+    while (size < 4 * (live + 1)) size *= 2;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(size, Slot{});
+    usedSlots_ = 0;
+    const std::size_t mask = size - 1;
+    for (const Slot& s : old) {
+        if (!s.used || s.head == 0) continue;
+        std::size_t p = hashOf(s.key) & mask;
+        while (slots_[p].used) p = (p + 1) & mask;
+        slots_[p] = s;
+        ++usedSlots_;
+    }
+}
+
 void NodeIndex::clear() {
-    cells_.clear();
+    slots_.clear();
+    usedSlots_ = 0;
+    next_.clear();
     outside_.clear();
     count_ = 0;
 }
 
 void NodeIndex::build(const std::vector<TNODE>& nodes, int count) {
     clear();
-    cells_.reserve(static_cast<std::size_t>(count) + 1);
+    next_.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int k = 1; k <= count; ++k) insert(k, nodes[k].X, nodes[k].Y, nodes[k].Z);
     count_ = count;
 }
 
 void NodeIndex::insert(int k, double x, double y, double z) {
     Key key;
-    if (cellOf(x, y, z, key))
-        cells_[key].push_back(k);
-    else
+    if (!cellOf(x, y, z, key)) {
         outside_.push_back(k);
+        return;
+    }
+    if (next_.size() <= static_cast<std::size_t>(k)) next_.resize(static_cast<std::size_t>(k) * 2 + 1, 0);
+    Slot& s = slotFor(key);
+    next_[static_cast<std::size_t>(k)] = s.head;
+    s.head = k;
 }
 
 void NodeIndex::erase(int k, double x, double y, double z) {
     Key key;
-    std::vector<int>* list = &outside_;
-    auto it = cells_.end();
-    if (cellOf(x, y, z, key)) {
-        it = cells_.find(key);
-        if (it == cells_.end()) return;
-        list = &it->second;
+    if (!cellOf(x, y, z, key)) {
+        auto pos = std::find(outside_.begin(), outside_.end(), k);
+        if (pos != outside_.end()) {
+            *pos = outside_.back();
+            outside_.pop_back();
+        }
+        return;
     }
-    auto pos = std::find(list->begin(), list->end(), k);
-    if (pos == list->end()) return;
-    *pos = list->back();
-    list->pop_back();
-    if (list->empty() && it != cells_.end()) cells_.erase(it);
+    auto* s = const_cast<Slot*>(findSlot(key));
+    if (!s) return;
+    std::int32_t* link = &s->head;
+    while (*link != 0 && *link != k) link = &next_[static_cast<std::size_t>(*link)];
+    if (*link == k) *link = next_[static_cast<std::size_t>(k)];
 }
 
 void NodeIndex::append(int k, double x, double y, double z) {
@@ -127,9 +179,10 @@ int NodeIndex::lowestMatch(const std::vector<TNODE>& nodes, double x, double y, 
     for (std::int64_t i = i0; i <= i1; ++i)
         for (std::int64_t j = j0; j <= j1; ++j)
             for (std::int64_t k = k0; k <= k1; ++k) {
-                auto it = cells_.find(Key{i, j, k});
-                if (it == cells_.end()) continue;
-                for (int n : it->second) consider(n);
+                const Slot* slot = findSlot(Key{i, j, k});
+                if (!slot) continue;
+                for (int n = slot->head; n != 0; n = next_[static_cast<std::size_t>(n)])
+                    consider(n);
             }
     for (int k : outside_) consider(k);
     return best;

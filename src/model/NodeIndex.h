@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace kavrel {
@@ -27,7 +26,7 @@ public:
     // (ax, ay, az) are the coordinates of the removed node a, (nx, ny, nz) those of the last.
     void removeBySwap(int a, double ax, double ay, double az, double nx, double ny, double nz);
 
-    // Lowest-numbered node k with |X - x| < tol, |Y - y| < tol, |Z - z| < tol (tol <= 10), or 0.
+    // Lowest-numbered node k with |X - x| < 10, |Y - y| < 10, |Z - z| < 10, or 0.
     int findNear(const std::vector<TNODE>& nodes, double x, double y, double z) const;
     // Lowest-numbered node whose coordinates equal (x, y, z) exactly, or 0.
     int findExact(const std::vector<TNODE>& nodes, double x, double y, double z) const;
@@ -37,18 +36,28 @@ private:
         std::int64_t i, j, k;
         bool operator==(const Key&) const = default;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const noexcept;
+    // One cell of the open-addressing table: its key and the first node of its list (0 for
+    // none; a slot keeps its key when its list empties, until the next rehash).
+    struct Slot {
+        Key key{};
+        std::int32_t head = 0;
+        bool used = false;
     };
 
+    static std::uint64_t hashOf(const Key& key);
     static bool cellOf(double x, double y, double z, Key& key);
+    const Slot* findSlot(const Key& key) const;
+    Slot& slotFor(const Key& key);
+    void grow();
     void insert(int k, double x, double y, double z);
     void erase(int k, double x, double y, double z);
     template <class Pred>
     int lowestMatch(const std::vector<TNODE>& nodes, double x, double y, double z, Pred pred) const;
 
-    std::unordered_map<Key, std::vector<int>, KeyHash> cells_;
-    std::vector<int> outside_;   // nodes with coordinates too large or not finite to hash
+    std::vector<Slot> slots_;            // power-of-two size
+    std::size_t usedSlots_ = 0;
+    std::vector<std::int32_t> next_;     // next node of the same cell, 0 ends a list
+    std::vector<int> outside_;           // nodes with coordinates too large or not finite to hash
     int count_ = 0;
 };
 
