@@ -38,7 +38,8 @@ std::string shapePart(const TSECTION& s) {
 // A uniform frame load of value v reads back as (b - a) x 0.5 x (c + d). "RD=0,1 U1=v,v" gives
 // exactly v; when v + v would overflow, "RD=0,2 U1=v,0" gives it instead.
 std::string frameLoadLine(const TLOAD& l) {
-    const std::string key = l.DIR >= 1 && l.DIR <= 3 ? "U" + D(l.DIR) : "U0";
+    std::string key = "U";
+    key += l.DIR >= 1 && l.DIR <= 3 ? D(l.DIR) : "0";
     const std::string v = F(l.F1, 2);
     const bool doubles = std::isfinite(l.F1 + l.F1);
     return "      ADD=" + D(l.NUM) + (doubles ? "  RD=0,1  " : "  RD=0,2  ") + key + "=" + v +
