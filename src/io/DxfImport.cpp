@@ -7,6 +7,7 @@
 
 #include "io/NumberFormat.h"
 #include "io/TextFile.h"
+#include "io/Tokenizer.h"
 #include "model/CheckedMath.h"
 #include "model/Editing.h"
 #include "model/Errors.h"
@@ -14,12 +15,6 @@
 namespace kavrel {
 
 namespace {
-
-std::string_view trimControls(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
-    return s;
-}
 
 bool isMarker(std::string_view line) { return trimControls(line) == "AcDbLine"; }
 

@@ -3,15 +3,11 @@
 
 namespace kavrel {
 
-namespace {
-
 std::string_view trimControls(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
     return s;
 }
-
-}  // namespace
 
 void GETSTR(std::string_view line, ItemArray& ITEM) {
     for (std::string& item : ITEM) item.clear();

@@ -15,6 +15,9 @@ inline constexpr int MAX_SEPARATOR = 40;
 // ITEM[1..40]; element 0 is unused.
 using ItemArray = std::array<std::string, MAX_ITEM + 1>;
 
+// `s` without the characters of code 32 or below at either end (blanks and control characters).
+std::string_view trimControls(std::string_view s);
+
 // Splits `line` into ITEM. Every entry is emptied first. Separator positions are collected over
 // positions 0..L (position 0 looks at the first character again): a blank that does not follow
 // a separator at the previous position, every "=", "," and double quote, and L + 1 at the end.
