@@ -9,6 +9,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "app/Application.h"
+#include "app/LogMemo.h"
 
 namespace kavrel {
 
@@ -17,21 +18,7 @@ TForm14::TForm14(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     setWindowTitle("run SAP Kavrel");
     resize(651, 359);
 
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName("Memo1");
-    QFont font("Fixedsys");
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    memo_->setFont(font);
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo_->setReadOnly(true);
-    QPalette pal = memo_->palette();
-    pal.setColor(QPalette::Base, Qt::black);
-    pal.setColor(QPalette::Text, QColor(0, 255, 0));
-    memo_->setPalette(pal);
-    memo_->setPlainText("KAVREL");
+    memo_ = makeLogMemo(this, "KAVREL");
     memo_->setGeometry(8, 8, 635, 303);
 
     const struct {

@@ -2,10 +2,10 @@
 #include "io/forms/DxfImportWindow.h"
 
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/LogMemo.h"
 #include "view/Projection.h"
 
 namespace kavrel {
@@ -16,21 +16,7 @@ TForm29::TForm29(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     resize(554, 318);
     askOpenFileName = [this] { return QFileDialog::getOpenFileName(this); };
 
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName("Memo1");
-    memo_->setReadOnly(true);
-    QFont fixed("Fixedsys");
-    fixed.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(fixed).fixedPitch()) fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    memo_->setFont(fixed);
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette pal = memo_->palette();
-    pal.setColor(QPalette::Base, Qt::black);
-    pal.setColor(QPalette::Text, QColor(0, 255, 0));
-    memo_->setPalette(pal);
-    memo_->setPlainText("IMPORT DXF FUNCTION");
+    memo_ = makeLogMemo(this, "IMPORT DXF FUNCTION");
     memo_->setGeometry(12, 12, 530, 250);
 
     auto* import = new QPushButton("Import", this);
