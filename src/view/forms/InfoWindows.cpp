@@ -88,7 +88,7 @@ QTableWidget* makeInfoGrid(QWidget* parent, const QStringList& captions) {
 
 // ---- Frame Properties ----------------------------------------------------------------------
 
-TForm9::TForm9(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
+TForm9::TForm9(Workspace& ws, QWidget* parent) : InfoGridWindow(ws, parent) {
     setObjectName("Form9");
     setWindowTitle("Frame Properties");
     setFixedSize(375, 408);
@@ -122,7 +122,7 @@ void TForm9::closeEvent(QCloseEvent* e) {
 
 // ---- Show Node Information ---------------------------------------------------------------
 
-TForm34::TForm34(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
+TForm34::TForm34(Workspace& ws, QWidget* parent) : InfoGridWindow(ws, parent) {
     setObjectName("Form34");
     setWindowTitle("Show Node Information");
     setFixedSize(389, 406);

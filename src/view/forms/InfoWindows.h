@@ -17,7 +17,17 @@ namespace kavrel {
 // A two-column string grid with a fixed first column of captions.
 QTableWidget* makeInfoGrid(QWidget* parent, const QStringList& captions);
 
-class TForm9 : public QWidget {
+// The frame and node windows: a label with an edit box, Refresh (no action), a grid and Close.
+class InfoGridWindow : public QWidget {
+    Q_OBJECT
+protected:
+    InfoGridWindow(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {}
+    Workspace& ws_;
+    QLineEdit* edit1_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+};
+
+class TForm9 : public InfoGridWindow {
     Q_OBJECT
 public:
     explicit TForm9(Workspace& ws, QWidget* parent = nullptr);
@@ -25,14 +35,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-
-private:
-    Workspace& ws_;
-    QLineEdit* edit1_;
-    QTableWidget* grid_;
 };
 
-class TForm34 : public QWidget {
+class TForm34 : public InfoGridWindow {
     Q_OBJECT
 public:
     explicit TForm34(Workspace& ws, QWidget* parent = nullptr);
@@ -40,11 +45,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-
-private:
-    Workspace& ws_;
-    QLineEdit* edit1_;
-    QTableWidget* grid_;
 };
 
 class TForm22 : public QWidget {
