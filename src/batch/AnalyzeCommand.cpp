@@ -15,31 +15,14 @@
 namespace kavrel::batch {
 
 int runAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    std::string model;
-    std::string folder = ".";
-    bool haveFolder = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--out-dir") {
-            if (haveFolder) throw UsageError{"--out-dir given twice"};
-            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"--out-dir needs a folder"};
-            folder = args[++i];
-            haveFolder = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError{"unknown option '" + a + "'"};
-        } else if (model.empty()) {
-            model = a;
-        } else {
-            throw UsageError{"more than one model file"};
-        }
-    }
-    if (model.empty()) throw UsageError{"no model file"};
+    const InputAndOption parsed = parseInputAndOption(args, "--out-dir", "a folder", "model");
+    const std::string folder = parsed.hasValue ? parsed.value : ".";
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         throw UsageError{"'" + folder + "' is not a folder"};
 
     Workspace ws;
-    openModelFile(ws, model);
+    openModelFile(ws, parsed.input);
     ElementWork work;
     runAnalysis(ws.model, work, folder, [&out](const std::string& line) { out << line << '\n' << std::flush; });
     return EXIT_OK;

@@ -25,6 +25,19 @@ struct Command {
     int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 };
 
+// The arguments of a command that takes one input file and at most one option with a value
+// ("-o FILE", "--out-dir DIR"), in any order.
+struct InputAndOption {
+    std::string input;
+    std::string value;
+    bool hasValue = false;
+};
+// Raises UsageError for an unknown option, the option twice or without its value ("-o needs a
+// file name"), a second input ("more than one model file") or none ("no model file"), where
+// `valueNoun` is "a file name" and `inputNoun` "model" in those examples.
+InputAndOption parseInputAndOption(const std::vector<std::string>& args, const std::string& option,
+                                   const std::string& valueNoun, const std::string& inputNoun);
+
 // Every command the tool knows, in the order --help lists them.
 const std::vector<Command>& commands();
 

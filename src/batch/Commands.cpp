@@ -6,6 +6,29 @@
 
 namespace kavrel::batch {
 
+InputAndOption parseInputAndOption(const std::vector<std::string>& args, const std::string& option,
+                                   const std::string& valueNoun, const std::string& inputNoun) {
+    InputAndOption parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == option) {
+            if (parsed.hasValue) throw UsageError{option + " given twice"};
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                throw UsageError{option + " needs " + valueNoun};
+            parsed.value = args[++i];
+            parsed.hasValue = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError{"unknown option '" + a + "'"};
+        } else if (parsed.input.empty()) {
+            parsed.input = a;
+        } else {
+            throw UsageError{"more than one " + inputNoun + " file"};
+        }
+    }
+    if (parsed.input.empty()) throw UsageError{"no " + inputNoun + " file"};
+    return parsed;
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"info", "info MODEL.s2k",

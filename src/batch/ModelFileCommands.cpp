@@ -13,32 +13,10 @@ namespace kavrel::batch {
 
 namespace {
 
-struct InOut {
-    std::string input;
-    std::string output;
-};
-
 // One input file and "-o OUTPUT", in either order.
-InOut inputAndOutput(const std::vector<std::string>& args) {
-    InOut io;
-    bool haveOutput = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-o") {
-            if (haveOutput) throw UsageError{"-o given twice"};
-            if (i + 1 >= args.size()) throw UsageError{"-o needs a file name"};
-            io.output = args[++i];
-            haveOutput = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError{"unknown option '" + a + "'"};
-        } else if (io.input.empty()) {
-            io.input = a;
-        } else {
-            throw UsageError{"more than one input file"};
-        }
-    }
-    if (io.input.empty()) throw UsageError{"no input file"};
-    if (!haveOutput || io.output.empty()) throw UsageError{"no output file (-o OUT.s2k)"};
+InputAndOption inputAndOutput(const std::vector<std::string>& args) {
+    InputAndOption io = parseInputAndOption(args, "-o", "a file name", "input");
+    if (!io.hasValue) throw UsageError{"no output file (-o OUT.s2k)"};
     return io;
 }
 
@@ -60,15 +38,15 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 
 int runConvert(const std::vector<std::string>& args, std::ostream&, std::ostream&) {
-    const InOut io = inputAndOutput(args);
+    const InputAndOption io = inputAndOutput(args);
     Workspace ws;
     openModelFile(ws, io.input);
-    saveModelFile(ws, io.output);
+    saveModelFile(ws, io.value);
     return EXIT_OK;
 }
 
 int runDxf(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    const InOut io = inputAndOutput(args);
+    const InputAndOption io = inputAndOutput(args);
     Workspace ws;
     DxfImport result;
     try {
@@ -78,7 +56,7 @@ int runDxf(const std::vector<std::string>& args, std::ostream& out, std::ostream
         throw;
     }
     for (const std::string& line : result.log) out << line << "\n";
-    saveModelFile(ws, io.output);
+    saveModelFile(ws, io.value);
     return EXIT_OK;
 }
 
