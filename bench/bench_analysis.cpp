@@ -9,7 +9,8 @@
 //
 // Prints per building: nodes, frames, equations, the time of the setup steps ([1] to [3]),
 // of each case's solution ([7]: feeding SparSolv, factorising, back substitution and the
-// support and equilibrium checks) and of the rest (member forces, files), the total, and the
+// support and equilibrium checks; the first case's step factorises once for every case, so a
+// later case's step holds only its checks) and of the rest (member forces, files), the total, and the
 // peak resident memory. Then, measured apart on the same building, what the analysis adds
 // around SparSolv: feeding the entries, the support check and the residual.
 #include <sys/resource.h>

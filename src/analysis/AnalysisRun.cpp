@@ -1,8 +1,12 @@
 // The analysis run, the frame length check and the result files; see AnalysisRun.h.
 #include "analysis/AnalysisRun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "analysis/MemberForces.h"
 #include "analysis/Stability.h"
@@ -89,6 +93,14 @@ void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const M
     addLine("[3] FORM GLOBAL MATRIX");
     FORM_GLOBAL_MATRIX(m, work, sys);
 
+    // One factorisation serves every case: the first case solved also solves the later ones,
+    // whose answers (or the floating-point error a solution of their own would raise) wait for
+    // their own step [7]. Each case's answers are bit for bit those of a solution of its own.
+    const std::size_t cases = static_cast<std::size_t>(std::max(m.NUM_CASE, 0)) + 1;
+    std::vector<char> solvedAhead(cases, 0);
+    std::vector<std::vector<double>> answersAhead(cases);
+    std::vector<std::exception_ptr> failureAhead(cases);
+
     std::vector<double> load;
     for (int KJ = 1; KJ <= m.NUM_CASE; ++KJ) {
         addLine(HYPHENS);
@@ -98,7 +110,33 @@ void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const M
         FORM_FORCE_ARRAY(m, KJ, sys);
         addLine("[7] CALC STRU DEFORMATION");
         load = sys.GLOBAL_FORCE;
-        CALC_GLOBAL_DEFORM_METHOD3(sys);
+        const std::size_t kj = static_cast<std::size_t>(KJ);
+        if (solvedAhead[kj]) {
+            if (failureAhead[kj]) std::rethrow_exception(failureAhead[kj]);
+            sys.GLOBAL_FORCE = std::move(answersAhead[kj]);
+        } else {
+            std::vector<int> later;
+            std::vector<std::vector<double>> laterForces;
+            for (int K = KJ + 1; K <= m.NUM_CASE; ++K) {
+                try {
+                    FORM_FORCE_ARRAY(m, K, sys);
+                } catch (...) {   // raised again in that case's own step [6]
+                    continue;
+                }
+                later.push_back(K);
+                laterForces.push_back(sys.GLOBAL_FORCE);
+            }
+            sys.GLOBAL_FORCE = load;
+            std::vector<std::vector<double>> laterU;
+            std::vector<std::exception_ptr> laterFailure;
+            CALC_GLOBAL_DEFORM_METHOD3(sys, laterForces, laterU, laterFailure);
+            for (std::size_t i = 0; i < later.size(); ++i) {
+                const std::size_t k = static_cast<std::size_t>(later[i]);
+                solvedAhead[k] = 1;
+                answersAhead[k] = std::move(laterU[i]);
+                failureAhead[k] = laterFailure[i];
+            }
+        }
         CHECK_SUPPORTS(m, sys);
         CHECK_EQUILIBRIUM(m, sys, load, sys.GLOBAL_FORCE);
         addLine("[8] SAVE STRU DEFORMATION");

@@ -32,7 +32,9 @@ using MemoSink = std::function<void(const std::string&)>;
 // Before anything is computed every frame is checked (checkFrame). A failure raises: the lines
 // sent so far name the failing step, "FINISH!!" is not sent, and the files of the cases finished
 // before remain. The model keeps the restraints added to free nodes, the USED flags, the derived
-// section and material values and DD6/FF6 of the last case solved.
+// section and material values and DD6/FF6 of the last case solved. The stiffness is factorised
+// once, in the first case's step [7], for every case; each case's displacements are those of a
+// factorisation of its own, bit for bit.
 void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine);
 
 // The CHECK command: "LINE = <i>, ERROR" for every frame i whose end nodes are at the same

@@ -2,11 +2,14 @@
 #include "analysis/Assembly.h"
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/SparSolv.h"
 #include "analysis/Sparxcpt.h"
+#include "model/Errors.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -160,7 +163,10 @@ void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {
             if (m.NODE[k].FIX[d] == 1) F[static_cast<std::size_t>(k - 1) * 6 + d] = 0;
 }
 
-void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys, SparSolv& solver) {
+namespace {
+
+void solveWithSparSolv(GlobalSystem& sys, SparSolv& solver, const std::vector<std::vector<double>>* MoreForces,
+                       std::vector<std::vector<double>>* MoreU, std::vector<std::exception_ptr>* MoreFailure) {
     struct Release {
         SparSolv& s;
         ~Release() { s.ReleaseStruc(); }
@@ -174,13 +180,42 @@ void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys, SparSolv& solver) {
         sys.GLOBAL_STIFF.forEachInRow(j, [&](int k, double v) {
             if (v != 0) Sparxcpt::AddLHS(solver, j, k, v);
         });
+    if (MoreForces)
+        for (const std::vector<double>& more : *MoreForces)
+            if (!solver.AddRHSSet(more)) throw std::logic_error("SparSolv refused a further right-hand side");
     Sparxcpt::Solve(solver);
     for (int k = 1; k <= neq; ++k) F[static_cast<std::size_t>(k)] = Sparxcpt::GetAnswer(solver, k);
+    if (MoreForces) {
+        const std::size_t sets = MoreForces->size();
+        MoreU->assign(sets, {});
+        MoreFailure->assign(sets, nullptr);
+        for (std::size_t i = 0; i < sets; ++i) {
+            SparSolv::SetFailure failure = SparSolv::SetFailure::None;
+            solver.GetSetAnswers(static_cast<int>(i) + 1, (*MoreU)[i], failure);
+            if (failure == SparSolv::SetFailure::Overflow)
+                (*MoreFailure)[i] = std::make_exception_ptr(EOverflow());
+            else if (failure == SparSolv::SetFailure::InvalidOp)
+                (*MoreFailure)[i] = std::make_exception_ptr(EInvalidOp());
+        }
+    }
+}
+
+}  // namespace
+
+void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys, SparSolv& solver) {
+    solveWithSparSolv(sys, solver, nullptr, nullptr, nullptr);
 }
 
 void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys) {
     SparSolv solver;
     CALC_GLOBAL_DEFORM_METHOD3(sys, solver);
+}
+
+void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys, const std::vector<std::vector<double>>& MoreForces,
+                                std::vector<std::vector<double>>& MoreU,
+                                std::vector<std::exception_ptr>& MoreFailure) {
+    SparSolv solver;
+    solveWithSparSolv(sys, solver, &MoreForces, &MoreU, &MoreFailure);
 }
 
 }  // namespace kavrel

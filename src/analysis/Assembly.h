@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <vector>
 
 #include "analysis/ElementStiffness.h"
@@ -94,5 +95,14 @@ void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys);
 // the caller.
 void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys, SparSolv& solver);
 void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys);
+
+// As above, and from the same factorisation the solutions of further load vectors (NEQ + 1
+// numbers each, index 0 unused): MoreU[i] receives the solution of MoreForces[i], bit for bit
+// what CALC_GLOBAL_DEFORM_METHOD3 gives with that vector as GLOBAL_FORCE, and MoreFailure[i]
+// the floating-point error such a solution would raise (null when there is none). An error of
+// GLOBAL_FORCE's own solution goes on to the caller as above.
+void CALC_GLOBAL_DEFORM_METHOD3(GlobalSystem& sys, const std::vector<std::vector<double>>& MoreForces,
+                                std::vector<std::vector<double>>& MoreU,
+                                std::vector<std::exception_ptr>& MoreFailure);
 
 }  // namespace kavrel

@@ -19,9 +19,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace kavrel {
@@ -124,6 +126,37 @@ inline double Narrow(long double X) {
 // range stays in its row until that row is chosen as a pivot row, and is raised then.
 std::size_t SparSolv::UpdateShared(Cell* Cells, std::size_t N, const std::int32_t* Mark, std::int32_t Stamp,
                                    const double* PivotValue, long double F) {
+    static_assert(sizeof(Cell) == 12 && offsetof(Cell, Value) == 4);
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+    // The loop below with F held in the register stack instead of reloaded from memory for
+    // every cell: the same extended-precision multiply and subtract, the same rounding.
+    std::size_t count = 0;
+    Cell* cell = Cells;
+    Cell* const end = Cells + N;
+    __asm__ volatile(
+        "fldt %[f]\n\t"
+        "cmpq %[end], %[cell]\n\t"
+        "jae 3f\n"
+        "1:\n\t"
+        "movslq (%[cell]), %%rax\n\t"
+        "cmpl %[stamp], (%[mark],%%rax,4)\n\t"
+        "jne 2f\n\t"
+        "fldl (%[pv],%%rax,8)\n\t"
+        "fmul %%st(1), %%st\n\t"
+        "fsubrl 4(%[cell])\n\t"
+        "fstpl 4(%[cell])\n\t"
+        "incq %[count]\n"
+        "2:\n\t"
+        "addq $12, %[cell]\n\t"
+        "cmpq %[end], %[cell]\n\t"
+        "jb 1b\n"
+        "3:\n\t"
+        "fstp %%st(0)\n\t"
+        : [cell] "+r"(cell), [count] "+r"(count)
+        : [end] "r"(end), [mark] "r"(Mark), [stamp] "r"(Stamp), [pv] "r"(PivotValue), [f] "m"(F)
+        : "rax", "cc", "memory", "st", "st(1)");
+    return count;
+#endif
     std::size_t hits = 0;
     for (std::size_t i = 0; i < N; ++i) {
         const Index col = Cells[i].Col;
@@ -242,6 +275,10 @@ void SparSolv::FreeAll() {
     std::vector<std::vector<Index>>().swap(ColRows_);
     std::vector<Index>().swap(Mark_);
     std::vector<double>().swap(PivotValue_);
+    RowCells().swap(Merged_);
+    std::vector<std::vector<double>>().swap(MoreRhs_);
+    std::vector<std::vector<double>>().swap(MoreAnswer_);
+    std::vector<SetFailure>().swap(MoreFail_);
     FreeCount_ = 0;
     TablesReady_ = false;
 }
@@ -331,6 +368,30 @@ bool SparSolv::AddRHS(int Row, double Value) {
     return InsertCell(Row, Neq_ + 1, Value);
 }
 
+void SparSolv::NoteFailure(std::size_t Set, double X, bool Narrowed) {
+    if (std::isfinite(X) || MoreFail_[Set] != SetFailure::None) return;
+    MoreFail_[Set] = Narrowed && std::isnan(X) ? SetFailure::InvalidOp : SetFailure::Overflow;
+}
+
+bool SparSolv::AddRHSSet(const std::vector<double>& Values) {
+    if (!Initialized_) return Fail(1);
+    if (SolveRun_) return Fail(15);
+    if (!TablesReady_) return Fail(1);
+    if (Values.size() != static_cast<std::size_t>(Neq_) + 1)
+        throw std::invalid_argument("SparSolv::AddRHSSet: Neq + 1 values expected");
+    MoreRhs_.push_back(Values);
+    MoreRhs_.back()[0] = 0;
+    MoreFail_.push_back(SetFailure::None);
+    return true;
+}
+
+bool SparSolv::GetSetAnswers(int Set, std::vector<double>& Values, SetFailure& Failure) const {
+    if (!Solved_ || Set < 1 || Set > RHSSets()) return false;
+    Values = MoreAnswer_[static_cast<std::size_t>(Set - 1)];
+    Failure = MoreFail_[static_cast<std::size_t>(Set - 1)];
+    return true;
+}
+
 bool SparSolv::GetAnswer(int VarNo, double& Value) {
     if (!Initialized_) return Fail(1);
     if (!Solved_) return Fail(12);
@@ -397,6 +458,11 @@ bool SparSolv::Solve() {
             if (cell.Col <= neq) m = std::max(m, static_cast<long double>(std::fabs(cell.Value)));
         if (m == 0) return Fail(21, r);
         for (Cell& cell : row) cell.Value = Narrow(cell.Value / m);
+        for (std::size_t k = 0; k < MoreRhs_.size(); ++k) {
+            double& x = MoreRhs_[k][static_cast<std::size_t>(r)];
+            x = static_cast<double>(x / m);
+            NoteFailure(k, x);
+        }
     }
 
     // Column scaling by the largest magnitude of each column; right-hand sides are not scaled.
@@ -425,6 +491,7 @@ bool SparSolv::Solve() {
     std::vector<std::vector<Index>>().swap(ColRows_);
     std::vector<Index>().swap(Mark_);
     std::vector<double>().swap(PivotValue_);
+    RowCells().swap(Merged_);
     if (!AllocateArray(Answer_, 8, 0.0, RecAnswer_)) return Fail(25, s);
     BackSubstitute();
     Solved_ = true;
@@ -499,6 +566,8 @@ bool SparSolv::SolveEliminate(int& Step) {
 
         // Rows are updated without checking each result; a value beyond the range of a double
         // (an overflow, or what an overflow turned into) shows up here, before it is used.
+        for (std::size_t k = 0; k < MoreRhs_.size(); ++k)
+            NoteFailure(k, MoreRhs_[k][static_cast<std::size_t>(pivotRow)], false);
         long double m = -1;
         for (const Cell& cell : pivot) {
             if (!std::isfinite(cell.Value)) [[unlikely]]
@@ -554,31 +623,39 @@ bool SparSolv::SolveEliminate(int& Step) {
                 if (!AllocateBlock()) return Fail(25, s);
 
             RowCells& row = Rows_[b];
-            const auto at = std::lower_bound(row.begin(), row.end(), p,
-                                             [](const Cell& c, Index col) { return c.Col < col; });
-            if (at == row.end() || at->Col != p) continue;
+            Cell* const at = std::lower_bound(row.data(), row.data() + row.size(), p,
+                                              [](const Cell& c, Index col) { return c.Col < col; });
+            if (at == row.data() + row.size() || at->Col != p) continue;
             const long double f = at->Value / v;
             ++FreeCount_;   // the cell of column p leaves the row
             --RowCount_[b];
 
             // Row b -= f * pivot row where row b has the column; the cell of column p goes.
             const std::size_t hits = UpdateShared(row.data(), row.size(), mark, s, pivotValue, f);
-            row.erase(at);
+            for (std::vector<double>& more : MoreRhs_)   // as the right-hand-side cell
+                more[static_cast<std::size_t>(b)] =
+                    static_cast<double>(more[static_cast<std::size_t>(b)] - f * more[static_cast<std::size_t>(pivotRow)]);
 
             // Fill-in: the pivot row's columns that row b lacks, merged in column order.
             const int missing = pivotOthers - static_cast<int>(hits);
-            if (missing > 0) {
+            if (missing <= 0) {
+                row.erase(row.begin() + (at - row.data()));
+            } else {
                 while (FreeCount_ < missing)   // not reached: the reserve covers any fill
                     if (!AllocateBlock()) return Fail(25, s);
                 FreeCount_ -= missing;
                 RowCount_[b] += missing;
-                RowCells merged;
-                merged.reserve(row.size() + static_cast<std::size_t>(missing));
-                auto old = row.cbegin();
+                RowCells& merged = Merged_;
+                merged.clear();
+                merged.reserve(row.size() - 1 + static_cast<std::size_t>(missing));
+                const Cell* old = row.data();
                 for (const Cell& pc : pivot) {
                     const Index col = pc.Col;
                     if (col == p) continue;
-                    while (old->Col < col) merged.push_back(*old++);   // row b ends with its right-hand side
+                    while (old->Col < col) {   // row b ends with its right-hand side
+                        if (old != at) merged.push_back(*old);
+                        ++old;
+                    }
                     if (old->Col == col) continue;
                     merged.push_back({col, static_cast<double>(-(f * pc.Value))});
                     ++ColCount_[col];
@@ -587,7 +664,8 @@ bool SparSolv::SolveEliminate(int& Step) {
                     if (holders.size() >= 2 * static_cast<std::size_t>(ColCount_[col]) + 16)   // drop eliminated rows
                         std::erase_if(holders, [this](Index r) { return RowLink_[r] == -1; });
                 }
-                merged.insert(merged.end(), old, row.cend());
+                for (const Cell* end = row.data() + row.size(); old != end; ++old)
+                    if (old != at) merged.push_back(*old);
                 row.swap(merged);
             }
             heap.Update(b, RowHeap::Key(RowCount_[b], b));
@@ -598,26 +676,42 @@ bool SparSolv::SolveEliminate(int& Step) {
 
 void SparSolv::BackSubstitute() {
     const Index neq = Neq_;
+    const std::size_t sets = MoreRhs_.size();
+    MoreAnswer_.assign(sets, std::vector<double>(static_cast<std::size_t>(neq) + 1, 0.0));
+    std::vector<long double> moreSum(sets);
     for (Index s = neq; s >= 1; --s) {
         const Index r = PivotOrder_[s];
         const Index p = RowCount_[r];
         long double sum = 0;
+        std::fill(moreSum.begin(), moreSum.end(), 0.0L);
         double d = 0;
         double b = 0;
         for (const Cell& cell : Rows_[r]) {
             if (cell.Col == p)
                 d = cell.Value;
-            else if (cell.Col <= neq)
+            else if (cell.Col <= neq) {
                 sum += static_cast<long double>(cell.Value) * Answer_[cell.Col];
-            else
+                for (std::size_t k = 0; k < sets; ++k)
+                    moreSum[k] += static_cast<long double>(cell.Value) * MoreAnswer_[k][static_cast<std::size_t>(cell.Col)];
+            } else
                 b = cell.Value;
         }
         if (d == 0) throw EZeroDivide();
         Answer_[p] = Narrow((b - sum) / d);
+        for (std::size_t k = 0; k < sets; ++k) {
+            double& x = MoreAnswer_[k][static_cast<std::size_t>(p)];
+            x = static_cast<double>((MoreRhs_[k][static_cast<std::size_t>(r)] - moreSum[k]) / d);
+            NoteFailure(k, x);
+        }
     }
     for (Index c = 1; c <= neq; ++c) {
         Answer_[c] = Answer_[c] / ColScale_[c];
         if (std::isinf(Answer_[c])) throw EOverflow();
+        for (std::size_t k = 0; k < sets; ++k) {
+            double& x = MoreAnswer_[k][static_cast<std::size_t>(c)];
+            x = x / ColScale_[c];
+            if (std::isinf(x)) NoteFailure(k, x, false);
+        }
     }
 }
 

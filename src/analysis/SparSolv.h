@@ -9,8 +9,10 @@
 //     solver.InitStruc(n);                 // start a system of n equations (1..45000)
 //     solver.AddRHS(i, f);                 // right-hand sides, any order
 //     solver.AddLHS(i, j, k);              // matrix entries, any order; repeats are summed
+//     solver.AddRHSSet(b2);                // optional: further right-hand sides, one vector each
 //     solver.Solve();                      // once; destroys the entries
 //     solver.GetAnswer(j, u);              // any number of times
+//     solver.GetSetAnswers(1, u2, f);      // the answers of the first further right-hand side
 //     solver.ReleaseStruc();               // always, also after a failure
 //
 // The operations return false on failure and leave the reason in the error record (ReadError).
@@ -52,6 +54,21 @@ public:
     bool Solve();
     // The solution value of variable VarNo (1..Neq).
     bool GetAnswer(int VarNo, double& Value);
+
+    // Further right-hand sides, solved by the same Solve from the same factorisation: Values
+    // holds Neq + 1 numbers, index 0 unused. They are kept apart from the rows, so the row
+    // counts, the pivot sequence and the answers of the system itself do not change, and each
+    // set's answers are bit for bit those of a system that had it as its right-hand side.
+    // Refused as AddRHS is; a Values of another size is a std::invalid_argument.
+    bool AddRHSSet(const std::vector<double>& Values);
+    int RHSSets() const { return static_cast<int>(MoreRhs_.size()); }
+    // What a system with that right-hand side alone would have raised during Solve while this
+    // system's own Solve succeeded: a floating-point overflow or an invalid operation.
+    enum class SetFailure { None, Overflow, InvalidOp };
+    // After a successful Solve: the answers of set Set (1..RHSSets()), Neq + 1 numbers, index 0
+    // unused, or the failure a solution of it alone would have met (the answers are then
+    // meaningless). False when not solved or Set is out of range.
+    bool GetSetAnswers(int Set, std::vector<double>& Values, SetFailure& Failure) const;
     // Frees everything the module holds; always succeeds.
     void ReleaseStruc();
     // The last error: message, code (0: none) and its two numbers.
@@ -99,9 +116,13 @@ private:
     void FreeArray(V& Array, int& Record);
     bool AllocateBlock();
     bool InsertCell(int RowNo, int Col, double Value);
-    static std::size_t UpdateShared(Cell* Cells, std::size_t N, const std::int32_t* Mark, std::int32_t Stamp,
+    // Not inlined: the x87 register stack is empty at a call, so its hand-written loop owns it.
+    [[gnu::noinline]] static std::size_t UpdateShared(Cell* Cells, std::size_t N, const std::int32_t* Mark, std::int32_t Stamp,
                                     const double* PivotValue, long double F);
 
+    // Records the first failure of right-hand-side set Set: the one a narrowing of X to a
+    // stored double would raise (Narrowed), or an overflow for any value out of range.
+    void NoteFailure(std::size_t Set, double X, bool Narrowed = true);
     bool SolveSinglesPasses(int& Step);
     bool SolveEliminate(int& Step);
     void BackSubstitute();
@@ -134,6 +155,13 @@ private:
     std::vector<std::vector<std::int32_t>> ColRows_;   // rows that hold (or held) each column
     std::vector<std::int32_t> Mark_;                   // step whose pivot row holds the column
     std::vector<double> PivotValue_;                   // that pivot row's value in the column
+    RowCells Merged_;                                  // a row being rebuilt with its fill-in
+
+    // Further right-hand sides (AddRHSSet), updated alongside the right-hand-side cells, their
+    // answers and the first failure each one met. Working memory, not charged either.
+    std::vector<std::vector<double>> MoreRhs_;
+    std::vector<std::vector<double>> MoreAnswer_;
+    std::vector<SetFailure> MoreFail_;
 
     std::vector<AllocRecord> AllocList_;
     int RecRowHead_ = -1, RecRowTail_ = -1, RecRowLink_ = -1, RecColCount_ = -1;

@@ -3,6 +3,7 @@
 // solver is always released.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <tuple>
 #include <vector>
 
@@ -165,6 +166,60 @@ TEST(AnalysisAssembly, LoadVectorOfACase) {
         FORM_FORCE_ARRAY(m, 1, sys);
         for (int e = 1; e <= 12; ++e) EXPECT_EQ(sys.GLOBAL_FORCE[e], e == c.eq ? c.expected : 0.0) << c.what << ", equation " << e;
     }
+}
+
+// Several load vectors solved from one factorisation get, bit for bit, the displacements each
+// one gets when it is solved on its own.
+TEST(AnalysisAssembly, CasesSolvedTogetherMatchTheirOwnSolutions) {
+    Model m = newModel();
+    const int col = addSection(m, SHAPE_RECT, 700, 700);
+    const int beam = addSection(m, SHAPE_RECT, 650, 350);
+    const Building b{3, 2, 4};
+    addBuilding(m, b, col, beam);
+    for (const char* name : {"DEAD", "WIND", "EMPTY", "BASE"}) addCase(m, name);
+    for (int k = 1; k <= b.levels; ++k)
+        for (int j = 0; j < b.ny; ++j)
+            for (int i = 0; i < b.nx; ++i) {
+                const int n = buildingNode(b, i, j, k);
+                addJointLoad(m, "DEAD", n, 0, 0, -1000.0 * (1 + i + 2 * j), 3e4 * j, 0, 0);
+                if (i == 0) addJointLoad(m, "WIND", n, 2500.0 * k, 0, 0, 0, 0, 1e5);
+            }
+    addJointLoad(m, "BASE", buildingNode(b, 1, 1, 0), 1e6, 1e6, 1e6);   // on a restrained node: all zero
+
+    ElementWork w;
+    GlobalSystem sys;
+    SET_SYSTEM(m, sys);
+    SET_FIX_TO_FREE_NODE(m);
+    CALC_FRAME_SEC(m);
+    FORM_GLOBAL_MATRIX(m, w, sys);
+    std::vector<std::vector<double>> own;
+    for (int KJ = 1; KJ <= m.NUM_CASE; ++KJ) {
+        FORM_FORCE_ARRAY(m, KJ, sys);
+        CALC_GLOBAL_DEFORM_METHOD3(sys);
+        own.push_back(sys.GLOBAL_FORCE);
+    }
+    for (int first = 1; first <= 2; ++first) {
+        SCOPED_TRACE(first);
+        std::vector<std::vector<double>> more;
+        for (int KJ = first + 1; KJ <= m.NUM_CASE; ++KJ) {
+            FORM_FORCE_ARRAY(m, KJ, sys);
+            more.push_back(sys.GLOBAL_FORCE);
+        }
+        FORM_FORCE_ARRAY(m, first, sys);
+        std::vector<std::vector<double>> u;
+        std::vector<std::exception_ptr> failure;
+        CALC_GLOBAL_DEFORM_METHOD3(sys, more, u, failure);
+        EXPECT_EQ(sys.GLOBAL_FORCE, own[static_cast<std::size_t>(first - 1)]);   // exact comparison
+        ASSERT_EQ(u.size(), more.size());
+        ASSERT_EQ(failure.size(), more.size());
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            EXPECT_FALSE(failure[i]);
+            EXPECT_EQ(u[i], own[static_cast<std::size_t>(first) + i]) << "case " << first + 1 + static_cast<int>(i);
+        }
+    }
+    EXPECT_NE(own[0][buildingNode(b, 0, 0, 2) * 6 - 3], 0.0);   // the loads did move the building
+    EXPECT_NE(own[1][buildingNode(b, 0, 0, 2) * 6 - 5], 0.0);
+    for (double u : own[2]) EXPECT_EQ(u, 0.0);
 }
 
 TEST(AnalysisAssembly, JointLoadOnAMissingNodeIsRefused) {

@@ -221,6 +221,21 @@ TEST(AnalysisRun, FilesOfFinishedCasesRemainAfterAFailure) {
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "node_1.out"}));
 }
 
+// The cases share one factorisation; a later case's floating-point error still belongs to that
+// case and comes in its own step, after the earlier cases have written their files.
+TEST(AnalysisRun, LaterCaseMeetsItsOwnFloatingPointErrorInItsOwnStep) {
+    const std::string folder = freshFolder("later_nan");
+    Model m = loadedCantilever();
+    addCase(m, "WIND");
+    addJointLoad(m, "WIND", 2, std::numeric_limits<double>::quiet_NaN(), 0, 0);
+    const RunResult r = run(m, folder);
+    EXPECT_EQ(r.error, "Invalid floating point operation");
+    auto expected = concat({kSetup, caseLines("DEAD"), caseLines("LIVE"), caseLines("WIND")});
+    expected.resize(expected.size() - 4);   // the third case stops at "[7] CALC STRU DEFORMATION"
+    EXPECT_EQ(r.lines, expected);
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out"}));
+}
+
 TEST(AnalysisRun, SingularSystemKeepsTheSolverError) {
     // A column pinned at its foot: it can turn freely about it; the solver finds the exactly
     // zero pivot itself.

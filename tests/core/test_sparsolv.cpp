@@ -2,13 +2,16 @@
 // texts, the memory limit, and residuals of large banded systems.
 #include "analysis/SparSolv.h"
 #include "analysis/Sparxcpt.h"
+#include "model/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -837,6 +840,136 @@ TEST(SparSolv, EliminatesInTheOrderOfThePlainListWalk) {
         EXPECT_LT(RelativeResidual(c.Sys, x), 1e-12);
         solver.ReleaseStruc();
     }
+}
+
+namespace {
+
+// What a solution of sys on its own ends with: its answers, or the floating-point error it raises.
+SparSolv::SetFailure SolveAlone(const System& sys, std::vector<double>& x, std::vector<int>& pivotRows) {
+    SparSolv solver;
+    EXPECT_TRUE(solver.InitStruc(sys.N));
+    Feed(solver, sys);
+    try {
+        EXPECT_TRUE(solver.Solve());
+    } catch (const kavrel::EOverflow&) {
+        return SparSolv::SetFailure::Overflow;
+    } catch (const kavrel::EInvalidOp&) {
+        return SparSolv::SetFailure::InvalidOp;
+    }
+    x = Answers(solver);
+    pivotRows.clear();
+    for (int s = 1; s <= sys.N; ++s) pivotRows.push_back(solver.PivotRowAt(s));
+    return SparSolv::SetFailure::None;
+}
+
+System WithRhs(System sys, const std::vector<double>& b) {
+    sys.Rhs.clear();
+    for (int i = 1; i <= sys.N; ++i) sys.Rhs.push_back({i, b[static_cast<std::size_t>(i)]});
+    return sys;
+}
+
+// Solves sys with the further right-hand sides `more` and checks every set against a solution
+// of its own: the same pivots, the same answers bit for bit, or the same error. Adds the errors
+// met to `failures`.
+void CheckSetsAgainstOwnSolutions(const System& sys, const std::vector<std::vector<double>>& more,
+                                  std::vector<SparSolv::SetFailure>* failures = nullptr) {
+    std::vector<double> x;
+    std::vector<int> pivots;
+    ASSERT_EQ(SolveAlone(sys, x, pivots), SparSolv::SetFailure::None);
+    SparSolv plain;
+    ASSERT_TRUE(plain.InitStruc(sys.N));
+    Feed(plain, sys);
+    ASSERT_TRUE(plain.Solve());
+
+    SparSolv solver;
+    ASSERT_TRUE(solver.InitStruc(sys.N));
+    Feed(solver, sys);
+    for (const std::vector<double>& b : more) ASSERT_TRUE(solver.AddRHSSet(b));
+    ASSERT_EQ(solver.RHSSets(), static_cast<int>(more.size()));
+    ASSERT_TRUE(solver.Solve());
+    for (int s = 1; s <= sys.N; ++s) ASSERT_EQ(solver.PivotRowAt(s), pivots[static_cast<std::size_t>(s - 1)]);
+    EXPECT_EQ(Answers(solver), x);   // exact comparison
+    EXPECT_EQ(solver.BytesInUse(), plain.BytesInUse());
+    for (std::size_t k = 0; k < more.size(); ++k) {
+        SCOPED_TRACE(k);
+        std::vector<double> own, u;
+        std::vector<int> ownPivots;
+        const SparSolv::SetFailure expected = SolveAlone(WithRhs(sys, more[k]), own, ownPivots);
+        SparSolv::SetFailure failure = SparSolv::SetFailure::None;
+        ASSERT_TRUE(solver.GetSetAnswers(static_cast<int>(k) + 1, u, failure));
+        EXPECT_EQ(failure, expected);
+        if (failures && failure != SparSolv::SetFailure::None) failures->push_back(failure);
+        if (expected == SparSolv::SetFailure::None) {
+            EXPECT_EQ(ownPivots, pivots);
+            EXPECT_EQ(u, own);   // exact comparison
+        }
+    }
+    std::vector<double> u;
+    SparSolv::SetFailure failure;
+    EXPECT_FALSE(solver.GetSetAnswers(0, u, failure));
+    EXPECT_FALSE(solver.GetSetAnswers(static_cast<int>(more.size()) + 1, u, failure));
+}
+
+}  // namespace
+
+TEST(SparSolv, FurtherRightHandSidesGetTheAnswersOfTheirOwnSolution) {
+    const std::vector<System> systems = {RandomSparse(300, 4, false, 7u), RandomSparse(400, 3, true, 5u),
+                                         SpringGrid(5, 4, 6)};
+    for (const System& sys : systems) {
+        SCOPED_TRACE(sys.N);
+        std::mt19937 rng(3u);
+        std::uniform_real_distribution<double> u(-1e4, 1e4);
+        std::vector<std::vector<double>> more(3, std::vector<double>(static_cast<std::size_t>(sys.N) + 1, 0.0));
+        for (int i = 1; i <= sys.N; ++i) {
+            more[0][static_cast<std::size_t>(i)] = u(rng);
+            more[1][static_cast<std::size_t>(i)] = i % 7 == 0 ? u(rng) : 0.0;   // mostly zeros
+        }                                                                     // more[2]: all zero
+        CheckSetsAgainstOwnSolutions(sys, more);
+    }
+}
+
+TEST(SparSolv, FurtherRightHandSidesMeetTheErrorsOfTheirOwnSolution) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // Row scaling by 1e-200 overflows a right-hand side of 1e200; column 2's scale of 2e-300
+    // makes its answer overflow when the scaling is undone.
+    const System tiny = FromDense({{1e-200, 1e-201, 0}, {1e-201, 3e-200, 1e-201}, {0, 1e-201, 2e-200}}, {1, 2, 3});
+    const System wide = FromDense({{1, 1e-300, 0.5}, {1, 2e-300, 0}, {0.5, 0, 3}}, {1, 2, 3});
+    std::vector<SparSolv::SetFailure> tinyFailures, wideFailures;
+    const std::vector<std::vector<double>> sets = {{0, 1, 2, 3},   {0, nan, 1, 1},
+                                                   {0, 1, inf, 1}, {0, 1e200, 1, 1},
+                                                   {0, 1, 1e10, 1}, {0, -1e300, 1e300, -1e300},
+                                                   {0, 0, 0, 0}};
+    CheckSetsAgainstOwnSolutions(tiny, sets, &tinyFailures);
+    CheckSetsAgainstOwnSolutions(wide, sets, &wideFailures);
+    using F = SparSolv::SetFailure;
+    EXPECT_EQ(tinyFailures, (std::vector<F>{F::InvalidOp, F::Overflow, F::Overflow, F::Overflow}));
+    EXPECT_EQ(wideFailures, (std::vector<F>{F::InvalidOp, F::Overflow, F::Overflow, F::Overflow, F::Overflow}));
+}
+
+TEST(SparSolv, FurtherRightHandSidesFollowTheCallingOrder) {
+    SparSolv solver;
+    EXPECT_FALSE(solver.AddRHSSet({0, 1}));
+    EXPECT_EQ(LastError(solver).Code, 1);
+    ASSERT_TRUE(solver.InitStruc(2));
+    EXPECT_THROW(solver.AddRHSSet({0, 1}), std::invalid_argument);
+    Feed(solver, FromDense({{4, 1}, {1, 3}}, {1, 2}));
+    ASSERT_TRUE(solver.AddRHSSet({0, 2, 4}));
+    std::vector<double> u;
+    SparSolv::SetFailure failure;
+    EXPECT_FALSE(solver.GetSetAnswers(1, u, failure));   // not solved yet
+    ASSERT_TRUE(solver.Solve());
+    EXPECT_FALSE(solver.AddRHSSet({0, 1, 1}));
+    EXPECT_EQ(LastError(solver).Code, 15);
+    ASSERT_TRUE(solver.GetSetAnswers(1, u, failure));
+    EXPECT_EQ(failure, SparSolv::SetFailure::None);
+    EXPECT_NEAR(u[1], 2.0 / 11, 1e-15);
+    EXPECT_NEAR(u[2], 14.0 / 11, 1e-15);
+    solver.ReleaseStruc();
+    EXPECT_EQ(solver.BytesInUse(), 0);
+    ASSERT_TRUE(solver.InitStruc(2));
+    EXPECT_EQ(solver.RHSSets(), 0);
+    solver.ReleaseStruc();
 }
 
 // ---- large systems -------------------------------------------------------------------------
