@@ -70,18 +70,30 @@ inline void addJointLoad(Model& m, const std::string& lcase, int node, double fx
     l.F1 = fx, l.F2 = fy, l.F3 = fz, l.F4 = mx, l.F5 = my, l.F6 = mz;
 }
 
-// Solves load case KJ the way the run does (without files) and leaves the displacements in
-// sys.GLOBAL_FORCE and DD6/FF6 in the frames. `props` may change the derived section values
-// after they are computed.
+// Numbers the equations, restrains the nodes without frames, computes the section properties
+// (then lets `props` change them) and assembles the stiffness, as the run does before its load
+// cases.
 template <class Props>
-GlobalSystem solveCase(Model& m, int KJ, Props props) {
-    ElementWork w;
+GlobalSystem assembleSystem(Model& m, ElementWork& w, Props props) {
     GlobalSystem sys;
     SET_SYSTEM(m, sys);
     SET_FIX_TO_FREE_NODE(m);
     CALC_FRAME_SEC(m);
     props(m);
     FORM_GLOBAL_MATRIX(m, w, sys);
+    return sys;
+}
+inline GlobalSystem assembleSystem(Model& m, ElementWork& w) {
+    return assembleSystem(m, w, [](Model&) {});
+}
+
+// Solves load case KJ the way the run does (without files) and leaves the displacements in
+// sys.GLOBAL_FORCE and DD6/FF6 in the frames. `props` may change the derived section values
+// after they are computed.
+template <class Props>
+GlobalSystem solveCase(Model& m, int KJ, Props props) {
+    ElementWork w;
+    GlobalSystem sys = assembleSystem(m, w, props);
     FORM_FORCE_ARRAY(m, KJ, sys);
     CALC_GLOBAL_DEFORM_METHOD3(sys);
     CALC_FRAME_DEFORMATION(m, sys.GLOBAL_FORCE, w);

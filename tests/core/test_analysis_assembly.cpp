@@ -76,12 +76,8 @@ Model awkwardFrame() {
 
 TEST(AnalysisAssembly, SparseAssemblyHoldsAndFeedsExactlyTheFullArrayEntries) {
     Model m = awkwardFrame();
-    GlobalSystem sys;
-    SET_SYSTEM(m, sys);
-    SET_FIX_TO_FREE_NODE(m);
-    CALC_FRAME_SEC(m);
     ElementWork w;
-    FORM_GLOBAL_MATRIX(m, w, sys);
+    GlobalSystem sys = assembleSystem(m, w);
     const auto dense = denseAssembly(m);
     ASSERT_EQ(sys.NEQ, 42);
 
@@ -120,12 +116,8 @@ TEST(AnalysisAssembly, RestrainedEquationsBecomeOneTimesUEqualsZero) {
     addNode(m, 3000, 0, 0);
     addFrame(m, 1, 2);
     fixAll(m, 1);
-    GlobalSystem sys;
-    SET_SYSTEM(m, sys);
-    SET_FIX_TO_FREE_NODE(m);
-    CALC_FRAME_SEC(m);
     ElementWork w;
-    FORM_GLOBAL_MATRIX(m, w, sys);
+    GlobalSystem sys = assembleSystem(m, w);
     for (int e = 1; e <= 6; ++e)
         for (int k = 1; k <= 12; ++k) {
             EXPECT_EQ(sys.GLOBAL_STIFF.at(e, k), e == k ? 1.0 : 0.0) << e << "," << k;
@@ -187,11 +179,7 @@ TEST(AnalysisAssembly, CasesSolvedTogetherMatchTheirOwnSolutions) {
     addJointLoad(m, "BASE", buildingNode(b, 1, 1, 0), 1e6, 1e6, 1e6);   // on a restrained node: all zero
 
     ElementWork w;
-    GlobalSystem sys;
-    SET_SYSTEM(m, sys);
-    SET_FIX_TO_FREE_NODE(m);
-    CALC_FRAME_SEC(m);
-    FORM_GLOBAL_MATRIX(m, w, sys);
+    GlobalSystem sys = assembleSystem(m, w);
     std::vector<std::vector<double>> own;
     for (int KJ = 1; KJ <= m.NUM_CASE; ++KJ) {
         FORM_FORCE_ARRAY(m, KJ, sys);
@@ -252,13 +240,10 @@ TEST(AnalysisAssembly, SolverIsReleasedAfterSuccessAndFailure) {
         fixAll(m, 1);
         addCase(m, "DEAD");
         addJointLoad(m, "DEAD", 2, 0, 0, -1000);
-        GlobalSystem sys;
-        SET_SYSTEM(m, sys);
-        SET_FIX_TO_FREE_NODE(m);
-        CALC_FRAME_SEC(m);
-        if (twistFree) m.SEC[1].T = 0;
         ElementWork w;
-        FORM_GLOBAL_MATRIX(m, w, sys);
+        GlobalSystem sys = assembleSystem(m, w, [&](Model& mm) {
+            if (twistFree) mm.SEC[1].T = 0;
+        });
         FORM_FORCE_ARRAY(m, 1, sys);
         SparSolv solver;
         if (twistFree) {

@@ -303,12 +303,8 @@ TEST(AnalysisRun, SupportCheckNamesTheFreeMotion) {
     fix(m, 1, {1, 2, 3, 5, 6});
     fix(m, 2, {1, 2, 3});
     fixAll(m, 3);
-    GlobalSystem sys;
-    SET_SYSTEM(m, sys);
-    SET_FIX_TO_FREE_NODE(m);
-    CALC_FRAME_SEC(m);
     ElementWork w;
-    FORM_GLOBAL_MATRIX(m, w, sys);
+    GlobalSystem sys = assembleSystem(m, w);
     try {
         CHECK_SUPPORTS(m, sys);
         ADD_FAILURE() << "no error";
@@ -325,12 +321,8 @@ TEST(AnalysisRun, SupportCheckNamesTheFreeMotion) {
 
 TEST(AnalysisRun, EquilibriumCheckNamesTheLargestMotion) {
     Model m = loadedCantilever();
-    GlobalSystem sys;
-    SET_SYSTEM(m, sys);
-    SET_FIX_TO_FREE_NODE(m);
-    CALC_FRAME_SEC(m);
     ElementWork w;
-    FORM_GLOBAL_MATRIX(m, w, sys);
+    GlobalSystem sys = assembleSystem(m, w);
     FORM_FORCE_ARRAY(m, 1, sys);
     const std::vector<double> load = sys.GLOBAL_FORCE;
     CALC_GLOBAL_DEFORM_METHOD3(sys);
