@@ -13,17 +13,33 @@
 //   - a heap of the rows not yet eliminated keyed by (cell count, row number);
 //   - for every column, the rows that hold or held a cell in it (stale rows are skipped);
 //   - during the single-row passes, the set of rows that hold a column no other row holds.
+//
+// The envelope stage. Late in the elimination the remaining rows hold a large share of the
+// remaining columns, and a row update that walks the target row cell by cell is bound by memory
+// traffic. When the rows are dense enough (EnvelopeDue), the remaining columns are numbered
+// 0, 1, ... in ascending order (positions) and every remaining row keeps its values densely
+// over whole 64-position words from its first cell to its last, zero where it has no cell, with
+// one bit per position for the cells it has. The structure, the counts, the spare-cell
+// accounting and the pivot choices stay exactly those of the cell lists; a row update becomes
+// a gathered loop over the pivot row's positions, the rows of one step being shared by two
+// threads (each row is updated by one thread, so the answers do not depend on the threads).
+// A row chosen as pivot row goes back to a cell list, so back substitution is the same. When
+// half of the positions belong to eliminated columns the remaining ones are numbered afresh.
 #include "analysis/SparSolv.h"
 
 #include "model/Errors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <atomic>
+#include <bit>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace kavrel {
@@ -168,6 +184,108 @@ std::size_t SparSolv::UpdateShared(Cell* Cells, std::size_t N, const std::int32_
     return hits;
 }
 
+// Values[Pos[i] - Base] -= F * PivotValues[i]: the arithmetic of UpdateShared (extended
+// precision product and difference, stored as a double) over positions known in advance.
+void SparSolv::UpdateGathered(double* Values, std::int32_t Base, const std::int32_t* Pos,
+                              const double* PivotValues, std::size_t N, long double F) {
+    if (N == 0) return;
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+    // Values shifted by Base positions; only ever addressed at Pos[i] >= Base.
+    const std::uintptr_t shifted =
+        reinterpret_cast<std::uintptr_t>(Values) - static_cast<std::uintptr_t>(Base) * sizeof(double);
+    std::size_t k = 0;
+    __asm__ volatile(
+        "fldt %[f]\n"
+        "1:\n\t"
+        "movslq (%[pos],%[k],4), %%rax\n\t"
+        "fldl (%[pv],%[k],8)\n\t"
+        "fmul %%st(1), %%st\n\t"
+        "fsubrl (%[c],%%rax,8)\n\t"
+        "fstpl (%[c],%%rax,8)\n\t"
+        "incq %[k]\n\t"
+        "cmpq %[n], %[k]\n\t"
+        "jb 1b\n\t"
+        "fstp %%st(0)\n\t"
+        : [k] "+r"(k)
+        : [pos] "r"(Pos), [pv] "r"(PivotValues), [c] "r"(shifted), [n] "r"(N), [f] "m"(F)
+        : "rax", "cc", "memory", "st", "st(1)");
+    return;
+#endif
+    for (std::size_t i = 0; i < N; ++i) {
+        double& x = Values[Pos[i] - Base];
+        x = static_cast<double>(x - F * PivotValues[i]);
+    }
+}
+
+// A second thread that shares the row updates of one step with the calling thread. The rows
+// are handed out a few at a time; Run returns when every row is done.
+class SparSolv::Crew {
+public:
+    Crew() : Thread_([this] { Loop(); }) {}
+    ~Crew() {
+        Stop_.store(true, std::memory_order_relaxed);
+        Generation_.fetch_add(1, std::memory_order_release);
+        Generation_.notify_one();
+        Thread_.join();
+    }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    // Calls Task(i) for i = 0..Count-1 on both threads. Task must not throw.
+    template <class F>
+    void Run(std::size_t Count, F& Task) {
+        Task_ = [](void* t, std::size_t i) { (*static_cast<F*>(t))(i); };
+        TaskArg_ = &Task;
+        Count_ = Count;
+        Next_.store(0, std::memory_order_relaxed);
+        Busy_.store(1, std::memory_order_relaxed);
+        Generation_.fetch_add(1, std::memory_order_release);
+        Generation_.notify_one();
+        Work();
+        for (int k = 0; k < SpinRounds && Busy_.load(std::memory_order_acquire) != 0; ++k) Pause();
+        while (Busy_.load(std::memory_order_acquire) != 0) Busy_.wait(1, std::memory_order_acquire);
+    }
+
+private:
+    static constexpr std::size_t Chunk = 2;
+    static constexpr int SpinRounds = 4000;
+
+    static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    void Work() {
+        for (;;) {
+            const std::size_t first = Next_.fetch_add(Chunk, std::memory_order_relaxed);
+            if (first >= Count_) return;
+            const std::size_t last = std::min(first + Chunk, Count_);
+            for (std::size_t i = first; i < last; ++i) Task_(TaskArg_, i);
+        }
+    }
+    void Loop() {
+        std::uint32_t seen = 0;
+        for (;;) {
+            for (int k = 0; k < SpinRounds && Generation_.load(std::memory_order_acquire) == seen; ++k) Pause();
+            Generation_.wait(seen, std::memory_order_acquire);
+            seen = Generation_.load(std::memory_order_acquire);
+            if (Stop_.load(std::memory_order_relaxed)) return;
+            Work();
+            Busy_.store(0, std::memory_order_release);
+            Busy_.notify_one();
+        }
+    }
+
+    std::atomic<bool> Stop_{false};
+    std::atomic<std::uint32_t> Generation_{0};
+    std::atomic<std::size_t> Next_{0};
+    std::atomic<int> Busy_{0};
+    void (*Task_)(void*, std::size_t) = nullptr;
+    void* TaskArg_ = nullptr;
+    std::size_t Count_ = 0;
+    std::thread Thread_;   // last: the thread starts when everything above exists
+};
+
 const char* SparSolv::ErrorText(int Code) {
     switch (Code) {
         case 1: return "InitStruc must be called";
@@ -279,6 +397,21 @@ void SparSolv::FreeAll() {
     std::vector<std::vector<double>>().swap(MoreRhs_);
     std::vector<std::vector<double>>().swap(MoreAnswer_);
     std::vector<SetFailure>().swap(MoreFail_);
+    Crew_.reset();
+    InEnvelope_ = false;
+    std::vector<EnvRow>().swap(Env_);
+    std::vector<Index>().swap(PosOf_);
+    std::vector<Index>().swap(ColAt_);
+    std::vector<BlockStep>().swap(Block_);
+    BlockUsed_ = 0;
+    std::vector<double>().swap(Cross_);
+    std::vector<char>().swap(CrossHas_);
+    std::vector<std::uint64_t>().swap(PivotBits_);
+    std::vector<EnvJob>().swap(EnvJobs_);
+    std::vector<Index>().swap(EnvFill_);
+    std::vector<Index>().swap(ChainHead_);
+    std::vector<Index>().swap(ChainTail_);
+    std::vector<Index>().swap(PendingRows_);
     FreeCount_ = 0;
     TablesReady_ = false;
 }
@@ -546,6 +679,12 @@ bool SparSolv::SolveSinglesPasses(int& Step) {
     return true;
 }
 
+void SparSolv::UpdateMoreRhs(int RowNo, int PivotRow, long double F) {
+    for (std::vector<double>& more : MoreRhs_)   // as the right-hand-side cell
+        more[static_cast<std::size_t>(RowNo)] =
+            static_cast<double>(more[static_cast<std::size_t>(RowNo)] - F * more[static_cast<std::size_t>(PivotRow)]);
+}
+
 bool SparSolv::SolveEliminate(int& Step) {
     const Index neq = Neq_;
     RowHeap heap(neq);
@@ -555,13 +694,32 @@ bool SparSolv::SolveEliminate(int& Step) {
     PivotValue_.assign(static_cast<std::size_t>(neq) + 2, 0.0);
     Index* const mark = Mark_.data();
     const double* const pivotValue = PivotValue_.data();
+    InEnvelope_ = false;
+    EnvelopeEnteredAt_ = 0;
 
     std::vector<Index> targets;
     while (Step < neq) {
         ++Step;
         const int s = Step;
         if (heap.Empty()) return Fail(26, 0);   // not reachable: one listed row per remaining step
+        if (!InEnvelope_ ? EnvelopeDue(s)
+                         : (EnvelopeEagerCompaction_ ? LivePositions_ > neq - s + 1
+                                                     : 2 * (neq - s + 1) < LivePositions_ && LivePositions_ >= 256)) {
+            if (!InEnvelope_) {
+                EnvelopeEnteredAt_ = s;
+                if (EnvelopeHelper_ && std::thread::hardware_concurrency() >= 2) try {
+                        Crew_ = std::make_unique<Crew>();
+                    } catch (const std::system_error&) {   // no second thread: one does it all
+                    }
+            }
+            FlushBlock();
+            BuildEnvelope();
+        }
         const Index pivotRow = heap.Top();
+        if (InEnvelope_) {
+            FlushRow(pivotRow);
+            TakeEnvelopeRow(pivotRow);
+        }
         const RowCells& pivot = Rows_[pivotRow];
 
         // Rows are updated without checking each result; a value beyond the range of a double
@@ -615,8 +773,19 @@ bool SparSolv::SolveEliminate(int& Step) {
                 mark[cell.Col] = s;
                 PivotValue_[cell.Col] = cell.Value;
             }
-        const int pivotOthers = static_cast<int>(pivot.size()) - 1;   // right-hand side included
 
+        if (InEnvelope_) {
+            const std::size_t firstJob = EnvJobs_.size();
+            if (!EnvelopeStep(s, pivotRow, p, v, targets)) return false;
+            for (std::size_t j = firstJob; j < EnvJobs_.size(); ++j) {
+                const Index b = EnvJobs_[j].Row;
+                heap.Update(b, RowHeap::Key(RowCount_[b], b));
+            }
+            if (BlockUsed_ >= BlockSteps_) FlushBlock();
+            continue;
+        }
+
+        const int pivotOthers = static_cast<int>(pivot.size()) - 1;   // right-hand side included
         for (const Index b : targets) {
             // One row receives at most Neq - s new cells.
             while (FreeCount_ < neq - s)
@@ -632,9 +801,7 @@ bool SparSolv::SolveEliminate(int& Step) {
 
             // Row b -= f * pivot row where row b has the column; the cell of column p goes.
             const std::size_t hits = UpdateShared(row.data(), row.size(), mark, s, pivotValue, f);
-            for (std::vector<double>& more : MoreRhs_)   // as the right-hand-side cell
-                more[static_cast<std::size_t>(b)] =
-                    static_cast<double>(more[static_cast<std::size_t>(b)] - f * more[static_cast<std::size_t>(pivotRow)]);
+            UpdateMoreRhs(b, pivotRow, f);
 
             // Fill-in: the pivot row's columns that row b lacks, merged in column order.
             const int missing = pivotOthers - static_cast<int>(hits);
@@ -659,10 +826,7 @@ bool SparSolv::SolveEliminate(int& Step) {
                     if (old->Col == col) continue;
                     merged.push_back({col, static_cast<double>(-(f * pc.Value))});
                     ++ColCount_[col];
-                    std::vector<Index>& holders = ColRows_[col];
-                    holders.push_back(b);
-                    if (holders.size() >= 2 * static_cast<std::size_t>(ColCount_[col]) + 16)   // drop eliminated rows
-                        std::erase_if(holders, [this](Index r) { return RowLink_[r] == -1; });
+                    AddHolder(col, b);
                 }
                 for (const Cell* end = row.data() + row.size(); old != end; ++old)
                     if (old != at) merged.push_back(*old);
@@ -671,7 +835,312 @@ bool SparSolv::SolveEliminate(int& Step) {
             heap.Update(b, RowHeap::Key(RowCount_[b], b));
         }
     }
+    FlushBlock();
+    Crew_.reset();
+    InEnvelope_ = false;
+    std::vector<EnvRow>().swap(Env_);
     return true;
+}
+
+// Row b now holds column col; eliminated rows are dropped from the column's list now and then.
+void SparSolv::AddHolder(int Col, int RowNo) {
+    std::vector<Index>& holders = ColRows_[Col];
+    holders.push_back(RowNo);
+    if (holders.size() >= 2 * static_cast<std::size_t>(ColCount_[Col]) + 16)
+        std::erase_if(holders, [this](Index r) { return RowLink_[r] == -1; });
+}
+
+// ---- the envelope stage ----------------------------------------------------------------------
+
+// Whether the remaining rows are dense enough for the envelope stage: on average 64 cells or
+// more, and their envelopes no larger than four times their cells. Looked at every 128 steps.
+bool SparSolv::EnvelopeDue(int Step) {
+    if (EnvelopeStart_ != 0) return EnvelopeStart_ > 0 && Step >= EnvelopeStart_;
+    const Index neq = Neq_;
+    const Index remaining = neq - Step + 1;
+    if (remaining < 512 || Step % 128 != 0) return false;
+    std::vector<Index> pos(static_cast<std::size_t>(neq) + 1, 0);
+    Index next = 0;
+    for (Index c = 1; c <= neq; ++c)
+        if (ColCount_[c] != -1) pos[c] = next++;
+    std::int64_t cells = 0, positions = 0;
+    for (Index r = 1; r <= neq; ++r) {
+        if (RowLink_[r] == -1) continue;
+        const RowCells& row = Rows_[r];
+        cells += static_cast<std::int64_t>(row.size());
+        if (row.size() >= 2)
+            positions += 64 * (pos[row[row.size() - 2].Col] / 64 - pos[row.front().Col] / 64 + 1);
+    }
+    return cells >= 64 * static_cast<std::int64_t>(remaining) && positions <= 4 * cells;
+}
+
+void SparSolv::WidenEnvelope(EnvRow& Row, Index W0, Index W1) {
+    const std::size_t words = static_cast<std::size_t>(W1 - W0 + 1);
+    std::vector<double> values(64 * words, 0.0);
+    std::vector<std::uint64_t> bits(words, 0);
+    const std::size_t shift = static_cast<std::size_t>(Row.W0 - W0);
+    std::copy(Row.Values.begin(), Row.Values.end(), values.begin() + static_cast<std::ptrdiff_t>(64 * shift));
+    std::copy(Row.Bits.begin(), Row.Bits.end(), bits.begin() + static_cast<std::ptrdiff_t>(shift));
+    Row.W0 = W0;
+    Row.Values.swap(values);
+    Row.Bits.swap(bits);
+}
+
+// Numbers the remaining columns afresh and puts every remaining row into envelope form, from
+// its cell list or from its previous envelope.
+void SparSolv::BuildEnvelope() {
+    const Index neq = Neq_;
+    std::vector<Index> oldColAt;
+    oldColAt.swap(ColAt_);
+    PosOf_.assign(static_cast<std::size_t>(neq) + 2, -1);
+    for (Index c = 1; c <= neq; ++c)
+        if (ColCount_[c] != -1) {
+            PosOf_[c] = static_cast<Index>(ColAt_.size());
+            ColAt_.push_back(c);
+        }
+    LivePositions_ = static_cast<Index>(ColAt_.size());
+    if (!InEnvelope_) {
+        Env_.assign(static_cast<std::size_t>(neq) + 1, EnvRow());
+        ChainHead_.assign(static_cast<std::size_t>(neq) + 1, -1);
+        ChainTail_.assign(static_cast<std::size_t>(neq) + 1, -1);
+        BlockUsed_ = 0;
+    }
+
+    std::vector<Cell> cells;
+    for (Index r = 1; r <= neq; ++r) {
+        if (RowLink_[r] == -1) continue;
+        EnvRow& row = Env_[r];
+        double rhs = 0;
+        cells.clear();
+        if (!InEnvelope_) {
+            RowCells& list = Rows_[r];
+            for (const Cell& cell : list)
+                if (cell.Col <= neq)
+                    cells.push_back(cell);
+                else
+                    rhs = cell.Value;
+            RowCells().swap(list);
+        } else {
+            for (std::size_t w = 0; w < row.Bits.size(); ++w)
+                for (std::uint64_t bits = row.Bits[w]; bits != 0; bits &= bits - 1) {
+                    const std::size_t b = static_cast<std::size_t>(std::countr_zero(bits));
+                    cells.push_back({oldColAt[64 * (static_cast<std::size_t>(row.W0) + w) + b], row.Values[64 * w + b]});
+                }
+            rhs = row.Rhs;
+        }
+        EnvRow fresh;
+        fresh.Rhs = rhs;
+        if (!cells.empty()) {
+            fresh.W0 = PosOf_[cells.front().Col] / 64;
+            const std::size_t words = static_cast<std::size_t>(PosOf_[cells.back().Col] / 64 - fresh.W0 + 1);
+            fresh.Values.assign(64 * words, 0.0);
+            fresh.Bits.assign(words, 0);
+            const Index base = 64 * fresh.W0;
+            for (const Cell& cell : cells) {
+                const Index at = PosOf_[cell.Col] - base;
+                fresh.Values[static_cast<std::size_t>(at)] = cell.Value;
+                fresh.Bits[static_cast<std::size_t>(at / 64)] |= std::uint64_t{1} << (at % 64);
+            }
+        }
+        row = std::move(fresh);
+    }
+    InEnvelope_ = true;
+}
+
+// The chosen pivot row goes back to a cell list (column order, right-hand side last).
+void SparSolv::TakeEnvelopeRow(int RowNo) {
+    EnvRow& row = Env_[RowNo];
+    RowCells& list = Rows_[RowNo];
+    list.clear();
+    list.reserve(static_cast<std::size_t>(RowCount_[RowNo]));
+    for (std::size_t w = 0; w < row.Bits.size(); ++w)
+        for (std::uint64_t bits = row.Bits[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t b = static_cast<std::size_t>(std::countr_zero(bits));
+            list.push_back({ColAt_[64 * (static_cast<std::size_t>(row.W0) + w) + b], row.Values[64 * w + b]});
+        }
+    list.push_back({Neq_ + 1, row.Rhs});
+    row = EnvRow();
+}
+
+// Step Step of the envelope stage, with the pivot row's cell list in Rows_: the rows Targets in
+// row order lose column p and gain the pivot row's other columns, with the counts and the spare
+// cells as in the cell lists. Their arithmetic waits in the block (FlushRow, FlushBlock).
+bool SparSolv::EnvelopeStep(int Step, int PivotRow, int PivotCol, long double PivotVal,
+                            const std::vector<Index>& Targets) {
+    const Index neq = Neq_;
+    const RowCells& pivot = Rows_[PivotRow];
+    if (Block_.size() < static_cast<std::size_t>(MaxBlockSteps)) Block_.resize(MaxBlockSteps);
+    const Index stepNo = BlockUsed_++;
+    BlockStep& st = Block_[static_cast<std::size_t>(stepNo)];
+    st.PivotRow = PivotRow;
+    st.Pos = PosOf_[PivotCol];
+    st.Value = PivotVal;
+    st.Rhs = pivot.back().Value;
+    st.Positions.clear();
+    st.Values.clear();
+    for (const Cell& cell : pivot)
+        if (cell.Col <= neq && cell.Col != PivotCol) {
+            st.Positions.push_back(PosOf_[cell.Col]);
+            st.Values.push_back(cell.Value);
+        }
+    const Index lastStretch = st.Positions.empty() ? 0 : st.Positions.back() / StretchPositions;
+    st.StretchStart.assign(static_cast<std::size_t>(lastStretch) + 2, static_cast<Index>(st.Positions.size()));
+    for (Index k = static_cast<Index>(st.Positions.size()) - 1; k >= 0; --k)
+        st.StretchStart[static_cast<std::size_t>(st.Positions[static_cast<std::size_t>(k)] / StretchPositions)] = k;
+    for (Index k = lastStretch; k >= 0; --k)   // stretches without a cell start where the next does
+        st.StretchStart[static_cast<std::size_t>(k)] =
+            std::min(st.StretchStart[static_cast<std::size_t>(k)], st.StretchStart[static_cast<std::size_t>(k) + 1]);
+    if (Cross_.empty()) {
+        Cross_.assign(static_cast<std::size_t>(MaxBlockSteps) * MaxBlockSteps, 0.0);
+        CrossHas_.assign(static_cast<std::size_t>(MaxBlockSteps) * MaxBlockSteps, 0);
+    }
+    for (Index l = 0; l < stepNo; ++l) {
+        const BlockStep& earlier = Block_[static_cast<std::size_t>(l)];
+        const auto at = std::lower_bound(earlier.Positions.begin(), earlier.Positions.end(), st.Pos);
+        const std::size_t cross = static_cast<std::size_t>(l) * MaxBlockSteps + static_cast<std::size_t>(stepNo);
+        CrossHas_[cross] = at != earlier.Positions.end() && *at == st.Pos;
+        if (CrossHas_[cross]) Cross_[cross] = earlier.Values[static_cast<std::size_t>(at - earlier.Positions.begin())];
+    }
+    const Index ppWord = st.Pos / 64;
+    const std::uint64_t ppBit = std::uint64_t{1} << (st.Pos % 64);
+    Index pw0 = 0, pw1 = -1;   // the words of the pivot row's other cells
+    if (!st.Positions.empty()) {
+        pw0 = st.Positions.front() / 64;
+        pw1 = st.Positions.back() / 64;
+    }
+    PivotBits_.assign(static_cast<std::size_t>(pw1 - pw0 + 1), 0);
+    for (const Index at : st.Positions) PivotBits_[static_cast<std::size_t>(at / 64 - pw0)] |= std::uint64_t{1} << (at % 64);
+
+    for (const Index b : Targets) {
+        while (FreeCount_ < neq - Step)
+            if (!AllocateBlock()) return Fail(25, Step);
+        EnvRow& row = Env_[b];
+        const Index words = static_cast<Index>(row.Bits.size());
+        if (ppWord < row.W0 || ppWord >= row.W0 + words || (row.Bits[static_cast<std::size_t>(ppWord - row.W0)] & ppBit) == 0)
+            continue;
+        ++FreeCount_;   // the cell of column p leaves the row
+        --RowCount_[b];
+        row.Bits[static_cast<std::size_t>(ppWord - row.W0)] &= ~ppBit;
+        const Index fillBegin = static_cast<Index>(EnvFill_.size());
+        if (pw1 >= pw0) {
+            if (pw0 < row.W0 || pw1 > row.W0 + words - 1)
+                WidenEnvelope(row, std::min(pw0, row.W0), std::max(pw1, row.W0 + words - 1));
+            std::uint64_t* const bits = row.Bits.data() + (pw0 - row.W0);
+            int missing = 0;
+            for (std::size_t w = 0; w < PivotBits_.size(); ++w)
+                if (const std::uint64_t fill = PivotBits_[w] & ~bits[w]; fill != 0) missing += std::popcount(fill);
+            if (missing > 0) {
+                while (FreeCount_ < missing)   // not reached: the reserve covers any fill
+                    if (!AllocateBlock()) return Fail(25, Step);
+                FreeCount_ -= missing;
+                RowCount_[b] += missing;
+                for (std::size_t w = 0; w < PivotBits_.size(); ++w) {
+                    for (std::uint64_t fill = PivotBits_[w] & ~bits[w]; fill != 0; fill &= fill - 1) {
+                        const Index at = 64 * (pw0 + static_cast<Index>(w)) + std::countr_zero(fill);
+                        const Index col = ColAt_[static_cast<std::size_t>(at)];
+                        ++ColCount_[col];
+                        AddHolder(col, b);
+                        EnvFill_.push_back(at);
+                    }
+                    bits[w] |= PivotBits_[w];
+                }
+            }
+        }
+        const Index job = static_cast<Index>(EnvJobs_.size());
+        EnvJobs_.push_back({b, stepNo, fillBegin, static_cast<Index>(EnvFill_.size()), -1});
+        if (ChainHead_[b] == -1) {
+            ChainHead_[b] = job;
+            PendingRows_.push_back(b);
+        } else {
+            EnvJobs_[static_cast<std::size_t>(ChainTail_[b])].Next = job;
+        }
+        ChainTail_[b] = job;
+    }
+    return true;
+}
+
+// Carries out the waiting updates of row RowNo in step order. Each update is row -= f * pivot
+// row, f being the row's value in the pivot column at that point over the pivot; a cell it adds
+// gets -(f * pivot value), as in a merge. The factors come first, each from the one value it
+// needs; then the row is updated a stretch of positions at a time, all its updates in order on
+// one stretch before the next, so every value sees the same operations in the same order as in
+// a step-by-step elimination while the stretch stays in the cache.
+void SparSolv::FlushRow(int RowNo) {
+    std::array<const EnvJob*, MaxBlockSteps> jobs;
+    std::size_t n = 0;
+    for (Index j = ChainHead_[RowNo]; j != -1; j = EnvJobs_[static_cast<std::size_t>(j)].Next)
+        jobs[n++] = &EnvJobs_[static_cast<std::size_t>(j)];
+    ChainHead_[RowNo] = -1;
+    if (n == 0) return;
+
+    EnvRow& row = Env_[RowNo];
+    const Index base = 64 * row.W0;
+    const auto pivotValueAt = [](const BlockStep& st, Index pos, double& value) {
+        const auto at = std::lower_bound(st.Positions.begin(), st.Positions.end(), pos);
+        if (at == st.Positions.end() || *at != pos) return false;
+        value = st.Values[static_cast<std::size_t>(at - st.Positions.begin())];
+        return true;
+    };
+    const auto fills = [this](const EnvJob& job, Index pos) {
+        return std::binary_search(EnvFill_.begin() + job.FillBegin, EnvFill_.begin() + job.FillEnd, pos);
+    };
+
+    std::array<long double, MaxBlockSteps> f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t si = static_cast<std::size_t>(jobs[i]->Step);
+        const BlockStep& st = Block_[si];
+        double x = row.Values[static_cast<std::size_t>(st.Pos - base)];
+        for (std::size_t l = 0; l < i; ++l) {
+            const std::size_t cross = static_cast<std::size_t>(jobs[l]->Step) * MaxBlockSteps + si;
+            if (!CrossHas_[cross]) continue;
+            const double pv = Cross_[cross];
+            x = fills(*jobs[l], st.Pos) ? static_cast<double>(-(f[l] * pv)) : static_cast<double>(x - f[l] * pv);
+        }
+        f[i] = x / st.Value;
+    }
+
+    std::array<Index, MaxBlockSteps> nextFill;
+    for (std::size_t i = 0; i < n; ++i) nextFill[i] = jobs[i]->FillBegin;
+    const Index end = base + 64 * static_cast<Index>(row.Bits.size());
+    for (Index stretch = base / StretchPositions; stretch * StretchPositions < end; ++stretch) {
+        const Index hi = (stretch + 1) * StretchPositions;
+        for (std::size_t i = 0; i < n; ++i) {
+            const BlockStep& st = Block_[static_cast<std::size_t>(jobs[i]->Step)];
+            if (static_cast<std::size_t>(stretch) + 1 >= st.StretchStart.size()) continue;
+            const std::size_t from = static_cast<std::size_t>(st.StretchStart[static_cast<std::size_t>(stretch)]);
+            const std::size_t to = static_cast<std::size_t>(st.StretchStart[static_cast<std::size_t>(stretch) + 1]);
+            if (to == from) continue;
+            UpdateGathered(row.Values.data(), base, st.Positions.data() + from, st.Values.data() + from, to - from, f[i]);
+            for (Index& k = nextFill[i]; k < jobs[i]->FillEnd && EnvFill_[static_cast<std::size_t>(k)] < hi; ++k) {
+                const Index at = EnvFill_[static_cast<std::size_t>(k)];
+                double pv = 0;
+                pivotValueAt(st, at, pv);
+                row.Values[static_cast<std::size_t>(at - base)] = static_cast<double>(-(f[i] * pv));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const BlockStep& st = Block_[static_cast<std::size_t>(jobs[i]->Step)];
+        row.Values[static_cast<std::size_t>(st.Pos - base)] = 0;   // the column is gone from the row
+        row.Rhs = static_cast<double>(row.Rhs - f[i] * st.Rhs);
+        UpdateMoreRhs(RowNo, st.PivotRow, f[i]);
+    }
+}
+
+// Carries out every waiting update of the block, the rows shared by two threads.
+void SparSolv::FlushBlock() {
+    if (BlockUsed_ == 0) return;
+    std::size_t work = 0;
+    for (const EnvJob& job : EnvJobs_) work += Block_[static_cast<std::size_t>(job.Step)].Positions.size() + 8;
+    auto flush = [this](std::size_t i) { FlushRow(PendingRows_[i]); };
+    if (Crew_ && PendingRows_.size() >= 2 && work >= EnvelopeHelperMinWork_)
+        Crew_->Run(PendingRows_.size(), flush);
+    else
+        for (std::size_t i = 0; i < PendingRows_.size(); ++i) flush(i);
+    PendingRows_.clear();
+    EnvJobs_.clear();
+    EnvFill_.clear();
+    BlockUsed_ = 0;
 }
 
 void SparSolv::BackSubstitute() {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,23 @@ public:
     // The fixed text of an error code (1..26); empty for other codes.
     static const char* ErrorText(int Code);
 
+    // The envelope stage (see SparSolv.cpp). Start: 0 lets the solver decide when the remaining
+    // rows are dense enough, -1 never enters it, a step number s > 0 enters it at step s (if the
+    // elimination reaches it). Compaction: re-number the columns whenever any have gone (tests)
+    // instead of when half of them have. Helper: share the row updates of a step with a second
+    // thread when they come to MinWork multiply-adds or more.
+    // None of these changes a pivot, an answer, an error or the memory accounting.
+    void SetEnvelopeStart(int Step) { EnvelopeStart_ = Step; }
+    void SetEnvelopeEagerCompaction(bool Eager) { EnvelopeEagerCompaction_ = Eager; }
+    // Steps whose row updates are carried out together, row by row (1..64).
+    void SetEnvelopeBlockSteps(int Steps) { BlockSteps_ = Steps < 1 ? 1 : Steps > MaxBlockSteps ? MaxBlockSteps : Steps; }
+    void SetEnvelopeHelper(bool Use, std::size_t MinWork = 50000) {
+        EnvelopeHelper_ = Use;
+        EnvelopeHelperMinWork_ = MinWork;
+    }
+    // The step at which the last Solve entered the envelope stage; 0 if it did not.
+    int EnvelopeEnteredAt() const { return EnvelopeEnteredAt_; }
+
 private:
     // A non-zero of a row: its column (Neq + 1 for the right-hand side) and value. Packed to
     // 12 bytes: the rows of a large system hold tens of millions of cells.
@@ -119,10 +137,33 @@ private:
     // Not inlined: the x87 register stack is empty at a call, so its hand-written loop owns it.
     [[gnu::noinline]] static std::size_t UpdateShared(Cell* Cells, std::size_t N, const std::int32_t* Mark, std::int32_t Stamp,
                                     const double* PivotValue, long double F);
+    // Values[Pos[i] - Base] -= F * PivotValues[i] for i < N, with the rounding of UpdateShared.
+    [[gnu::noinline]] static void UpdateGathered(double* Values, std::int32_t Base, const std::int32_t* Pos,
+                                                 const double* PivotValues, std::size_t N, long double F);
+
+    // A row of the envelope stage: its values over whole words of 64 column positions, zero
+    // where the row has no cell, one bit per position for the cells it has, and its right-hand
+    // side.
+    struct EnvRow {
+        std::int32_t W0 = 0;                  // first word
+        std::vector<double> Values;           // 64 per word
+        std::vector<std::uint64_t> Bits;      // one per word
+        double Rhs = 0;
+    };
+    bool EnvelopeDue(int Step);
+    void BuildEnvelope();
+    void TakeEnvelopeRow(int RowNo);
+    static void WidenEnvelope(EnvRow& Row, std::int32_t W0, std::int32_t W1);
+    bool EnvelopeStep(int Step, int PivotRow, int PivotCol, long double PivotVal,
+                      const std::vector<std::int32_t>& Targets);
+    void FlushRow(int RowNo);
+    void FlushBlock();
 
     // Records the first failure of right-hand-side set Set: the one a narrowing of X to a
     // stored double would raise (Narrowed), or an overflow for any value out of range.
     void NoteFailure(std::size_t Set, double X, bool Narrowed = true);
+    void UpdateMoreRhs(int RowNo, int PivotRow, long double F);
+    void AddHolder(int Col, int RowNo);
     bool SolveSinglesPasses(int& Step);
     bool SolveEliminate(int& Step);
     void BackSubstitute();
@@ -162,6 +203,54 @@ private:
     std::vector<std::vector<double>> MoreRhs_;
     std::vector<std::vector<double>> MoreAnswer_;
     std::vector<SetFailure> MoreFail_;
+
+    // The envelope stage: rows by number, column positions (column -> position, position ->
+    // column), and the work of one step. Working memory, not charged.
+    class Crew;                   // a second thread for the row updates of one step
+    std::unique_ptr<Crew> Crew_;
+    bool InEnvelope_ = false;
+    int EnvelopeStart_ = 0;
+    bool EnvelopeEagerCompaction_ = false;
+    bool EnvelopeHelper_ = true;
+    std::size_t EnvelopeHelperMinWork_ = 50000;
+    int EnvelopeEnteredAt_ = 0;
+    std::int32_t LivePositions_ = 0;
+    std::vector<EnvRow> Env_;
+    std::vector<std::int32_t> PosOf_;
+    std::vector<std::int32_t> ColAt_;
+    // The steps of the current block: their pivot rows' other cells by position, and for every
+    // row updated in the block the chain of its updates, still to be carried out, with the
+    // positions each one fills in.
+    static constexpr int MaxBlockSteps = 64;
+    int BlockSteps_ = 32;
+    struct BlockStep {
+        std::int32_t PivotRow = 0;
+        std::int32_t Pos = 0;                 // of the pivot column
+        long double Value = 0;                // the pivot
+        double Rhs = 0;
+        std::vector<std::int32_t> Positions;  // the pivot row's other cells, ascending
+        std::vector<double> Values;
+        // Index of the first of Positions at or after each stretch of positions, by stretch.
+        std::vector<std::int32_t> StretchStart;
+    };
+    static constexpr std::int32_t StretchPositions = 1024;
+    // The value of the pivot row of block step l in the pivot column of block step i (l < i),
+    // and whether it has a cell there.
+    std::vector<double> Cross_;
+    std::vector<char> CrossHas_;
+    std::vector<BlockStep> Block_;
+    int BlockUsed_ = 0;
+    std::vector<std::uint64_t> PivotBits_;
+    struct EnvJob {
+        std::int32_t Row;
+        std::int32_t Step;                 // in the block
+        std::int32_t FillBegin, FillEnd;   // positions in EnvFill_
+        std::int32_t Next;                 // the row's next update in the block, -1: none
+    };
+    std::vector<EnvJob> EnvJobs_;
+    std::vector<std::int32_t> EnvFill_;
+    std::vector<std::int32_t> ChainHead_, ChainTail_;
+    std::vector<std::int32_t> PendingRows_;
 
     std::vector<AllocRecord> AllocList_;
     int RecRowHead_ = -1, RecRowTail_ = -1, RecRowLink_ = -1, RecColCount_ = -1;

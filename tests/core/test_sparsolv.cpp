@@ -816,30 +816,51 @@ TEST(SparSolv, EliminatesInTheOrderOfThePlainListWalk) {
         {"random symmetric, 400", RandomSparse(400, 3, true, 5u)},
         {"spring grid 5 x 4 x 6", SpringGrid(5, 4, 6)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const PlainWalkSolver::Result expected = PlainWalkSolver::Run(c.Sys);
-        ASSERT_EQ(expected.Code, 0);
-        SparSolv solver;
-        ASSERT_TRUE(solver.InitStruc(c.Sys.N));
-        Feed(solver, c.Sys);
-        ASSERT_TRUE(solver.Solve());
-        int mismatches = 0;
-        for (int s = 1; s <= c.Sys.N && mismatches < 5; ++s) {
-            const int row = solver.PivotRowAt(s);
-            if (row != expected.PivotRow[s - 1] || solver.PivotColumnOf(row) != expected.PivotCol[s - 1]) {
-                ADD_FAILURE() << "step " << s << ": row " << row << " column " << solver.PivotColumnOf(row)
-                              << ", expected row " << expected.PivotRow[s - 1] << " column "
-                              << expected.PivotCol[s - 1];
-                ++mismatches;
+    // Envelope stage: never; from the first elimination step in blocks of 16 and of one step;
+    // from a third of the way with the columns numbered afresh at every step, in blocks of 3;
+    // from the start without the second thread. Where the second thread is used, it takes part
+    // in every block.
+    struct Envelope {
+        int Start;
+        bool Eager, Helper;
+        int Block;
+    };
+    const Envelope envelopes[] = {{-1, false, true, 16}, {1, false, true, 16}, {1, false, true, 1},
+                                  {0, true, true, 3},    {1, true, false, 16}};
+    for (const Case& c : cases)
+        for (const Envelope& e : envelopes) {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE("envelope from " + std::to_string(e.Start == 0 ? c.Sys.N / 3 : e.Start) + ", blocks of " +
+                         std::to_string(e.Block));
+            const PlainWalkSolver::Result expected = PlainWalkSolver::Run(c.Sys);
+            ASSERT_EQ(expected.Code, 0);
+            SparSolv solver;
+            solver.SetEnvelopeStart(e.Start == 0 ? c.Sys.N / 3 : e.Start);
+            solver.SetEnvelopeEagerCompaction(e.Eager);
+            solver.SetEnvelopeHelper(e.Helper, 0);
+            solver.SetEnvelopeBlockSteps(e.Block);
+            ASSERT_TRUE(solver.InitStruc(c.Sys.N));
+            Feed(solver, c.Sys);
+            ASSERT_TRUE(solver.Solve());
+            if (e.Start >= 0) {
+                EXPECT_GT(solver.EnvelopeEnteredAt(), 0);
             }
+            int mismatches = 0;
+            for (int s = 1; s <= c.Sys.N && mismatches < 5; ++s) {
+                const int row = solver.PivotRowAt(s);
+                if (row != expected.PivotRow[s - 1] || solver.PivotColumnOf(row) != expected.PivotCol[s - 1]) {
+                    ADD_FAILURE() << "step " << s << ": row " << row << " column " << solver.PivotColumnOf(row)
+                                  << ", expected row " << expected.PivotRow[s - 1] << " column "
+                                  << expected.PivotCol[s - 1];
+                    ++mismatches;
+                }
+            }
+            const std::vector<double> x = Answers(solver);
+            for (int i = 1; i <= c.Sys.N; ++i) ASSERT_EQ(x[i], expected.X[i]) << "x" << i;   // bit for bit
+            EXPECT_EQ(solver.BytesInUse(), expected.BytesAfterSolve);
+            EXPECT_LT(RelativeResidual(c.Sys, x), 1e-12);
+            solver.ReleaseStruc();
         }
-        const std::vector<double> x = Answers(solver);
-        for (int i = 1; i <= c.Sys.N; ++i) ASSERT_EQ(x[i], expected.X[i]) << "x" << i;   // bit for bit
-        EXPECT_EQ(solver.BytesInUse(), expected.BytesAfterSolve);
-        EXPECT_LT(RelativeResidual(c.Sys, x), 1e-12);
-        solver.ReleaseStruc();
-    }
 }
 
 namespace {
