@@ -816,7 +816,7 @@ TEST(SparSolv, EliminatesInTheOrderOfThePlainListWalk) {
         {"random symmetric, 400", RandomSparse(400, 3, true, 5u)},
         {"spring grid 5 x 4 x 6", SpringGrid(5, 4, 6)},
     };
-    // Envelope stage: never; from the first elimination step in blocks of 16 and of one step;
+    // Envelope stage: never; from the first elimination step in blocks of 32 and of one step;
     // from a third of the way with the columns numbered afresh at every step, in blocks of 3;
     // from the start without the second thread. Where the second thread is used, it takes part
     // in every block.
@@ -825,7 +825,7 @@ TEST(SparSolv, EliminatesInTheOrderOfThePlainListWalk) {
         bool Eager, Helper;
         int Block;
     };
-    const Envelope envelopes[] = {{-1, false, true, 16}, {1, false, true, 16}, {1, false, true, 1},
+    const Envelope envelopes[] = {{-1, false, true, 16}, {1, false, true, 32}, {1, false, true, 1},
                                   {0, true, true, 3},    {1, true, false, 16}};
     for (const Case& c : cases)
         for (const Envelope& e : envelopes) {
@@ -861,6 +861,33 @@ TEST(SparSolv, EliminatesInTheOrderOfThePlainListWalk) {
             EXPECT_LT(RelativeResidual(c.Sys, x), 1e-12);
             solver.ReleaseStruc();
         }
+}
+
+// A grid large and dense enough for the solver to go over to the envelope stage by itself, with
+// its own thresholds for the second thread: the same pivots and answers as without the stage.
+TEST(SparSolv, EnvelopeStageEnteredOnItsOwnChangesNothing) {
+    const System sys = SpringGrid(12, 12, 12);
+    auto solve = [&sys](int start, std::vector<int>& pivots) {
+        SparSolv solver;
+        solver.SetEnvelopeStart(start);
+        EXPECT_TRUE(solver.InitStruc(sys.N));
+        Feed(solver, sys);
+        EXPECT_TRUE(solver.Solve());
+        pivots.clear();
+        for (int s = 1; s <= sys.N; ++s) pivots.push_back(solver.PivotRowAt(s) * 100000 + solver.PivotColumnOf(solver.PivotRowAt(s)));
+        const int entered = solver.EnvelopeEnteredAt();
+        std::vector<double> x = Answers(solver);
+        solver.ReleaseStruc();
+        return std::make_pair(entered, x);
+    };
+    std::vector<int> plainPivots, pivots;
+    const auto [plainEntered, plain] = solve(-1, plainPivots);
+    const auto [entered, x] = solve(0, pivots);
+    EXPECT_EQ(plainEntered, 0);
+    EXPECT_GT(entered, 0);
+    EXPECT_EQ(pivots, plainPivots);
+    EXPECT_EQ(x, plain);   // exact comparison
+    EXPECT_LT(RelativeResidual(sys, x), 1e-12);
 }
 
 namespace {
