@@ -407,11 +407,10 @@ void SparSolv::FreeAll() {
     std::vector<double>().swap(Cross_);
     std::vector<char>().swap(CrossHas_);
     std::vector<std::uint64_t>().swap(PivotBits_);
-    std::vector<EnvJob>().swap(EnvJobs_);
     std::vector<Index>().swap(EnvFill_);
-    std::vector<Index>().swap(ChainHead_);
-    std::vector<Index>().swap(ChainTail_);
     std::vector<Index>().swap(PendingRows_);
+    std::vector<Index>().swap(StepRows_);
+    BlockWork_ = 0;
     FreeCount_ = 0;
     TablesReady_ = false;
 }
@@ -775,12 +774,8 @@ bool SparSolv::SolveEliminate(int& Step) {
             }
 
         if (InEnvelope_) {
-            const std::size_t firstJob = EnvJobs_.size();
             if (!EnvelopeStep(s, pivotRow, p, v, targets)) return false;
-            for (std::size_t j = firstJob; j < EnvJobs_.size(); ++j) {
-                const Index b = EnvJobs_[j].Row;
-                heap.Update(b, RowHeap::Key(RowCount_[b], b));
-            }
+            for (const Index b : StepRows_) heap.Update(b, RowHeap::Key(RowCount_[b], b));
             if (BlockUsed_ >= BlockSteps_) FlushBlock();
             continue;
         }
@@ -901,8 +896,6 @@ void SparSolv::BuildEnvelope() {
     LivePositions_ = static_cast<Index>(ColAt_.size());
     if (!InEnvelope_) {
         Env_.assign(static_cast<std::size_t>(neq) + 1, EnvRow());
-        ChainHead_.assign(static_cast<std::size_t>(neq) + 1, -1);
-        ChainTail_.assign(static_cast<std::size_t>(neq) + 1, -1);
         BlockUsed_ = 0;
     }
 
@@ -971,6 +964,7 @@ bool SparSolv::EnvelopeStep(int Step, int PivotRow, int PivotCol, long double Pi
     const RowCells& pivot = Rows_[PivotRow];
     if (Block_.size() < static_cast<std::size_t>(MaxBlockSteps)) Block_.resize(MaxBlockSteps);
     const Index stepNo = BlockUsed_++;
+    StepRows_.clear();
     BlockStep& st = Block_[static_cast<std::size_t>(stepNo)];
     st.PivotRow = PivotRow;
     st.Pos = PosOf_[PivotCol];
@@ -1046,15 +1040,10 @@ bool SparSolv::EnvelopeStep(int Step, int PivotRow, int PivotCol, long double Pi
                 }
             }
         }
-        const Index job = static_cast<Index>(EnvJobs_.size());
-        EnvJobs_.push_back({b, stepNo, fillBegin, static_cast<Index>(EnvFill_.size()), -1});
-        if (ChainHead_[b] == -1) {
-            ChainHead_[b] = job;
-            PendingRows_.push_back(b);
-        } else {
-            EnvJobs_[static_cast<std::size_t>(ChainTail_[b])].Next = job;
-        }
-        ChainTail_[b] = job;
+        row.Pending.push_back({stepNo, fillBegin, static_cast<Index>(EnvFill_.size())});
+        if (row.Pending.size() == 1) PendingRows_.push_back(b);
+        StepRows_.push_back(b);
+        BlockWork_ += st.Positions.size() + 8;
     }
     return true;
 }
@@ -1066,14 +1055,10 @@ bool SparSolv::EnvelopeStep(int Step, int PivotRow, int PivotCol, long double Pi
 // one stretch before the next, so every value sees the same operations in the same order as in
 // a step-by-step elimination while the stretch stays in the cache.
 void SparSolv::FlushRow(int RowNo) {
-    std::array<const EnvJob*, MaxBlockSteps> jobs;
-    std::size_t n = 0;
-    for (Index j = ChainHead_[RowNo]; j != -1; j = EnvJobs_[static_cast<std::size_t>(j)].Next)
-        jobs[n++] = &EnvJobs_[static_cast<std::size_t>(j)];
-    ChainHead_[RowNo] = -1;
-    if (n == 0) return;
-
     EnvRow& row = Env_[RowNo];
+    const EnvJob* const jobs = row.Pending.data();
+    const std::size_t n = row.Pending.size();
+    if (n == 0) return;
     const Index base = 64 * row.W0;
     const auto pivotValueAt = [](const BlockStep& st, Index pos, double& value) {
         const auto at = std::lower_bound(st.Positions.begin(), st.Positions.end(), pos);
@@ -1085,33 +1070,38 @@ void SparSolv::FlushRow(int RowNo) {
         return std::binary_search(EnvFill_.begin() + job.FillBegin, EnvFill_.begin() + job.FillEnd, pos);
     };
 
+    // The row's values in the pivot columns, each brought up to its own step by the updates
+    // before it (in step order), and the factors.
+    std::array<double, MaxBlockSteps> x;
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = row.Values[static_cast<std::size_t>(Block_[static_cast<std::size_t>(jobs[i].Step)].Pos - base)];
     std::array<long double, MaxBlockSteps> f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t si = static_cast<std::size_t>(jobs[i]->Step);
-        const BlockStep& st = Block_[si];
-        double x = row.Values[static_cast<std::size_t>(st.Pos - base)];
-        for (std::size_t l = 0; l < i; ++l) {
-            const std::size_t cross = static_cast<std::size_t>(jobs[l]->Step) * MaxBlockSteps + si;
+    for (std::size_t l = 0; l < n; ++l) {
+        const std::size_t sl = static_cast<std::size_t>(jobs[l].Step);
+        f[l] = x[l] / Block_[sl].Value;
+        for (std::size_t i = l + 1; i < n; ++i) {
+            const std::size_t si = static_cast<std::size_t>(jobs[i].Step);
+            const std::size_t cross = sl * MaxBlockSteps + si;
             if (!CrossHas_[cross]) continue;
             const double pv = Cross_[cross];
-            x = fills(*jobs[l], st.Pos) ? static_cast<double>(-(f[l] * pv)) : static_cast<double>(x - f[l] * pv);
+            x[i] = fills(jobs[l], Block_[si].Pos) ? static_cast<double>(-(f[l] * pv))
+                                                  : static_cast<double>(x[i] - f[l] * pv);
         }
-        f[i] = x / st.Value;
     }
 
     std::array<Index, MaxBlockSteps> nextFill;
-    for (std::size_t i = 0; i < n; ++i) nextFill[i] = jobs[i]->FillBegin;
+    for (std::size_t i = 0; i < n; ++i) nextFill[i] = jobs[i].FillBegin;
     const Index end = base + 64 * static_cast<Index>(row.Bits.size());
     for (Index stretch = base / StretchPositions; stretch * StretchPositions < end; ++stretch) {
         const Index hi = (stretch + 1) * StretchPositions;
         for (std::size_t i = 0; i < n; ++i) {
-            const BlockStep& st = Block_[static_cast<std::size_t>(jobs[i]->Step)];
+            const BlockStep& st = Block_[static_cast<std::size_t>(jobs[i].Step)];
             if (static_cast<std::size_t>(stretch) + 1 >= st.StretchStart.size()) continue;
             const std::size_t from = static_cast<std::size_t>(st.StretchStart[static_cast<std::size_t>(stretch)]);
             const std::size_t to = static_cast<std::size_t>(st.StretchStart[static_cast<std::size_t>(stretch) + 1]);
             if (to == from) continue;
             UpdateGathered(row.Values.data(), base, st.Positions.data() + from, st.Values.data() + from, to - from, f[i]);
-            for (Index& k = nextFill[i]; k < jobs[i]->FillEnd && EnvFill_[static_cast<std::size_t>(k)] < hi; ++k) {
+            for (Index& k = nextFill[i]; k < jobs[i].FillEnd && EnvFill_[static_cast<std::size_t>(k)] < hi; ++k) {
                 const Index at = EnvFill_[static_cast<std::size_t>(k)];
                 double pv = 0;
                 pivotValueAt(st, at, pv);
@@ -1120,25 +1110,25 @@ void SparSolv::FlushRow(int RowNo) {
         }
     }
     for (std::size_t i = 0; i < n; ++i) {
-        const BlockStep& st = Block_[static_cast<std::size_t>(jobs[i]->Step)];
+        const BlockStep& st = Block_[static_cast<std::size_t>(jobs[i].Step)];
         row.Values[static_cast<std::size_t>(st.Pos - base)] = 0;   // the column is gone from the row
         row.Rhs = static_cast<double>(row.Rhs - f[i] * st.Rhs);
         UpdateMoreRhs(RowNo, st.PivotRow, f[i]);
     }
+    row.Pending.clear();
 }
 
 // Carries out every waiting update of the block, the rows shared by two threads.
 void SparSolv::FlushBlock() {
     if (BlockUsed_ == 0) return;
-    std::size_t work = 0;
-    for (const EnvJob& job : EnvJobs_) work += Block_[static_cast<std::size_t>(job.Step)].Positions.size() + 8;
+    const std::size_t work = BlockWork_;
     auto flush = [this](std::size_t i) { FlushRow(PendingRows_[i]); };
     if (Crew_ && PendingRows_.size() >= 2 && work >= EnvelopeHelperMinWork_)
         Crew_->Run(PendingRows_.size(), flush);
     else
         for (std::size_t i = 0; i < PendingRows_.size(); ++i) flush(i);
     PendingRows_.clear();
-    EnvJobs_.clear();
+    BlockWork_ = 0;
     EnvFill_.clear();
     BlockUsed_ = 0;
 }

@@ -144,11 +144,18 @@ private:
     // A row of the envelope stage: its values over whole words of 64 column positions, zero
     // where the row has no cell, one bit per position for the cells it has, and its right-hand
     // side.
+    // An update of a row that waits in the block: its step in the block and the positions it
+    // adds to the row (in EnvFill_).
+    struct EnvJob {
+        std::int32_t Step;
+        std::int32_t FillBegin, FillEnd;
+    };
     struct EnvRow {
         std::int32_t W0 = 0;                  // first word
         std::vector<double> Values;           // 64 per word
         std::vector<std::uint64_t> Bits;      // one per word
         double Rhs = 0;
+        std::vector<EnvJob> Pending;          // in step order
     };
     bool EnvelopeDue(int Step);
     void BuildEnvelope();
@@ -218,9 +225,8 @@ private:
     std::vector<EnvRow> Env_;
     std::vector<std::int32_t> PosOf_;
     std::vector<std::int32_t> ColAt_;
-    // The steps of the current block: their pivot rows' other cells by position, and for every
-    // row updated in the block the chain of its updates, still to be carried out, with the
-    // positions each one fills in.
+    // The steps of the current block: their pivot rows' other cells by position. The rows keep
+    // their updates of the block that are still to be carried out.
     static constexpr int MaxBlockSteps = 64;
     int BlockSteps_ = 32;
     struct BlockStep {
@@ -241,16 +247,10 @@ private:
     std::vector<BlockStep> Block_;
     int BlockUsed_ = 0;
     std::vector<std::uint64_t> PivotBits_;
-    struct EnvJob {
-        std::int32_t Row;
-        std::int32_t Step;                 // in the block
-        std::int32_t FillBegin, FillEnd;   // positions in EnvFill_
-        std::int32_t Next;                 // the row's next update in the block, -1: none
-    };
-    std::vector<EnvJob> EnvJobs_;
     std::vector<std::int32_t> EnvFill_;
-    std::vector<std::int32_t> ChainHead_, ChainTail_;
-    std::vector<std::int32_t> PendingRows_;
+    std::vector<std::int32_t> PendingRows_;   // rows with waiting updates
+    std::size_t BlockWork_ = 0;               // their multiply-adds, about
+    std::vector<std::int32_t> StepRows_;      // the rows updated by the last step
 
     std::vector<AllocRecord> AllocList_;
     int RecRowHead_ = -1, RecRowTail_ = -1, RecRowLink_ = -1, RecColCount_ = -1;
