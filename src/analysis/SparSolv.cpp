@@ -20,23 +20,27 @@
 // 0, 1, ... in ascending order (positions) and every remaining row keeps its values densely
 // over whole 64-position words from its first cell to its last, zero where it has no cell, with
 // one bit per position for the cells it has. The structure, the counts, the spare-cell
-// accounting and the pivot choices stay exactly those of the cell lists; a row update becomes
-// a gathered loop over the pivot row's positions, the rows of one step being shared by two
-// threads (each row is updated by one thread, so the answers do not depend on the threads).
-// A row chosen as pivot row goes back to a cell list, so back substitution is the same. When
-// half of the positions belong to eliminated columns the remaining ones are numbered afresh.
+// accounting and the pivot choices stay exactly those of the cell lists, step by step. The
+// arithmetic waits: each row keeps its updates of a block of steps and carries them out
+// together (FlushRow), a stretch of positions at a time and every update in step order on each
+// stretch, so every value goes through the same operations in the same order as in a
+// step-by-step elimination while the stretch stays in the cache. A row chosen as pivot row is
+// brought up to date first and goes back to a cell list, so back substitution is the same. At
+// the end of a block the rows are shared by two threads; each row is updated by one thread, so
+// the answers do not depend on the threads. When half of the positions belong to eliminated
+// columns the remaining ones are numbered afresh.
 #include "analysis/SparSolv.h"
 
 #include "model/Errors.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <atomic>
-#include <bit>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -767,18 +771,18 @@ bool SparSolv::SolveEliminate(int& Step) {
         std::vector<Index>().swap(ColRows_[p]);
         if (targets.empty()) continue;
 
-        for (const Cell& cell : pivot)
-            if (cell.Col != p) {
-                mark[cell.Col] = s;
-                PivotValue_[cell.Col] = cell.Value;
-            }
-
         if (InEnvelope_) {
             if (!EnvelopeStep(s, pivotRow, p, v, targets)) return false;
             for (const Index b : StepRows_) heap.Update(b, RowHeap::Key(RowCount_[b], b));
             if (BlockUsed_ >= BlockSteps_) FlushBlock();
             continue;
         }
+
+        for (const Cell& cell : pivot)
+            if (cell.Col != p) {
+                mark[cell.Col] = s;
+                PivotValue_[cell.Col] = cell.Value;
+            }
 
         const int pivotOthers = static_cast<int>(pivot.size()) - 1;   // right-hand side included
         for (const Index b : targets) {
