@@ -138,6 +138,7 @@ void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const M
             }
         }
         CHECK_SUPPORTS(m, sys);
+        CHECK_PIVOTS(sys);
         CHECK_EQUILIBRIUM(m, sys, load, sys.GLOBAL_FORCE);
         addLine("[8] SAVE STRU DEFORMATION");
         writeResultFile(folder, nodeResultFileName(KJ), nodeResultLines(m.NUM_NODE, sys.GLOBAL_FORCE));

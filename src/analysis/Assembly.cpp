@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -183,8 +184,17 @@ void solveWithSparSolv(GlobalSystem& sys, SparSolv& solver, const std::vector<st
     if (MoreForces)
         for (const std::vector<double>& more : *MoreForces)
             if (!solver.AddRHSSet(more)) throw std::logic_error("SparSolv refused a further right-hand side");
+    sys.SMALLEST_PIVOT_SCALE = 0;
+    sys.SMALLEST_PIVOT_EQUATION = 0;
     Sparxcpt::Solve(solver);
     for (int k = 1; k <= neq; ++k) F[static_cast<std::size_t>(k)] = Sparxcpt::GetAnswer(solver, k);
+    sys.SMALLEST_PIVOT_SCALE = std::numeric_limits<double>::infinity();
+    for (int s = 1; s <= neq; ++s)
+        if (const double scale = solver.PivotScaleAt(s); scale < sys.SMALLEST_PIVOT_SCALE) {
+            sys.SMALLEST_PIVOT_SCALE = scale;
+            sys.SMALLEST_PIVOT_EQUATION = solver.PivotColumnOf(solver.PivotRowAt(s));
+        }
+
     if (MoreForces) {
         const std::size_t sets = MoreForces->size();
         MoreU->assign(sets, {});

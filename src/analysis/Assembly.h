@@ -70,6 +70,10 @@ struct GlobalSystem {
     int NEQ = 0;
     GlobalStiffness GLOBAL_STIFF;
     std::vector<double> GLOBAL_FORCE;   // 1..NEQ: the load vector, then the displacements
+    // After a solution: the smallest SparSolv::PivotScaleAt over the elimination and the
+    // equation (pivot column) of that step; 0 when there was no solution.
+    double SMALLEST_PIVOT_SCALE = 0;
+    int SMALLEST_PIVOT_EQUATION = 0;
 };
 
 // NEQ = 6 * NUM_NODE, GLOBAL_FORCE sized to NEQ + 1 (kept entries keep their values, new ones

@@ -392,6 +392,7 @@ void SparSolv::FreeAll() {
     std::vector<Index>().swap(ColCount_);
     std::vector<Index>().swap(RowCount_);
     std::vector<Index>().swap(PivotOrder_);
+    std::vector<double>().swap(PivotScale_);
     std::vector<double>().swap(ColScale_);
     std::vector<double>().swap(Answer_);
     std::vector<std::vector<Index>>().swap(ColRows_);
@@ -543,6 +544,11 @@ int SparSolv::PivotRowAt(int Step) const {
     return PivotOrder_[Step];
 }
 
+double SparSolv::PivotScaleAt(int Step) const {
+    if (!Solved_ || Step < 1 || Step > Neq_ || PivotScale_.size() != static_cast<std::size_t>(Neq_) + 1) return 0;
+    return PivotScale_[static_cast<std::size_t>(Step)];
+}
+
 int SparSolv::PivotColumnOf(int RowNo) const {
     if (!Solved_ || RowNo < 1 || RowNo > Neq_ || RowCount_.size() != static_cast<std::size_t>(Neq_) + 1)
         return 0;
@@ -563,6 +569,7 @@ bool SparSolv::Solve() {
         !AllocateArray(RowCount_, 4, 0, RecRowCount_) ||
         !AllocateArray(PivotOrder_, 4, 0, RecPivotOrder_))
         return Fail(25, s);
+    PivotScale_.assign(static_cast<std::size_t>(Neq_) + 1, 0.0);   // working memory, not charged
 
     const Index neq = Neq_;
     const Index rhs = neq + 1;
@@ -672,9 +679,14 @@ bool SparSolv::SolveSinglesPasses(int& Step) {
 
         ++Step;
         RowLink_[r] = -1;
+        double scale = 0;
         for (const Cell& cell : Rows_[r])
-            if (cell.Col <= neq && --ColCount_[cell.Col] == 1)
-                if (const Index other = soleRowOf(cell.Col); other != 0) candidates.insert(other);
+            if (cell.Col <= neq) {
+                scale = std::max(scale, std::fabs(cell.Value));
+                if (--ColCount_[cell.Col] == 1)
+                    if (const Index other = soleRowOf(cell.Col); other != 0) candidates.insert(other);
+            }
+        PivotScale_[static_cast<std::size_t>(Step)] = scale;
         PivotOrder_[Step] = r;
         RowCount_[r] = p;
         ColCount_[p] = -1;
@@ -756,6 +768,7 @@ bool SparSolv::SolveEliminate(int& Step) {
 
         heap.Pop();
         PivotOrder_[s] = pivotRow;
+        PivotScale_[static_cast<std::size_t>(s)] = static_cast<double>(m);
         RowLink_[pivotRow] = -1;
         RowCount_[pivotRow] = p;
         const Index k = ColCount_[p];

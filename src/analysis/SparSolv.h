@@ -89,6 +89,11 @@ public:
     // of an eliminated row. 0 when not available.
     int PivotRowAt(int Step) const;
     int PivotColumnOf(int Row) const;
+    // After a successful Solve: the largest magnitude among the matrix cells of the row
+    // eliminated at step s when it was chosen, in the scaled system (every row and column
+    // scaled to largest magnitude 1 before the elimination). A row that has come down to
+    // rounding noise shows a tiny value here. 0 when not available.
+    double PivotScaleAt(int Step) const;
 
     // The fixed text of an error code (1..26); empty for other codes.
     static const char* ErrorText(int Code);
@@ -196,6 +201,7 @@ private:
     std::vector<std::int32_t> ColCount_;    // active cells per column, -1 once a pivot column
     std::vector<std::int32_t> RowCount_;    // cells per row; pivot column once eliminated
     std::vector<std::int32_t> PivotOrder_;  // row eliminated at step s
+    std::vector<double> PivotScale_;        // its largest magnitude then (PivotScaleAt)
     std::vector<double> ColScale_;
     std::vector<double> Answer_;
 

@@ -1,4 +1,4 @@
-// Support and equilibrium checks after a solution; see Stability.h.
+// Support, pivot and equilibrium checks after a solution; see Stability.h.
 #include "analysis/Stability.h"
 
 #include <array>
@@ -205,6 +205,14 @@ void CHECK_SUPPORTS(const Model& m, const GlobalSystem& sys) {
                                      std::to_string(partRoot[k]) +
                                      " can move as a rigid body; its restraints do not hold it");
     }
+}
+
+void CHECK_PIVOTS(const GlobalSystem& sys) {
+    const int e = sys.SMALLEST_PIVOT_EQUATION;
+    if (e <= 0 || !(sys.SMALLEST_PIVOT_SCALE < PIVOT_TOLERANCE)) return;
+    throw EUnstableStructure((e - 1) / 6 + 1, (e - 1) % 6 + 1,
+                             "the stiffness is singular up to rounding there (its equation came down to " +
+                                 formatE(sys.SMALLEST_PIVOT_SCALE, 5) + " of its scale in the elimination)");
 }
 
 double relativeResidual(const GlobalSystem& sys, const std::vector<double>& F,

@@ -5,6 +5,9 @@
 //   - the supports: every connected part of the structure must be held against all six
 //     rigid-body motions by its restraints (a motion no restraint resists leaves the
 //     stiffness singular whatever the sections are, and whatever the load);
+//   - the pivots: no row of the scaled system may have come down to rounding noise during the
+//     elimination (a motion that nothing resists, also inside the structure, and also when the
+//     load does not excite it);
 //   - equilibrium: the displacements must satisfy K u = F on the assembled stiffness, within
 //     a relative residual far above rounding but far below any meaningful error. Tiny pivots
 //     left by rounding in a singular system give displacements so large that their residual
@@ -28,9 +31,18 @@ inline constexpr double EQUILIBRIUM_TOLERANCE = 1e-6;
 // which the part counts as free to move.
 inline constexpr double SUPPORT_TOLERANCE = 1e-6;
 
+// Smallest SparSolv::PivotScaleAt accepted: a row of the scaled stiffness whose largest entry
+// has come down to this when it is eliminated holds nothing but rounding noise. Real buildings
+// stay above 1e-5; structures with a mechanism come to 1e-15 or so.
+inline constexpr double PIVOT_TOLERANCE = 1e-10;
+
 // Raises EUnstableStructure when some connected part of the structure can move as a rigid
 // body without meeting a restraint. Needs the frames checked and GLOBAL_STIFF assembled.
 void CHECK_SUPPORTS(const Model& m, const GlobalSystem& sys);
+
+// Raises EUnstableStructure, naming the pivot's degree of freedom, when the last solution met a
+// pivot row below PIVOT_TOLERANCE (sys.SMALLEST_PIVOT_SCALE).
+void CHECK_PIVOTS(const GlobalSystem& sys);
 
 // The relative residual of displacements `u` under load `F` (both indexed 1..NEQ):
 // max_i |K u - F|_i / sqrt(K_ii) over max_i |F_i| / sqrt(K_ii). Weighting each equation by

@@ -319,6 +319,44 @@ TEST(AnalysisRun, SupportCheckNamesTheFreeMotion) {
     EXPECT_NO_THROW(CHECK_SUPPORTS(m, sys));
 }
 
+TEST(AnalysisRun, PivotCheckFindsAMechanismTheLoadDoesNotExcite) {
+    // An inclined cantilever whose section has no bending stiffness in one plane: its tip can
+    // move sideways and turn without resistance, but rounding in the rotated stiffness leaves
+    // the solver tiny pivots instead of an exact zero. The support check sees a fixed base and
+    // an axial load gives displacements in equilibrium; only the pivots tell.
+    Model m = newModel();
+    addNode(m, 0, 0, 0);
+    addNode(m, 3000, 2000, 1500);
+    addFrame(m, 1, 2);
+    fixAll(m, 1);
+    addCase(m, "AXIAL");
+    addJointLoad(m, "AXIAL", 2, 3000, 2000, 1500);
+    ElementWork w;
+    GlobalSystem sys = assembleSystem(m, w, [](Model& model) { model.SEC[1].B3 = 0; });
+    FORM_FORCE_ARRAY(m, 1, sys);
+    const std::vector<double> load = sys.GLOBAL_FORCE;
+    CALC_GLOBAL_DEFORM_METHOD3(sys);
+    EXPECT_NO_THROW(CHECK_SUPPORTS(m, sys));
+    EXPECT_NO_THROW(CHECK_EQUILIBRIUM(m, sys, load, sys.GLOBAL_FORCE));
+    EXPECT_LT(sys.SMALLEST_PIVOT_SCALE, PIVOT_TOLERANCE);
+    try {
+        CHECK_PIVOTS(sys);
+        ADD_FAILURE() << "no error";
+    } catch (const EUnstableStructure& e) {
+        EXPECT_EQ(e.node(), 2);
+        EXPECT_EQ(std::string(e.what()).rfind("Unstable structure (mechanism) at node 2, ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("the stiffness is singular up to rounding there"), std::string::npos);
+    }
+
+    // With its bending stiffness the same cantilever passes, far above the tolerance.
+    ElementWork w2;
+    GlobalSystem sound = assembleSystem(m, w2);
+    FORM_FORCE_ARRAY(m, 1, sound);
+    CALC_GLOBAL_DEFORM_METHOD3(sound);
+    EXPECT_GT(sound.SMALLEST_PIVOT_SCALE, 1e-5);
+    EXPECT_NO_THROW(CHECK_PIVOTS(sound));
+}
+
 TEST(AnalysisRun, EquilibriumCheckNamesTheLargestMotion) {
     Model m = loadedCantilever();
     ElementWork w;
