@@ -887,12 +887,19 @@ bool SparSolv::EnvelopeDue(int Step) {
 }
 
 void SparSolv::WidenEnvelope(EnvRow& Row, Index W0, Index W1) {
-    const std::size_t words = static_cast<std::size_t>(W1 - W0 + 1);
-    std::vector<double> values(64 * words, 0.0);
-    std::vector<std::uint64_t> bits(words, 0);
-    const std::size_t shift = static_cast<std::size_t>(Row.W0 - W0);
-    std::copy(Row.Values.begin(), Row.Values.end(), values.begin() + static_cast<std::ptrdiff_t>(64 * shift));
-    std::copy(Row.Bits.begin(), Row.Bits.end(), bits.begin() + static_cast<std::ptrdiff_t>(shift));
+    // Each new value is written once: the zeros before, the row, the zeros after.
+    const std::size_t before = static_cast<std::size_t>(Row.W0 - W0);
+    const std::size_t after = static_cast<std::size_t>(W1 - W0 + 1) - before - Row.Bits.size();
+    std::vector<double> values;
+    values.reserve(64 * static_cast<std::size_t>(W1 - W0 + 1));
+    values.insert(values.end(), 64 * before, 0.0);
+    values.insert(values.end(), Row.Values.begin(), Row.Values.end());
+    values.insert(values.end(), 64 * after, 0.0);
+    std::vector<std::uint64_t> bits;
+    bits.reserve(static_cast<std::size_t>(W1 - W0 + 1));
+    bits.insert(bits.end(), before, 0);
+    bits.insert(bits.end(), Row.Bits.begin(), Row.Bits.end());
+    bits.insert(bits.end(), after, 0);
     Row.W0 = W0;
     Row.Values.swap(values);
     Row.Bits.swap(bits);
