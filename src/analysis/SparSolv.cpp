@@ -40,9 +40,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -237,8 +235,7 @@ public:
     Crew(const Crew&) = delete;
     Crew& operator=(const Crew&) = delete;
 
-    // Calls Task(i) for i = 0..Count-1 on both threads. The first exception a task throws (on
-    // either thread) stops the handing out and is thrown again here once both threads are done.
+    // Calls Task(i) for i = 0..Count-1 on both threads. Task must not throw.
     template <class F>
     void Run(std::size_t Count, F& Task) {
         Task_ = [](void* t, std::size_t i) { (*static_cast<F*>(t))(i); };
@@ -251,11 +248,6 @@ public:
         Work();
         for (int k = 0; k < SpinRounds && Busy_.load(std::memory_order_acquire) != 0; ++k) Pause();
         while (Busy_.load(std::memory_order_acquire) != 0) Busy_.wait(1, std::memory_order_acquire);
-        if (Failure_) {
-            std::exception_ptr failure;
-            failure.swap(Failure_);
-            std::rethrow_exception(failure);
-        }
     }
 
 private:
@@ -272,14 +264,7 @@ private:
             const std::size_t first = Next_.fetch_add(Chunk, std::memory_order_relaxed);
             if (first >= Count_) return;
             const std::size_t last = std::min(first + Chunk, Count_);
-            for (std::size_t i = first; i < last; ++i) try {
-                    Task_(TaskArg_, i);
-                } catch (...) {
-                    const std::lock_guard<std::mutex> lock(FailureMutex_);
-                    if (!Failure_) Failure_ = std::current_exception();
-                    Next_.store(Count_, std::memory_order_relaxed);   // hand out nothing more
-                    return;
-                }
+            for (std::size_t i = first; i < last; ++i) Task_(TaskArg_, i);
         }
     }
     void Loop() {
@@ -302,8 +287,6 @@ private:
     void (*Task_)(void*, std::size_t) = nullptr;
     void* TaskArg_ = nullptr;
     std::size_t Count_ = 0;
-    std::mutex FailureMutex_;
-    std::exception_ptr Failure_;
     std::thread Thread_;   // last: the thread starts when everything above exists
 };
 
@@ -940,19 +923,14 @@ void SparSolv::BuildEnvelope() {
         BlockUsed_ = 0;
     }
 
-    // Row by row, each on its own: shared by two threads (the new rows' memory is most of it).
-    std::vector<Index> remaining;
-    for (Index r = 1; r <= neq; ++r)
-        if (RowLink_[r] != -1) remaining.push_back(r);
-    const bool fromLists = !InEnvelope_;
-    auto convert = [&](std::size_t i) {
-        const Index r = remaining[i];
-        EnvRow& row = Env_[static_cast<std::size_t>(r)];
+    std::vector<Cell> cells;
+    for (Index r = 1; r <= neq; ++r) {
+        if (RowLink_[r] == -1) continue;
+        EnvRow& row = Env_[r];
         double rhs = 0;
-        std::vector<Cell> cells;
-        if (fromLists) {
+        cells.clear();
+        if (!InEnvelope_) {
             RowCells& list = Rows_[r];
-            cells.reserve(list.size());
             for (const Cell& cell : list)
                 if (cell.Col <= neq)
                     cells.push_back(cell);
@@ -982,11 +960,7 @@ void SparSolv::BuildEnvelope() {
             }
         }
         row = std::move(fresh);
-    };
-    if (Crew_ && remaining.size() >= 2)
-        Crew_->Run(remaining.size(), convert);
-    else
-        for (std::size_t i = 0; i < remaining.size(); ++i) convert(i);
+    }
     InEnvelope_ = true;
 }
 
