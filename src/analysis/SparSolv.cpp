@@ -979,6 +979,13 @@ void SparSolv::TakeEnvelopeRow(int RowNo) {
     row = EnvRow();
 }
 
+bool SparSolv::BlockStep::ValueAt(Index Pos, double& Value) const {
+    const auto at = std::lower_bound(Positions.begin(), Positions.end(), Pos);
+    if (at == Positions.end() || *at != Pos) return false;
+    Value = Values[static_cast<std::size_t>(at - Positions.begin())];
+    return true;
+}
+
 // Step Step of the envelope stage, with the pivot row's cell list in Rows_: the rows Targets in
 // row order lose column p and gain the pivot row's other columns, with the counts and the spare
 // cells as in the cell lists. Their arithmetic waits in the block (FlushRow, FlushBlock).
@@ -1013,11 +1020,8 @@ bool SparSolv::EnvelopeStep(int Step, int PivotRow, int PivotCol, long double Pi
         CrossHas_.assign(static_cast<std::size_t>(MaxBlockSteps) * MaxBlockSteps, 0);
     }
     for (Index l = 0; l < stepNo; ++l) {
-        const BlockStep& earlier = Block_[static_cast<std::size_t>(l)];
-        const auto at = std::lower_bound(earlier.Positions.begin(), earlier.Positions.end(), st.Pos);
         const std::size_t cross = static_cast<std::size_t>(l) * MaxBlockSteps + static_cast<std::size_t>(stepNo);
-        CrossHas_[cross] = at != earlier.Positions.end() && *at == st.Pos;
-        if (CrossHas_[cross]) Cross_[cross] = earlier.Values[static_cast<std::size_t>(at - earlier.Positions.begin())];
+        CrossHas_[cross] = Block_[static_cast<std::size_t>(l)].ValueAt(st.Pos, Cross_[cross]);
     }
     const Index ppWord = st.Pos / 64;
     const std::uint64_t ppBit = std::uint64_t{1} << (st.Pos % 64);
@@ -1044,24 +1048,22 @@ bool SparSolv::EnvelopeStep(int Step, int PivotRow, int PivotCol, long double Pi
             if (pw0 < row.W0 || pw1 > row.W0 + words - 1)
                 WidenEnvelope(row, std::min(pw0, row.W0), std::max(pw1, row.W0 + words - 1));
             std::uint64_t* const bits = row.Bits.data() + (pw0 - row.W0);
-            int missing = 0;
-            for (std::size_t w = 0; w < PivotBits_.size(); ++w)
-                if (const std::uint64_t fill = PivotBits_[w] & ~bits[w]; fill != 0) missing += std::popcount(fill);
+            for (std::size_t w = 0; w < PivotBits_.size(); ++w) {
+                for (std::uint64_t fill = PivotBits_[w] & ~bits[w]; fill != 0; fill &= fill - 1) {
+                    const Index at = 64 * (pw0 + static_cast<Index>(w)) + std::countr_zero(fill);
+                    const Index col = ColAt_[static_cast<std::size_t>(at)];
+                    ++ColCount_[col];
+                    AddHolder(col, b);
+                    EnvFill_.push_back(at);
+                }
+                bits[w] |= PivotBits_[w];
+            }
+            const Index missing = static_cast<Index>(EnvFill_.size()) - fillBegin;
             if (missing > 0) {
                 while (FreeCount_ < missing)   // not reached: the reserve covers any fill
                     if (!AllocateBlock()) return Fail(25, Step);
                 FreeCount_ -= missing;
                 RowCount_[b] += missing;
-                for (std::size_t w = 0; w < PivotBits_.size(); ++w) {
-                    for (std::uint64_t fill = PivotBits_[w] & ~bits[w]; fill != 0; fill &= fill - 1) {
-                        const Index at = 64 * (pw0 + static_cast<Index>(w)) + std::countr_zero(fill);
-                        const Index col = ColAt_[static_cast<std::size_t>(at)];
-                        ++ColCount_[col];
-                        AddHolder(col, b);
-                        EnvFill_.push_back(at);
-                    }
-                    bits[w] |= PivotBits_[w];
-                }
             }
         }
         row.Pending.push_back({stepNo, fillBegin, static_cast<Index>(EnvFill_.size())});
@@ -1084,12 +1086,6 @@ void SparSolv::FlushRow(int RowNo) {
     const std::size_t n = row.Pending.size();
     if (n == 0) return;
     const Index base = 64 * row.W0;
-    const auto pivotValueAt = [](const BlockStep& st, Index pos, double& value) {
-        const auto at = std::lower_bound(st.Positions.begin(), st.Positions.end(), pos);
-        if (at == st.Positions.end() || *at != pos) return false;
-        value = st.Values[static_cast<std::size_t>(at - st.Positions.begin())];
-        return true;
-    };
     const auto fills = [this](const EnvJob& job, Index pos) {
         return std::binary_search(EnvFill_.begin() + job.FillBegin, EnvFill_.begin() + job.FillEnd, pos);
     };
@@ -1128,7 +1124,7 @@ void SparSolv::FlushRow(int RowNo) {
             for (Index& k = nextFill[i]; k < jobs[i].FillEnd && EnvFill_[static_cast<std::size_t>(k)] < hi; ++k) {
                 const Index at = EnvFill_[static_cast<std::size_t>(k)];
                 double pv = 0;
-                pivotValueAt(st, at, pv);
+                st.ValueAt(at, pv);
                 row.Values[static_cast<std::size_t>(at - base)] = static_cast<double>(-(f[i] * pv));
             }
         }

@@ -244,6 +244,8 @@ private:
         std::vector<double> Values;
         // Index of the first of Positions at or after each stretch of positions, by stretch.
         std::vector<std::int32_t> StretchStart;
+        // The pivot row's value at position Pos, if it has a cell there.
+        bool ValueAt(std::int32_t Pos, double& Value) const;
     };
     static constexpr std::int32_t StretchPositions = 1024;
     // The value of the pivot row of block step l in the pivot column of block step i (l < i),
