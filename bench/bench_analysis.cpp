@@ -9,8 +9,9 @@
 // Defaults: both solvers, both kinds, the standard buildings 10x10x10, 10x10x25, 10x10x75 and
 // 20x20x50; SparSolv is left out beyond its 45,000 equations. Per building and solver it prints
 // the time of reading, of steps [1] to [3], of each case's step [7] (the first one factorises
-// for every case), of the rest, the total, the peak memory and the relative residual of each
-// case. For the Cholesky runs it also times CHOLMOD's own analyse + factorise + solve of the same
+// for every case), of the rest, the total, the peak memory and two residuals of each case's
+// solution: the measure of the run's equilibrium check (relativeResidual) and the plain
+// relative residual ||F - K u|| / ||F||. For the Cholesky runs it also times CHOLMOD's own analyse + factorise + solve of the same
 // assembled matrix in the same process (the bare solver), and gives the ratio of the whole run
 // to it: the machine's speed drifts, the ratio much less.
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,9 +74,13 @@ double bareCholmod(const GlobalSystem& sys, const std::vector<double>& f1, const
 
     const auto t0 = Clock::now();
     cholmod_factor* L = cholmod_l_analyze(A, &c);
+    const auto ta = Clock::now();
     cholmod_l_factorize(A, L, &c);
+    const auto tf = Clock::now();
     cholmod_dense* X = cholmod_l_solve(CHOLMOD_A, L, B, &c);
     const auto t1 = Clock::now();
+    std::printf("  bare CHOLMOD: analyse %.2f s (ordering %d, nnz(L) %.3g, flops %.3g), factorise %.2f s, solve %.2f s\n",
+                seconds(t0, ta), c.method[c.selected].ordering, c.lnz, c.fl, seconds(ta, tf), seconds(tf, t1));
     cholmod_l_free_dense(&X, &c);
     cholmod_l_free_dense(&B, &c);
     cholmod_l_free_factor(&L, &c);
@@ -83,25 +89,17 @@ double bareCholmod(const GlobalSystem& sys, const std::vector<double>& f1, const
     return seconds(t0, t1);
 }
 
-// Relative residual of each case's node file against the model's assembled stiffness.
-std::vector<double> residuals(Model m, const std::string& folder) {
-    ElementWork work;
-    GlobalSystem sys;
-    SET_SYSTEM(m, sys);
-    SET_FIX_TO_FREE_NODE(m);
-    CALC_FRAME_SEC(m);
-    FORM_GLOBAL_MATRIX(m, work, sys);
-    std::vector<double> out;
-    for (int kj = 1; kj <= m.NUM_CASE; ++kj) {
-        FORM_FORCE_ARRAY(m, kj, sys);
-        std::vector<double> u(static_cast<std::size_t>(sys.NEQ) + 1, 0.0);
-        FILE* f = std::fopen((std::filesystem::path(folder) / nodeResultFileName(kj)).c_str(), "r");
-        for (int i = 1; f && i <= sys.NEQ; ++i)
-            if (std::fscanf(f, "%lf", &u[static_cast<std::size_t>(i)]) != 1) break;
-        if (f) std::fclose(f);
-        out.push_back(relativeResidual(sys, sys.GLOBAL_FORCE, u));
+// ||F - K u|| / ||F|| in the Euclidean norm, the usual relative residual of a linear solver.
+double plainResidual(const GlobalSystem& sys, const std::vector<double>& F, const std::vector<double>& u) {
+    std::vector<long double> Ku;
+    sys.GLOBAL_STIFF.multiply(u, Ku);
+    long double r = 0, f = 0;
+    for (int i = 1; i <= sys.NEQ; ++i) {
+        const long double d = Ku[static_cast<std::size_t>(i)] - F[static_cast<std::size_t>(i)];
+        r += d * d;
+        f += static_cast<long double>(F[static_cast<std::size_t>(i)]) * F[static_cast<std::size_t>(i)];
     }
-    return out;
+    return f > 0 ? static_cast<double>(std::sqrt(r / f)) : 0.0;
 }
 
 int runOne(int nx, int ny, int levels, bool mixed, std::uint64_t seed, SolverKind solver) {
@@ -126,9 +124,14 @@ int runOne(int nx, int ny, int levels, bool mixed, std::uint64_t seed, SolverKin
     std::printf("%s %dx%dx%d seed %llu, %s: %d nodes, %d frames, %d equations\n", mixed ? "mixed" : "uniform", nx, ny,
                 levels, static_cast<unsigned long long>(seed), solverName(solver), m.NUM_NODE, m.NUM_FRAME,
                 6 * m.NUM_NODE);
+    std::vector<double> residuals;
     try {
         AnalysisOptions options;
         options.solver = solver;
+        options.onSolution = [&](int, const GlobalSystem& sys, const std::vector<double>& F) {
+            residuals.push_back(relativeResidual(sys, F, sys.GLOBAL_FORCE));
+            residuals.push_back(plainResidual(sys, F, sys.GLOBAL_FORCE));
+        };
         runAnalysis(
             m, work, folder, [&](const std::string& line) { marks.emplace_back(Clock::now(), line); }, options);
     } catch (const std::exception& e) {
@@ -157,8 +160,8 @@ int runOne(int nx, int ny, int levels, bool mixed, std::uint64_t seed, SolverKin
     std::printf("  read %.2f s, steps [1]-[3] %.2f s", seconds(start, read), setup);
     for (std::size_t c = 0; c < solve.size(); ++c) std::printf(", case %zu [7] %.2f s", c + 1, solve[c]);
     std::printf(", the rest %.2f s; whole run %.2f s\n", other, total);
-    std::printf("  relative residual:");
-    for (const double r : residuals(original, folder)) std::printf(" %.1e", r);
+    std::printf("  residual per case (equilibrium check's measure / ||F - K u|| / ||F||):");
+    for (std::size_t i = 0; i + 1 < residuals.size(); i += 2) std::printf(" %.1e / %.1e", residuals[i], residuals[i + 1]);
     std::printf("\n");
 
     if (solver == SolverKind::Cholesky) {

@@ -158,6 +158,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         }
         CHECK_SUPPORTS(m, sys);
         CHECK_PIVOTS(sys);
+        if (options.onSolution) options.onSolution(KJ, sys, load);
         try {
             CHECK_EQUILIBRIUM(m, sys, load, sys.GLOBAL_FORCE);
         } catch (const EUnstableStructure& e) {

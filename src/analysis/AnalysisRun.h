@@ -35,6 +35,9 @@ struct AnalysisOptions {
     SolverKind solver = SolverKind::Cholesky;
     // Bytes the Cholesky factor may use; 0: the memory the system has available.
     std::uint64_t memoryLimit = 0;
+    // When set, sees each case's solution before the equilibrium check: the assembled system
+    // with the displacements in GLOBAL_FORCE, and the load vector F; for measurements.
+    std::function<void(int KJ, const GlobalSystem& sys, const std::vector<double>& F)> onSolution;
 };
 
 // "cholesky" and "sparsolv", the names the batch tool and the settings use.

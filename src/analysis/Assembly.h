@@ -52,6 +52,12 @@ public:
         }
     }
 
+    // Calls f(colNode) for every block of node row `n`, column nodes ascending.
+    template <class F>
+    void forEachBlockInRow(int n, F&& f) const {
+        for (int b = rowStart_[n]; b < rowStart_[n + 1]; ++b) f(blockNode_[b]);
+    }
+
     // Zeroes the rows and columns of the restrained degrees of freedom (FIX[d] = 1), then
     // sets their diagonal entries to 1.
     void applyRestraints(const Model& m);

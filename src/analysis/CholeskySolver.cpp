@@ -83,6 +83,41 @@ void buildLowerTriangle(const GlobalSystem& sys, Cholmod& ch, std::vector<double
     Ap[n] = p;
 }
 
+// A fill-reducing ordering of the equations found on the graph of the nodes: the six
+// equations of a node always share their rows and columns, so ordering the nodes (CHOLMOD's
+// choice of AMD or METIS on a graph 36 times smaller) and keeping each node's equations
+// together gives the same fill as ordering the equations, in a fraction of the time.
+std::vector<SuiteSparse_long> nodeOrdering(const GlobalSystem& sys, Cholmod& ch) {
+    const GlobalStiffness& K = sys.GLOBAL_STIFF;
+    const int nodes = K.numNode();
+    std::size_t nnz = 0;
+    for (int a = 1; a <= nodes; ++a)
+        K.forEachBlockInRow(a, [&](int b) { nnz += b >= a; });
+    cholmod_sparse* G = cholmod_l_allocate_sparse(static_cast<std::size_t>(nodes), static_cast<std::size_t>(nodes), nnz,
+                                                  1, 1, -1, CHOLMOD_PATTERN, &ch.c);
+    if (!G) ch.check("allocating the node graph");
+    auto* Gp = static_cast<SuiteSparse_long*>(G->p);
+    auto* Gi = static_cast<SuiteSparse_long*>(G->i);
+    SuiteSparse_long p = 0;
+    for (int a = 1; a <= nodes; ++a) {
+        Gp[a - 1] = p;
+        K.forEachBlockInRow(a, [&](int b) {
+            if (b >= a) Gi[p++] = b - 1;
+        });
+    }
+    Gp[nodes] = p;
+    cholmod_factor* symbolic = cholmod_l_analyze(G, &ch.c);
+    cholmod_l_free_sparse(&G, &ch.c);
+    if (!symbolic) ch.check("ordering the nodes");
+    const auto* nodePerm = static_cast<const SuiteSparse_long*>(symbolic->Perm);
+    std::vector<SuiteSparse_long> perm;
+    perm.reserve(static_cast<std::size_t>(nodes) * 6);
+    for (int k = 0; k < nodes; ++k)
+        for (int d = 0; d < 6; ++d) perm.push_back(nodePerm[k] * 6 + d);
+    cholmod_l_free_factor(&symbolic, &ch.c);
+    return perm;
+}
+
 // Memory the numeric factorisation and the solution will take, from the symbolic analysis.
 std::uint64_t factorBytes(const Cholmod& ch, std::size_t rhs) {
     const cholmod_factor* L = ch.L;
@@ -133,7 +168,10 @@ void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>
     std::vector<double> diag;
     buildLowerTriangle(sys, ch, diag);
 
-    ch.L = cholmod_l_analyze(ch.A, &ch.c);
+    std::vector<SuiteSparse_long> perm = nodeOrdering(sys, ch);
+    ch.c.nmethods = 1;
+    ch.c.method[0].ordering = CHOLMOD_GIVEN;
+    ch.L = cholmod_l_analyze_p(ch.A, perm.data(), nullptr, 0, &ch.c);
     if (!ch.L) ch.check("the symbolic analysis");
     const std::size_t rhs = MoreForces.size() + 1;
     const std::uint64_t limit = memoryLimit ? memoryLimit : availableMemoryBytes();
@@ -144,9 +182,9 @@ void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>
 
     cholmod_l_factorize(ch.A, ch.L, &ch.c);
     ch.check("the factorisation");
-    const auto* perm = static_cast<const SuiteSparse_long*>(ch.L->Perm);
+    const auto* Lperm = static_cast<const SuiteSparse_long*>(ch.L->Perm);
     if (ch.c.status == CHOLMOD_NOT_POSDEF || ch.L->minor < ch.L->n) {
-        const int e = static_cast<int>(perm[ch.L->minor]) + 1;
+        const int e = static_cast<int>(Lperm[ch.L->minor]) + 1;
         raiseMechanism(e, "the stiffness is singular there (the factorisation met a pivot that is not positive)");
     }
 
@@ -160,7 +198,7 @@ void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>
         const SuiteSparse_long nsrow = pi[s + 1] - pi[s];
         for (SuiteSparse_long k = super[s]; k < super[s + 1]; ++k) {
             const double d = Lx[px[s] + (k - super[s]) * (nsrow + 1)];
-            const std::size_t e = static_cast<std::size_t>(perm[k]);
+            const std::size_t e = static_cast<std::size_t>(Lperm[k]);
             const double ratio = d * d / diag[e];
             if (!(ratio >= sys.SMALLEST_PIVOT_SCALE)) {
                 sys.SMALLEST_PIVOT_SCALE = ratio;
@@ -181,7 +219,33 @@ void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>
         for (int i = 0; i < n; ++i) column(r)[i] = MoreForces[r - 1][static_cast<std::size_t>(i) + 1];
     ch.X = cholmod_l_solve(CHOLMOD_A, ch.L, ch.B, &ch.c);
     if (!ch.X) ch.check("the solution");
-    const auto* Xx = static_cast<const double*>(ch.X->x);
+    auto* Xx = static_cast<double*>(ch.X->x);
+
+    // One step of iterative refinement: the residual F - K u, summed in extended precision,
+    // solved with the same factor and added, takes the rounding of the factorisation out of
+    // the answers for the price of one more solution.
+    {
+        std::vector<double> u(static_cast<std::size_t>(n) + 1, 0.0);
+        std::vector<long double> Ku;
+        bool finite = true;
+        for (std::size_t r = 0; r < rhs; ++r) {
+            for (int i = 0; i < n; ++i) u[static_cast<std::size_t>(i) + 1] = Xx[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+            sys.GLOBAL_STIFF.multiply(u, Ku);
+            for (int i = 0; i < n; ++i) {
+                const double F = r == 0 ? sys.GLOBAL_FORCE[static_cast<std::size_t>(i) + 1] : MoreForces[r - 1][static_cast<std::size_t>(i) + 1];
+                const double residual = static_cast<double>(static_cast<long double>(F) - Ku[static_cast<std::size_t>(i) + 1]);
+                finite = finite && std::isfinite(residual);
+                column(r)[i] = residual;
+            }
+        }
+        if (finite) {
+            cholmod_dense* correction = cholmod_l_solve(CHOLMOD_A, ch.L, ch.B, &ch.c);
+            if (!correction) ch.check("the refinement");
+            const auto* Dx = static_cast<const double*>(correction->x);
+            for (std::size_t k = 0; k < static_cast<std::size_t>(n) * rhs; ++k) Xx[k] += Dx[k];
+            cholmod_l_free_dense(&correction, &ch.c);
+        }
+    }
 
     // A solution that overflowed is reported as the floating-point error it is.
     const auto failureOf = [&](std::size_t r) -> std::exception_ptr {
