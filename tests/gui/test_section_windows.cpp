@@ -254,6 +254,32 @@ private slots:
         QCOMPARE(m.NUM_SEL_FRAME, 2);
     }
 
+    void numbersFollowTheLocale() {
+        struct Restore {
+            QLocale before;
+            ~Restore() { QLocale::setDefault(before); }
+        } restore;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Windows w;
+        TSECTION& s = w.ws.model.SEC[1];
+        s.T1 = 400.27;
+        w.openList();
+        w.choose(0);
+        child<QPushButton>(w.list, "Button3")->click();
+        QCOMPARE(w.edit(2)->text(), QString("400,27"));
+        QCOMPARE(w.edit(3)->text(), QString("200,0"));
+        w.edit(3)->setText("250.5");   // a point is not this locale's separator
+        QString said;
+        answerNextMessage(said);
+        QTest::mouseClick(child<QPushButton>(w.prop, "Button3"), Qt::LeftButton);
+        QVERIFY2(said.contains("250.5"), qPrintable(said));
+        QCOMPARE(s.T2, 200.0);
+        w.edit(3)->setText("250,5");
+        w.ok();
+        QCOMPARE(s.T1, 400.27);
+        QCOMPARE(s.T2, 250.5);
+    }
+
     void pictureOfTheSection() {
         Windows w;
         TSECTION& s = w.ws.model.SEC[1];
