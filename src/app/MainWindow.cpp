@@ -24,6 +24,10 @@
 #include "io/forms/DxfImportWindow.h"
 #include "model/Editing.h"
 #include "opensees/forms/TclWindow.h"
+#include "section/forms/MaterialListWindow.h"
+#include "section/forms/MaterialPropertyWindow.h"
+#include "section/forms/SectionListWindow.h"
+#include "section/forms/SectionPropertyWindow.h"
 #include "view/Pointer.h"
 #include "view/forms/DisplayColorWindow.h"
 #include "view/forms/InfoWindows.h"
@@ -80,7 +84,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form5", new TForm5(ws_, this));
     registerForm("Form6", new TForm6(ws_, this));
     registerForm("Form9", new TForm9(ws_, this));
+    auto* form15 = new TForm15(ws_, this);
+    registerForm("Form13", new TForm13(ws_, form15, this));
     registerForm("Form14", new TForm14(ws_, this));
+    registerForm("Form15", form15);
+    auto* form19 = new TForm19(ws_, this);
+    registerForm("Form18", new TForm18(ws_, form19, this));
+    registerForm("Form19", form19);
     registerForm("Form22", new TForm22(ws_, this));
     registerForm("Form29", new TForm29(ws_, this));
     registerForm("Form33", new TForm33(this));

@@ -1,0 +1,106 @@
+// Material Property Data window; see MaterialPropertyWindow.h.
+#include "section/forms/MaterialPropertyWindow.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "section/SectionTable.h"
+#include "section/forms/FormParts.h"
+
+namespace kavrel {
+
+TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
+    setObjectName("Form19");
+    setWindowTitle("Material Property Data");
+    setFixedSize(330, 262);
+
+    auto* label1 = new QLabel("Material Name", this);
+    label1->setObjectName("Label1");
+    label1->setGeometry(12, 14, 110, 24);
+    name_ = new QLineEdit("MAT1", this);
+    name_->setObjectName("Edit1");
+    name_->setGeometry(150, 14, 166, 24);
+
+    auto* analysis = new QGroupBox("Analysis Property Data", this);
+    analysis->setGeometry(12, 48, 306, 92);
+    auto* label2 = new QLabel("Modulus of Elasticity", analysis);
+    label2->setObjectName("Label2");
+    label2->setGeometry(12, 24, 130, 24);
+    e_ = new QLineEdit("25500", analysis);
+    e_->setObjectName("Edit2");
+    e_->setGeometry(150, 24, 144, 24);
+    auto* label3 = new QLabel("Passion's Ratio", analysis);
+    label3->setObjectName("Label3");
+    label3->setGeometry(12, 56, 130, 24);
+    u_ = new QLineEdit("0.2", analysis);
+    u_->setObjectName("Edit3");
+    u_->setGeometry(150, 56, 144, 24);
+
+    auto* display = new QGroupBox("Display Color", this);
+    display->setGeometry(12, 148, 306, 60);
+    auto* label4 = new QLabel("Color", display);
+    label4->setObjectName("Label4");
+    label4->setGeometry(12, 24, 130, 24);
+    swatch_ = new ColorSwatch(display);
+    swatch_->setObjectName("Panel1");
+    swatch_->setGeometry(150, 24, 70, 24);
+    swatch_->setColor(rgb(0, 0, 255));
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("Button1");
+    ok->setGeometry(140, 222, 85, 28);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("Button2");
+    cancel->setGeometry(233, 222, 85, 28);
+    connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm19::open(int mode, int index) {
+    MAT_EDIT_MODE = mode;
+    MAT_EDIT_INDEX = index;
+    FormShow();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm19::FormShow() {
+    const Model& m = ws_.model;
+    if (MAT_EDIT_MODE == EDIT_EXISTING && m.validMaterial(MAT_EDIT_INDEX)) {
+        const TMAT& mat = m.MAT[static_cast<std::size_t>(MAT_EDIT_INDEX)];
+        name_->setText(QString::fromStdString(mat.NAME));
+        e_->setText(numberText(mat.E));
+        u_->setText(numberText(mat.U));
+        swatch_->setColor(mat.COLOR);
+    } else if (MAT_EDIT_MODE == MAT_ADD) {
+        name_->setText("MAT1");
+        e_->setText("25500");
+        u_->setText("0.2");
+        swatch_->setColor(rgb(0, 0, 255));
+    }
+}
+
+void TForm19::Button1Click() {
+    Model& m = ws_.model;
+    const bool editing = MAT_EDIT_MODE == EDIT_EXISTING;
+    const std::string name = name_->text().toStdString();
+    if (materialNameTaken(m, name, editing ? MAT_EDIT_INDEX : 0)) {
+        ws_.ui->message("Same Material Name!");
+    } else {
+        // Both boxes are converted before anything is stored.
+        MaterialInput in;
+        in.NAME = name;
+        in.E = numberOf(e_);
+        in.U = numberOf(u_);
+        in.COLOR = swatch_->color();
+        STORE_MATERIAL(m, MAT_EDIT_MODE, MAT_EDIT_INDEX, in);
+    }
+    emit listChanged();
+    close();
+}
+
+}  // namespace kavrel
