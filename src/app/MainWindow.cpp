@@ -207,8 +207,8 @@ void TForm1::buildCommands() {
         saveModelFile(ws_, name.toStdString());
     };
     c["Exit"] = [this] { close(); };
-    c["SolverCholesky"] = [this] { setSolver(SolverKind::Cholesky); };
-    c["SolverSparSolv"] = [this] { setSolver(SolverKind::SparSolv); };
+    c["SolverCholesky"] = [this] { chooseSolver(SolverKind::Cholesky); };
+    c["SolverSparSolv"] = [this] { chooseSolver(SolverKind::SparSolv); };
     c["About"] = [this] { showForm("Form33"); };
     c["Help"] = [this] { openUrl(helpPageUrl()); };
     c["AutoClearPoints"] = [this] { AUTO_CLEAR_POINTS(ws_); };
@@ -254,6 +254,10 @@ void TForm1::setSolver(SolverKind kind) {
     if (auto* form = findChild<TForm14*>("Form14")) form->setSolver(kind);
     const char* item = kind == SolverKind::SparSolv ? "SolverSparSolv1" : "SolverCholesky1";
     if (QAction* a = findChild<QAction*>(item)) a->setChecked(true);
+}
+
+void TForm1::chooseSolver(SolverKind kind) {
+    setSolver(kind);
     QSettings().setValue("analysis/solver", QString(solverName(kind)));
 }
 

@@ -61,7 +61,8 @@ private:
     void buildMenus();
     void buildCommands();
     void buildSolverChoice();
-    void setSolver(SolverKind kind);
+    void setSolver(SolverKind kind);      // checks its item, tells the analysis window
+    void chooseSolver(SolverKind kind);   // the same, kept in the settings
     void showForm(const QString& name);
 
     Workspace ws_;

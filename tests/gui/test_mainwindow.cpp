@@ -1,5 +1,6 @@
 // The main window: menus, tool bars and status bar complete and wired; the drawing checked by
 // its pixels; the default error handler; About and Help.
+#include <QStandardPaths>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -244,6 +245,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);

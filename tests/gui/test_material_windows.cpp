@@ -1,6 +1,7 @@
 // The material list and material property windows, driven through the main window: adding
 // with the defaults and with a new name, editing without losing digits, name clashes, deleting
 // with renumbering of sections, and text that is not a number.
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -190,6 +191,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestMaterialWindows test;
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,6 @@
 // Opening, saving and importing through the main window: the dialogs, the status counts, the
 // fit, the DXF window's log, and a failed read that leaves the model as it was.
+#include <QStandardPaths>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -110,6 +111,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestModelFiles test;
     return QTest::qExec(&test, argc, argv);

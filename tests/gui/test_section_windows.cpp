@@ -1,6 +1,7 @@
 // The section list and section property windows, driven through the main window: opening with
 // the guards, adding each shape, editing without losing digits, deleting with renumbering,
 // assigning to the selected frames, the colour dialog, and the cross-section picture's pixels.
+#include <QStandardPaths>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -336,6 +337,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestSectionWindows test;
     return QTest::qExec(&test, argc, argv);

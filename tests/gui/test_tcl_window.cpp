@@ -1,5 +1,6 @@
 // The OpenSees Tcl window: opened from the main window, Generate fills the memo, Save writes
 // the memo's lines, edits included, with CR LF.
+#include <QStandardPaths>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,6 +69,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestTclWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,6 @@
 // Working the view in the real main window: presses, drags, releases, wheel notches and keys on
 // the drawing surface; the display settings and information windows.
+#include <QStandardPaths>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -266,6 +267,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestViewInteraction test;
     return QTest::qExec(&test, argc, argv);
