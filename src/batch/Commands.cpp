@@ -1,6 +1,7 @@
 // The table of kavrel-batch subcommands.
 #include "batch/AnalyzeCommand.h"
 #include "batch/BatchCommand.h"
+#include "batch/GridCommand.h"
 #include "batch/ModelFileCommands.h"
 #include "batch/TclCommand.h"
 
@@ -44,6 +45,11 @@ const std::vector<Command>& commands() {
         {"analyze", "analyze MODEL.s2k [--out-dir DIR]",
          "runs the static analysis, prints its progress lines, writes node_N.out and ele_N.out",
          runAnalyze},
+        {"grid",
+         "grid OUT.s2k --nx N --ny N --nz N --dx D --dy D --dz D [--x0 X --y0 Y --z0 Z] [--frames] "
+         "[--fix-base]",
+         "builds a new model of one quick grid (frames along its lines, base fixed) and saves it",
+         runGrid},
     };
     return table;
 }
