@@ -18,6 +18,7 @@
 #include "app/ModelView.h"
 #include "analysis/forms/AnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
+#include "commands/forms/LoadCaseWindow.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "io/forms/DxfImportWindow.h"
@@ -86,6 +87,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form34", new TForm34(ws_, this));
     registerForm("Form35", new TForm35(this));
     registerForm("Form27", new TForm27(ws_, this));
+    registerForm("Form16", new TForm16(ws_, this));
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // INITIALIZE ran in the workspace; its first redraw writes panels 3 and 5.

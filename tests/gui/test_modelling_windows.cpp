@@ -97,6 +97,38 @@ private slots:
         w.press("Form27", "Button2");
         QVERIFY(!f->isVisible());
     }
+
+    void loadCaseNames() {
+        Window w;
+        w.tool("ToolButton23");
+        auto* list = w.in<QListWidget>("Form16", "ListBox1");
+        auto* name = w.in<QLineEdit>("Form16", "Edit1");
+        const auto items = [&] {
+            QStringList out;
+            for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+            return out;
+        };
+        QCOMPARE(items(), (QStringList{"DEAD", "LIVE"}));
+        QCOMPARE(name->text(), QString("DEAD"));
+        name->setText("dead");
+        w.press("Form16", "Button1");
+        QCOMPARE(items(), (QStringList{"DEAD", "dead", "LIVE"}));
+        // Clicking an item copies it; Modify renames the selected one in place.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(2)).center());
+        QCOMPARE(name->text(), QString("LIVE"));
+        name->setText("L1");
+        w.press("Form16", "Button2");
+        QCOMPARE(w.m.LOAD_CASE[1], std::string("L1"));
+        // Delete everything: the list ends empty, without an error.
+        for (int k = 0; k < 3; ++k) w.press("Form16", "Button3");
+        QCOMPARE(w.m.NUM_CASE, 0);
+        QCOMPARE(list->count(), 0);
+        w.press("Form16", "Button4");
+        w.tool("ToolButton23");   // opening with no names
+        QCOMPARE(list->count(), 0);
+        QVERIFY(w.win("Form16")->isVisible());
+    }
 };
 
 int main(int argc, char** argv) {
