@@ -19,6 +19,9 @@
 #include "analysis/forms/AnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
 #include "commands/forms/LoadCaseWindow.h"
+#include "commands/forms/RestraintWindow.h"
+#include "commands/forms/PointForceWindow.h"
+#include "commands/forms/MassWindow.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "io/forms/DxfImportWindow.h"
@@ -88,6 +91,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form35", new TForm35(this));
     registerForm("Form27", new TForm27(ws_, this));
     registerForm("Form16", new TForm16(ws_, this));
+    registerForm("Form20", new TForm20(ws_, this));
+    registerForm("Form17", new TForm17(ws_, this));
+    registerForm("Form30", new TForm30(ws_, this));
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // INITIALIZE ran in the workspace; its first redraw writes panels 3 and 5.

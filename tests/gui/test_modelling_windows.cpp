@@ -15,6 +15,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "commands/forms/GridWindow.h"
+#include "commands/forms/PointForceWindow.h"
 #include "model/Editing.h"
 #include "model/Errors.h"
 
@@ -128,6 +129,113 @@ private slots:
         w.tool("ToolButton23");   // opening with no names
         QCOMPARE(list->count(), 0);
         QVERIFY(w.win("Form16")->isVisible());
+    }
+
+    void restraints() {
+        Window w;
+        w.row(3);
+        w.tool("ToolButton47");
+        QVERIFY(!w.win("Form20")->isVisible());   // no node selected
+        w.m.NODE[2].FIX[3] = 1;
+        w.m.selectNode(2);
+        w.m.selectNode(3);
+        w.menu("AssignJointRestraint1");
+        QVERIFY(w.win("Form20")->isVisible());
+        for (int k = 1; k <= 6; ++k)
+            QCOMPARE(w.in<QCheckBox>("Form20", qPrintable(QString("CheckBox%1").arg(k)))->isChecked(),
+                     k == 3);
+        const struct {
+            const char* button;
+            const char* ticked;
+        } fast[] = {{"ToolButton4", "111111"}, {"ToolButton3", "111000"},
+                    {"ToolButton2", "001000"}, {"ToolButton1", "000000"}};
+        for (const auto& b : fast) {
+            w.press("Form20", b.button);
+            QString got;
+            for (int k = 1; k <= 6; ++k)
+                got += w.in<QCheckBox>("Form20", qPrintable(QString("CheckBox%1").arg(k)))->isChecked() ? "1" : "0";
+            QCOMPARE(got, QString(b.ticked));
+        }
+        w.press("Form20", "CheckBox5");
+        w.press("Form20", "Button1");
+        QVERIFY(!w.win("Form20")->isVisible());
+        for (int n : {2, 3}) QCOMPARE(w.m.NODE[n].FIX, (std::array<std::int32_t, 7>{0, 0, 0, 0, 0, 1, 0}));
+        QCOMPARE(w.m.NUM_SEL_NODE, 0);
+    }
+
+    void pointForces() {
+        Window w;
+        w.row(3);
+        w.tool("ToolButton49");
+        QVERIFY(!w.win("Form17")->isVisible());
+        w.m.setLoadCount(1);
+        w.m.LOAD[1] = {2, LOAD_JOINT, "LIVE", 0, 1234.56, 0, 0, 0, 0, -1};
+        w.m.selectNode(2);
+        w.menu("AssignJointLoad1");
+        auto* combo = w.in<QComboBox>("Form17", "ComboBox1");
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->currentText(), QString("LIVE"));
+        QCOMPARE(w.in<QLineEdit>("Form17", "Edit1")->text(), QString("1.235E+003"));
+        QCOMPARE(w.in<QLineEdit>("Form17", "Edit6")->text(), QString("-1.000E+000"));
+
+        // A bad value in the last box: no node changes (every box is converted first).
+        combo->setCurrentIndex(0);
+        w.edit("Form17", "Edit1", "10");
+        w.edit("Form17", "Edit6", "ten");
+        auto* f = static_cast<TForm17*>(w.win("Form17"));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, f->Button1Click());
+        QCOMPARE(w.m.NUM_LOAD, 1);
+        w.edit("Form17", "Edit6", "0");
+        w.press("Form17", "Button1");   // add 10 in DEAD
+        QVERIFY(!f->isVisible());
+        QCOMPARE(w.m.NUM_LOAD, 2);
+        QCOMPARE(w.m.LOAD[2].LCASE, std::string("DEAD"));
+        QCOMPARE(w.m.LOAD[2].F1, 10.0);
+        QCOMPARE(w.ws.display.SHOW_LOAD_CASE, 1);
+        QCOMPARE(w.ws.display.SHOW_LOAD_KIND, 1);
+
+        // "Replace" then "Delete" on node 2 in LIVE.
+        w.m.selectNode(2);
+        w.tool("ToolButton49");
+        QCOMPARE(combo->currentText(), QString("LIVE"));   // its first record is in LIVE
+        w.edit("Form17", "Edit3", "5");
+        w.press("Form17", "RadioGroup1Item1");
+        w.press("Form17", "Button1");
+        QCOMPARE(w.m.LOAD[1].F3, 5.0);
+        QCOMPARE(w.m.LOAD[1].F1, 1235.0);   // what the box showed
+        QCOMPARE(w.ws.display.SHOW_LOAD_CASE, 2);
+
+        // No load case names: OK says so and changes nothing.
+        w.m.NUM_CASE = 0;
+        w.m.selectNode(3);
+        w.tool("ToolButton49");
+        QCOMPARE(combo->count(), 0);
+        QString* said = answerNextMessage();
+        w.press("Form17", "Button1");
+        QVERIFY(!said->isEmpty());
+        QCOMPARE(w.m.NUM_LOAD, 2);
+        QVERIFY(f->isVisible());
+    }
+
+    void masses() {
+        Window w;
+        w.row(2);
+        w.m.NODE[2].M = {0, 1234.56, 0, 2};
+        w.m.selectNode(2);
+        w.m.selectNode(1);
+        w.tool("ToolButton51");
+        QCOMPARE(w.in<QLineEdit>("Form30", "Edit1")->text(), QString("1.235E+003"));
+        QCOMPARE(w.in<QLineEdit>("Form30", "Edit3")->text(), QString("2.000E+000"));
+        w.edit("Form30", "Edit2", "7");
+        w.press("Form30", "Button1");
+        for (int n : {1, 2}) QCOMPARE(w.m.NODE[n].M, (std::array<double, 4>{0, 1235, 7, 2}));
+        QVERIFY(!w.win("Form30")->isVisible());
+        w.m.selectNode(1);
+        w.tool("ToolButton51");
+        w.edit("Form30", "Edit1", "junk");   // not read when deleting
+        w.press("Form30", "RadioGroup1Item1");
+        w.press("Form30", "Button1");
+        QCOMPARE(w.m.NODE[1].M, (std::array<double, 4>{}));
     }
 };
 
