@@ -22,6 +22,8 @@
 #include "commands/forms/RestraintWindow.h"
 #include "commands/forms/PointForceWindow.h"
 #include "commands/forms/MassWindow.h"
+#include "commands/forms/AxisWindow.h"
+#include "commands/forms/SectionSelectWindow.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "io/forms/DxfImportWindow.h"
@@ -94,6 +96,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form20", new TForm20(ws_, this));
     registerForm("Form17", new TForm17(ws_, this));
     registerForm("Form30", new TForm30(ws_, this));
+    registerForm("Form24", new TForm24(ws_, this));
+    registerForm("Form31", new TForm31(ws_, this));
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // INITIALIZE ran in the workspace; its first redraw writes panels 3 and 5.

@@ -1,9 +1,14 @@
-// Joint assignments: restraints, joint loads, masses.
+// Joint and frame assignments: restraints, joint loads, masses, local-axis angles, selection
+// by section.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RecordingUi.h"
+#include "commands/FrameAssign.h"
 #include "commands/JointAssign.h"
 #include "model/Editing.h"
+#include "section/LocalAxes.h"
 
 using namespace kavrel;
 
@@ -147,4 +152,56 @@ TEST(Masses, ReplaceAndDelete) {
     ASSIGN_MASSES(f.ws, true, {0, 9, 9, 9});
     EXPECT_EQ(f.m.NODE[3].M, (std::array<double, 4>{}));
     EXPECT_EQ(f.m.NODE[1].M[2], 2.5);
+}
+
+TEST(FrameAngle, SetAndRotateRecomputeTheAxes) {
+    Fixture f;
+    f.m.selectFrame(2);
+    ASSIGN_FRAME_ANGLE(f.ws, true, 30);
+    f.m.selectFrame(2);
+    ASSIGN_FRAME_ANGLE(f.ws, true, 30);
+    EXPECT_DOUBLE_EQ(f.m.FRAME[2].ANG, 60);
+    EXPECT_DOUBLE_EQ(f.m.FRAME[1].ANG, 0);
+
+    // 350 + 30 is stored as 380 and gives the axes of 20 degrees.
+    f.m.FRAME[1].ANG = 350;
+    f.m.selectFrame(1);
+    ASSIGN_FRAME_ANGLE(f.ws, true, 30);
+    EXPECT_DOUBLE_EQ(f.m.FRAME[1].ANG, 380);
+    Model twenty = f.m;
+    twenty.FRAME[1].ANG = 20;
+    CALC_FRAME_TRANSF(twenty, 1);
+    const TFRAME &a = f.m.FRAME[1], &b = twenty.FRAME[1];
+    for (auto [p, q] : {std::pair{a.TX, b.TX}, {a.TY, b.TY}, {a.TZ, b.TZ}, {a.GX, b.GX},
+                        {a.GY, b.GY}, {a.GZ, b.GZ}})
+        EXPECT_NEAR(p, q, 1e-12);
+    EXPECT_GT(std::abs(a.TY) + std::abs(a.GY), 0.1);   // really turned away from 0 degrees
+    EXPECT_EQ(f.ws.display.SHOW_FRAME_AXIS, FLAG_TRUE);
+    EXPECT_EQ(f.m.NUM_SEL_FRAME, 0);
+
+    f.m.selectFrame(1);
+    f.m.selectFrame(2);
+    ASSIGN_FRAME_ANGLE(f.ws, false, -15);
+    EXPECT_DOUBLE_EQ(f.m.FRAME[1].ANG, -15);
+    EXPECT_DOUBLE_EQ(f.m.FRAME[2].ANG, -15);
+}
+
+TEST(SelectBySections, FramesOfEverySectionInFrameOrder) {
+    Fixture f;
+    f.m.setSectionCount(3);
+    for (int k = 3; k <= 5; ++k) ADD_NEW_NODE(f.ws, 1000.0 * k, 5000, 0);
+    for (int k = 4; k <= 6; ++k) ADD_NEW_FRAME(f.ws, k - 1, k);
+    // Frames 1..5 with sections 2, 3, 1, 2, 9 (out of range).
+    const int secs[] = {2, 3, 1, 2, 9};
+    for (int k = 1; k <= 5; ++k) f.m.FRAME[k].SECNUM = secs[k - 1];
+    f.m.FRAME[4].DEL = FLAG_TRUE;
+    f.m.selectFrame(1);
+    SELECT_BY_SECTIONS(f.ws, {3, 2, 9, 0});
+    ASSERT_EQ(f.m.NUM_SEL_FRAME, 3);
+    EXPECT_EQ(f.m.SEL_FRAME[1], 1);
+    EXPECT_EQ(f.m.SEL_FRAME[2], 2);
+    EXPECT_EQ(f.m.SEL_FRAME[3], 4);
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(f.m.FRAME[k].DEL, FLAG_FALSE);
+    SELECT_BY_SECTIONS(f.ws, {});
+    EXPECT_EQ(f.m.NUM_SEL_FRAME, 0);
 }

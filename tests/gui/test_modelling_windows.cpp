@@ -237,6 +237,49 @@ private slots:
         w.press("Form30", "Button1");
         QCOMPARE(w.m.NODE[1].M, (std::array<double, 4>{}));
     }
+
+    void axisOrientation() {
+        Window w;
+        w.row(3);
+        w.tool("ToolButton46");
+        QVERIFY(!w.win("Form24")->isVisible());
+        w.m.FRAME[2].ANG = 350;
+        w.m.selectFrame(2);
+        w.menu("AssignFrameLocalAxes1");
+        auto* e1 = w.in<QLineEdit>("Form24", "Edit1");
+        auto* e2 = w.in<QLineEdit>("Form24", "Edit2");
+        QVERIFY(e1->isEnabled() && !e2->isEnabled());
+        w.press("Form24", "RadioGroup1Item1");
+        QVERIFY(!e1->isEnabled() && e2->isEnabled());
+        e2->setText("30");
+        w.press("Form24", "Button1");
+        QCOMPARE(w.m.FRAME[2].ANG, 380.0);
+        QCOMPARE(w.ws.display.SHOW_FRAME_AXIS, FLAG_TRUE);
+        QVERIFY(!w.win("Form24")->isVisible());
+    }
+
+    void selectBySections() {
+        Window w;
+        w.row(5);
+        w.m.setSectionCount(3);
+        w.m.SEC[2].NAME = "C400";
+        w.m.SEC[3].NAME = "B300";
+        const int secs[] = {3, 1, 2, 3};
+        for (int k = 1; k <= 4; ++k) w.m.FRAME[k].SECNUM = secs[k - 1];
+        w.menu("byFrameSections1");
+        auto* list = w.in<QListWidget>("Form31", "ListBox1");
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(1)->text(), QString("C400"));
+        list->item(0)->setSelected(true);
+        w.press("Form31", "Button3");   // Clear All
+        QVERIFY(list->selectedItems().isEmpty());
+        list->item(2)->setSelected(true);
+        list->item(1)->setSelected(true);
+        w.press("Form31", "Button1");
+        QCOMPARE(w.m.NUM_SEL_FRAME, 3);
+        QCOMPARE((std::array<int, 3>{w.m.SEL_FRAME[1], w.m.SEL_FRAME[2], w.m.SEL_FRAME[3]}),
+                 (std::array<int, 3>{1, 3, 4}));
+    }
 };
 
 int main(int argc, char** argv) {
