@@ -24,6 +24,11 @@
 #include "commands/forms/MassWindow.h"
 #include "commands/forms/AxisWindow.h"
 #include "commands/forms/SectionSelectWindow.h"
+#include "commands/forms/ReplicateWindow.h"
+#include "commands/forms/MoveWindow.h"
+#include "commands/forms/ExtrudeWindow.h"
+#include "commands/forms/MergeWindow.h"
+#include "commands/forms/AddNodeWindow.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "io/forms/DxfImportWindow.h"
@@ -98,6 +103,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form30", new TForm30(ws_, this));
     registerForm("Form24", new TForm24(ws_, this));
     registerForm("Form31", new TForm31(ws_, this));
+    registerForm("Form23", new TForm23(ws_, this));
+    registerForm("Form25", new TForm25(ws_, this));
+    registerForm("Form28", new TForm28(ws_, this));
+    registerForm("Form26", new TForm26(ws_, this));
+    registerForm("Form32", new TForm32(ws_, this));
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // INITIALIZE ran in the workspace; its first redraw writes panels 3 and 5.

@@ -280,6 +280,75 @@ private slots:
         QCOMPARE((std::array<int, 3>{w.m.SEL_FRAME[1], w.m.SEL_FRAME[2], w.m.SEL_FRAME[3]}),
                  (std::array<int, 3>{1, 3, 4}));
     }
+
+    void replicateMoveExtrudeMergeAddNode() {
+        Window w;
+        w.row(2);
+        // Replicate: guarded by a selection; with the selection emptied meanwhile, OK keeps the
+        // window open.
+        w.tool("ToolButton33");
+        QVERIFY(!w.win("Form23")->isVisible());
+        w.m.selectFrame(1);
+        w.menu("Replicate1");
+        QVERIFY(w.win("Form23")->isVisible());
+        w.edit("Form23", "Edit2", "5000");
+        w.edit("Form23", "Edit4", "2");
+        w.press("Form23", "CheckBox1");
+        w.press("Form23", "Button1");
+        QVERIFY(!w.win("Form23")->isVisible());
+        QCOMPARE(w.m.NUM_NODE, 6);
+        QCOMPARE(w.m.NUM_FRAME, 2);   // the original deleted
+        w.m.selectNode(1);
+        w.tool("ToolButton33");
+        w.m.NUM_SEL_NODE = 0;
+        w.press("Form23", "Button1");
+        QVERIFY(w.win("Form23")->isVisible());
+        w.press("Form23", "Button2");
+
+        // Move node 1 up by 1000.
+        w.m.selectNode(1);
+        w.menu("Move1");
+        w.edit("Form25", "Edit3", "1000");
+        w.press("Form25", "Button1");
+        QCOMPARE(w.m.NODE[1].Z, 1000.0);
+        QVERIFY(!w.win("Form25")->isVisible());
+
+        // Extrude node 2 twice along Y.
+        w.tool("ToolButton55");
+        QVERIFY(!w.win("Form28")->isVisible());
+        w.m.selectNode(2);
+        w.menu("ExtrudePointstoLines1");
+        w.edit("Form28", "Edit2", "-2000");
+        w.edit("Form28", "Edit4", "2");
+        w.press("Form28", "Button1");
+        QCOMPARE(w.m.NUM_NODE, 8);
+        QCOMPARE(w.m.NUM_FRAME, 4);
+
+        // Merge two nodes 20 apart with a tolerance of 25.
+        ADD_NEW_NODE(w.ws, 1000, -20, 0);   // node 9, near node 2
+        ADD_NEW_FRAME(w.ws, 9, 3);
+        w.m.selectNode(2);
+        w.m.selectNode(9);
+        w.menu("MergePoints1");
+        QCOMPARE(w.in<QLineEdit>("Form26", "Edit1")->text(), QString("10"));
+        w.edit("Form26", "Edit1", "25");
+        w.press("Form26", "Button1");
+        QCOMPARE(w.m.NUM_NODE, 8);
+        QCOMPARE(w.m.FRAME[5].I, 2);
+
+        // Add Node: always opens; closes even when the point is taken.
+        w.menu("AddPoint1");
+        w.edit("Form32", "Edit1", "5");
+        w.edit("Form32", "Edit3", "1000");
+        w.press("Form32", "Button1");
+        QCOMPARE(w.m.NUM_NODE, 8);
+        QVERIFY(!w.win("Form32")->isVisible());
+        w.tool("ToolButton16");
+        w.edit("Form32", "Edit2", "77000");
+        w.press("Form32", "Button1");
+        QCOMPARE(w.m.NUM_NODE, 9);
+        QCOMPARE(w.m.NODE[9].Y, 77000.0);
+    }
 };
 
 int main(int argc, char** argv) {
