@@ -14,7 +14,7 @@ TForm24::TForm24(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 
     QGroupBox* box = group(this, "Define Orientation", 12, 10, 334, 170);
     box->setObjectName("GroupBox1");
-    mode_ = radioGroup(box, "RadioGroup1", "", {"Angle", "Rotate by Angle"}, 12, 24, 160, 130);
+    mode_ = radioGroup(box, "RadioGroup1", "", {"Angle", "Rotate by Angle"}, 12, 24, 160, 84);
     // Each edit box stands beside its item.
     angle_ = new QLineEdit("0", box);
     angle_->setObjectName("Edit1");

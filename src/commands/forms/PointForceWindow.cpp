@@ -23,20 +23,20 @@ TForm17::TForm17(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     cases_->setObjectName("ComboBox1");
     cases_->setGeometry(16, 36, 200, 26);
 
-    QGroupBox* loads = group(this, "Loads", 16, 72, 260, 208);
+    QGroupBox* loads = group(this, "Loads", 16, 72, 236, 208);
     const char* labels[7] = {"",
                              "Force Global X",   "Force Global Y",   "Force Global Z",
                              "Moment Global XX", "Moment Global YY", "Moment Global ZZ"};
     for (int k = 1; k <= 6; ++k)
-        edit_[k] = labelledEdit(loads, labels[k], k, "0", 12, 24 + 30 * (k - 1), 120, 116);
+        edit_[k] = labelledEdit(loads, labels[k], k, "0", 10, 24 + 30 * (k - 1), 118, 100);
 
     option_ = radioGroup(this, "RadioGroup1", "Options",
                          {"Add to Existing Loads", "Replace Existing Loads",
                           "Delete Existing Loads"},
-                         290, 72, 156, 110);
+                         262, 72, 186, 110);
 
-    QPushButton* ok = button(this, 1, "OK", 300, 206, 136, 28);
-    QPushButton* cancel = button(this, 2, "Cancel", 300, 246, 136, 28);
+    QPushButton* ok = button(this, 1, "OK", 286, 206, 136, 28);
+    QPushButton* cancel = button(this, 2, "Cancel", 286, 246, 136, 28);
     connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(cancel, &QPushButton::clicked, this, [this] {
         close();
