@@ -19,7 +19,7 @@ TForm31::TForm31(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     list_ = new QListWidget(box);
     list_->setObjectName("ListBox1");
     list_->setGeometry(12, 24, 216, 234);
-    list_->setSelectionMode(QAbstractItemView::MultiSelection);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     QPushButton* ok = button(this, 1, "OK", 272, 20, 100, 28);
     QPushButton* cancel = button(this, 2, "Cancel", 272, 58, 100, 28);
