@@ -19,6 +19,18 @@
 #include "app/Icons.h"
 #include "app/ModelView.h"
 #include "analysis/forms/AnalysisWindow.h"
+#include "commands/forms/GridWindow.h"
+#include "commands/forms/LoadCaseWindow.h"
+#include "commands/forms/RestraintWindow.h"
+#include "commands/forms/PointForceWindow.h"
+#include "commands/forms/MassWindow.h"
+#include "commands/forms/AxisWindow.h"
+#include "commands/forms/SectionSelectWindow.h"
+#include "commands/forms/ReplicateWindow.h"
+#include "commands/forms/MoveWindow.h"
+#include "commands/forms/ExtrudeWindow.h"
+#include "commands/forms/MergeWindow.h"
+#include "commands/forms/AddNodeWindow.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "io/forms/DxfImportWindow.h"
@@ -96,6 +108,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form33", new TForm33(this));
     registerForm("Form34", new TForm34(ws_, this));
     registerForm("Form35", new TForm35(this));
+    registerForm("Form27", new TForm27(ws_, this));
+    registerForm("Form16", new TForm16(ws_, this));
+    registerForm("Form20", new TForm20(ws_, this));
+    registerForm("Form17", new TForm17(ws_, this));
+    registerForm("Form30", new TForm30(ws_, this));
+    registerForm("Form24", new TForm24(ws_, this));
+    registerForm("Form31", new TForm31(ws_, this));
+    registerForm("Form23", new TForm23(ws_, this));
+    registerForm("Form25", new TForm25(ws_, this));
+    registerForm("Form28", new TForm28(ws_, this));
+    registerForm("Form26", new TForm26(ws_, this));
+    registerForm("Form32", new TForm32(ws_, this));
 
     buildSolverChoice();
 

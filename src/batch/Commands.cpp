@@ -3,6 +3,7 @@
 
 #include "batch/AnalyzeCommand.h"
 #include "batch/BatchCommand.h"
+#include "batch/GridCommand.h"
 #include "batch/ModelFileCommands.h"
 #include "batch/TclCommand.h"
 
@@ -59,6 +60,11 @@ const std::vector<Command>& commands() {
          "runs the static analysis (sparse Cholesky unless --solver sparsolv), prints its progress "
          "lines, writes node_N.out and ele_N.out",
          runAnalyze},
+        {"grid",
+         "grid OUT.s2k --nx N --ny N --nz N --dx D --dy D --dz D [--x0 X --y0 Y --z0 Z] [--frames] "
+         "[--fix-base]",
+         "builds a new model of one quick grid (frames along its lines, base fixed) and saves it",
+         runGrid},
     };
     return table;
 }

@@ -1,0 +1,63 @@
+// The load case name table; see LoadCases.h.
+#include "commands/LoadCases.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "model/UiHooks.h"
+
+namespace kavrel {
+
+namespace {
+int usedCases(const Model& m) { return std::clamp(m.NUM_CASE, 0, MAX_LOAD_CASE); }
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](unsigned char x, unsigned char y) {
+                                            return std::tolower(x) < std::tolower(y);
+                                        });
+}
+}  // namespace
+
+int loadCaseNumber(const Model& m, const std::string& name) {
+    for (int k = 0; k < usedCases(m); ++k)
+        if (m.LOAD_CASE[static_cast<std::size_t>(k)] == name) return k + 1;
+    return 0;
+}
+
+std::vector<std::string> sortedLoadCaseNames(const Model& m) {
+    std::vector<std::string> names(m.LOAD_CASE.begin(), m.LOAD_CASE.begin() + usedCases(m));
+    std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
+    return names;
+}
+
+bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui) {
+    if (name.empty() || loadCaseNumber(m, name) != 0) return false;
+    if (usedCases(m) >= MAX_LOAD_CASE) {
+        ui.message("A model holds at most " + std::to_string(MAX_LOAD_CASE) +
+                   " load cases: \"" + name + "\" was not added.");
+        return false;
+    }
+    m.NUM_CASE = usedCases(m) + 1;
+    m.LOAD_CASE[static_cast<std::size_t>(m.NUM_CASE - 1)] = name;
+    return true;
+}
+
+bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& name) {
+    const int k = loadCaseNumber(m, selected);
+    if (k == 0 || name.empty() || loadCaseNumber(m, name) != 0) return false;
+    m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = name;
+    return true;
+}
+
+bool DELETE_LOAD_CASE(Model& m, const std::string& selected) {
+    const int k = loadCaseNumber(m, selected);
+    if (k == 0) return false;
+    const int last = usedCases(m);
+    m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = m.LOAD_CASE[static_cast<std::size_t>(last - 1)];
+    m.LOAD_CASE[static_cast<std::size_t>(last - 1)].clear();
+    m.NUM_CASE = last - 1;
+    return true;
+}
+
+}  // namespace kavrel

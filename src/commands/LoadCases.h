@@ -1,0 +1,34 @@
+// The load case name table: add, rename and delete a name, and the names in the order the
+// load case window lists them. Load records are never touched here: a renamed or deleted case
+// leaves its records under the old name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/Model.h"
+#include "model/UiHooks.h"
+
+namespace kavrel {
+
+// The position (1-based case number) of the first used entry equal to name, or 0.
+int loadCaseNumber(const Model& m, const std::string& name);
+
+// The used names sorted alphabetically without regard to case; names that differ only in
+// case keep their table order.
+std::vector<std::string> sortedLoadCaseNames(const Model& m);
+
+// Appends name unless it is empty or already used (exact comparison). A name beyond the
+// table's MAX_LOAD_CASE entries is refused: the reason goes to the message hook.
+// Returns whether the name was added.
+bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui);
+
+// Renames the first used entry equal to selected to name, unless name is empty or already
+// used; the case keeps its number. Returns whether a name changed.
+bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& name);
+
+// Deletes the first used entry equal to selected: the last used entry takes its place (and
+// its number). Returns whether a name was deleted.
+bool DELETE_LOAD_CASE(Model& m, const std::string& selected);
+
+}  // namespace kavrel

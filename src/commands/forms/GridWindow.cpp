@@ -1,0 +1,53 @@
+// Quick Grid Points window; see GridWindow.h.
+#include "commands/forms/GridWindow.h"
+
+#include <QCheckBox>
+
+#include "commands/Grid.h"
+#include "commands/forms/FormKit.h"
+
+namespace kavrel {
+
+TForm27::TForm27(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
+    using namespace formkit;
+    setObjectName("Form27");
+    setWindowTitle("Quick Grid Points");
+    setFixedSize(272, 474);
+
+    const char* groups[3] = {"Number of Grid Lines", "Grid Spacing", "First Grid Line Location"};
+    const char* initial[10] = {"", "4", "4", "4", "3500", "4000", "3000", "0", "0", "0"};
+    const char* axes[3] = {"X direction", "Y direction", "Z direction"};
+    for (int g = 0; g < 3; ++g) {
+        QGroupBox* box = group(this, groups[g], 12, 10 + 122 * g, 248, 114);
+        for (int a = 0; a < 3; ++a) {
+            const int n = 3 * g + a + 1;
+            edit_[n] = labelledEdit(box, axes[a], n, initial[n], 14, 24 + 29 * a, 100, 110);
+        }
+    }
+    frames_ = new QCheckBox("Create Frames by Grids", this);
+    frames_->setObjectName("CheckBox1");
+    frames_->setGeometry(20, 380, 230, 24);
+
+    QPushButton* ok = button(this, 1, "OK", 34, 426);
+    QPushButton* cancel = button(this, 2, "Cancel", 153, 426);
+    connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm27::Button1Click() {
+    using namespace formkit;
+    GridSpec g;
+    g.frames = frames_->isChecked();
+    g.nx = integer(edit_[1]);
+    g.ny = integer(edit_[2]);
+    g.nz = integer(edit_[3]);
+    g.dx = real(edit_[4]);
+    g.dy = real(edit_[5]);
+    g.dz = real(edit_[6]);
+    g.x0 = real(edit_[7]);
+    g.y0 = real(edit_[8]);
+    g.z0 = real(edit_[9]);
+    QUICK_GRID(ws_, g);   // the window stays open for another lattice
+}
+
+}  // namespace kavrel

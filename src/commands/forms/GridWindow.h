@@ -1,0 +1,27 @@
+// Quick Grid Points window (TForm27): counts, spacings and first grid line in each direction,
+// and whether to join the lattice by frames. It stays open after OK.
+#pragma once
+
+#include <QWidget>
+
+#include "model/Workspace.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace kavrel {
+
+class TForm27 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm27(Workspace& ws, QWidget* parent = nullptr);
+
+    void Button1Click();   // OK: build a lattice
+
+private:
+    Workspace& ws_;
+    QLineEdit* edit_[10] = {};   // Edit1..Edit9
+    QCheckBox* frames_;
+};
+
+}  // namespace kavrel

@@ -1,0 +1,47 @@
+// Assign Masses window; see MassWindow.h.
+#include "commands/forms/MassWindow.h"
+
+#include "app/LocaleText.h"
+#include "commands/JointAssign.h"
+#include "commands/forms/FormKit.h"
+
+namespace kavrel {
+
+TForm30::TForm30(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
+    using namespace formkit;
+    setObjectName("Form30");
+    setWindowTitle("Assign Masses");
+    setFixedSize(256, 322);
+
+    QGroupBox* masses = group(this, "Masses in Global Directions", 12, 10, 232, 118);
+    const char* labels[4] = {"", "Direction X", "Direction Y", "Direction Z"};
+    for (int k = 1; k <= 3; ++k)
+        edit_[k] = labelledEdit(masses, labels[k], k, "0", 12, 24 + 30 * (k - 1), 90, 116);
+    option_ = radioGroup(this, "RadioGroup1", "Options",
+                         {"Replace Existing Masses", "Delete Existing Masses"}, 12, 140, 232, 84);
+
+    QPushButton* ok = button(this, 1, "OK", 24, 270);
+    QPushButton* cancel = button(this, 2, "Cancel", 140, 270);
+    connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm30::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    const std::vector<int> sel = ws_.model.selectedNodes();
+    if (sel.empty()) return;
+    const TNODE& n = ws_.model.NODE[sel[0]];
+    for (int k = 1; k <= 3; ++k) edit_[k]->setText(localised(formatE(n.M[k], 4)));
+}
+
+void TForm30::Button1Click() {
+    const bool remove = option_->checkedId() == 1;
+    // Every value is converted before any node changes.
+    std::array<double, 4> masses{};
+    if (!remove)
+        for (int k = 1; k <= 3; ++k) masses[static_cast<std::size_t>(k)] = formkit::real(edit_[k]);
+    ASSIGN_MASSES(ws_, remove, masses);
+    close();
+}
+
+}  // namespace kavrel
