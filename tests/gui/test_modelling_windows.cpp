@@ -1,5 +1,6 @@
 // The modelling windows in the real main window: opened by their buttons and menu items (with
 // the selection guards), driven through their controls.
+#include <QStandardPaths>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -352,6 +353,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestModellingWindows test;
     return QTest::qExec(&test, argc, argv);
