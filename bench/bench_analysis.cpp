@@ -1,37 +1,41 @@
-// Timing and peak memory of the whole static analysis (the run of the analysis window and of
-// `kavrel-batch analyze`) on generated buildings: an nx * ny plan of column lines, `levels`
-// levels of nodes with the lowest one fixed, columns between levels, beams along X and Y on
-// every level above the base, two load cases (gravity on every free node; wind along X on the
-// windward face). Each building runs in a child process so that its peak memory is its own.
+// Timing, accuracy and peak memory of the whole static analysis (the run of the analysis window
+// and of `kavrel-batch analyze`: reading the model file, assembling, solving both load cases,
+// the checks, member forces and result files) on generated buildings (BenchBuildings.h), each
+// in a child process so that its peak memory is its own.
 //
-//     bench_analysis                   the standard buildings (1000, 2500, 7500, 7425 nodes)
-//     bench_analysis nx ny levels ...  chosen buildings, three numbers each
+//     bench_analysis [--solver cholesky|sparsolv|both] [--kind uniform|mixed|both] [--seed S]
+//                    [nx ny levels]...
 //
-// Prints per building: nodes, frames, equations, the time of the setup steps ([1] to [3]),
-// of each case's solution ([7]: feeding SparSolv, factorising, back substitution and the
-// support and equilibrium checks; the first case's step factorises once for every case, so a
-// later case's step holds only its checks) and of the rest (member forces, files), the total, and the
-// peak resident memory. Then, measured apart on the same building, what the analysis adds
-// around SparSolv: feeding the entries, the support check and the residual.
+// Defaults: both solvers, both kinds, the standard buildings 10x10x10, 10x10x25, 10x10x75 and
+// 20x20x50; SparSolv is left out beyond its 45,000 equations. Per building and solver it prints
+// the time of reading, of steps [1] to [3], of each case's step [7] (the first one factorises
+// for every case), of the rest, the total, the peak memory and the relative residual of each
+// case. For the Cholesky runs it also times CHOLMOD's own analyse + factorise + solve of the same
+// assembled matrix in the same process (the bare solver), and gives the ratio of the whole run
+// to it: the machine's speed drifts, the ratio much less.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <suitesparse/cholmod.h>
+
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BenchBuildings.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/Assembly.h"
-#include "analysis/SparSolv.h"
-#include "analysis/Sparxcpt.h"
 #include "analysis/Stability.h"
-#include "model/Model.h"
-#include "section/LocalAxes.h"
+#include "io/S2kReader.h"
+#include "io/S2kWriter.h"
+#include "model/Workspace.h"
 #include "section/SectionProps.h"
 
 namespace {
@@ -41,77 +45,99 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-Model building(int nx, int ny, int levels) {
-    Model m;
-    BUILD_NEW_FILE(m);   // material CONC, section 1 "B200X500"
-    m.setSectionCount(3);
-    m.SEC[2] = {};
-    m.SEC[2].SHAPE = SHAPE_RECT, m.SEC[2].T1 = 700, m.SEC[2].T2 = 700, m.SEC[2].MAT = 1, m.SEC[2].NAME = "C700";
-    m.SEC[3] = {};
-    m.SEC[3].SHAPE = SHAPE_RECT, m.SEC[3].T1 = 650, m.SEC[3].T2 = 350, m.SEC[3].MAT = 1, m.SEC[3].NAME = "B350X650";
-    const auto node = [&](int i, int j, int k) { return k * nx * ny + j * nx + i + 1; };
-    m.setNodeCount(nx * ny * levels);
-    for (int k = 0; k < levels; ++k)
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                TNODE& n = m.NODE[node(i, j, k)];
-                n.X = 6000.0 * i, n.Y = 5000.0 * j, n.Z = 3500.0 * k;
-                if (k == 0) n.FIX = {0, 1, 1, 1, 1, 1, 1};
-            }
-    std::vector<std::pair<int, int>> members;
-    std::vector<int> sections;
-    for (int k = 1; k < levels; ++k)
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                members.emplace_back(node(i, j, k - 1), node(i, j, k)), sections.push_back(2);
-                if (i + 1 < nx) members.emplace_back(node(i, j, k), node(i + 1, j, k)), sections.push_back(3);
-                if (j + 1 < ny) members.emplace_back(node(i, j, k), node(i, j + 1, k)), sections.push_back(3);
-            }
-    m.setFrameCount(static_cast<int>(members.size()));
-    for (int f = 1; f <= m.NUM_FRAME; ++f) {
-        m.FRAME[f].I = members[f - 1].first, m.FRAME[f].J = members[f - 1].second;
-        m.FRAME[f].SECNUM = sections[f - 1];
-        CALC_FRAME_TRANSF(m, f);
+// CHOLMOD alone on the assembled, restrained stiffness: analyse, factorise, solve both cases.
+double bareCholmod(const GlobalSystem& sys, const std::vector<double>& f1, const std::vector<double>& f2) {
+    cholmod_common c;
+    cholmod_l_start(&c);
+    c.supernodal = CHOLMOD_SUPERNODAL;
+    const int n = sys.NEQ;
+    std::size_t nnz = 0;
+    for (int j = 1; j <= n; ++j)
+        sys.GLOBAL_STIFF.forEachInRow(j, [&](int k, double v) { nnz += k >= j && v != 0; });
+    cholmod_sparse* A = cholmod_l_allocate_sparse(n, n, nnz, 1, 1, -1, CHOLMOD_REAL, &c);
+    auto* Ap = static_cast<SuiteSparse_long*>(A->p);
+    auto* Ai = static_cast<SuiteSparse_long*>(A->i);
+    auto* Ax = static_cast<double*>(A->x);
+    SuiteSparse_long p = 0;
+    for (int j = 1; j <= n; ++j) {
+        Ap[j - 1] = p;
+        sys.GLOBAL_STIFF.forEachInRow(j, [&](int k, double v) {
+            if (k >= j && v != 0) Ai[p] = k - 1, Ax[p] = v, ++p;
+        });
     }
-    m.NUM_CASE = 2;
-    m.LOAD_CASE[0] = "DEAD", m.LOAD_CASE[1] = "WIND";
-    std::vector<TLOAD> loads;
-    for (int k = 1; k < levels; ++k)
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                TLOAD dead;
-                dead.NUM = node(i, j, k), dead.TY = LOAD_JOINT, dead.LCASE = "DEAD", dead.F3 = -60000;
-                loads.push_back(dead);
-                if (i == 0) {
-                    TLOAD wind;
-                    wind.NUM = node(i, j, k), wind.TY = LOAD_JOINT, wind.LCASE = "WIND", wind.F1 = 8000;
-                    loads.push_back(wind);
-                }
-            }
-    m.setLoadCount(static_cast<int>(loads.size()));
-    for (int l = 1; l <= m.NUM_LOAD; ++l) m.LOAD[l] = loads[l - 1];
-    return m;
+    Ap[n] = p;
+    cholmod_dense* B = cholmod_l_allocate_dense(n, 2, n, CHOLMOD_REAL, &c);
+    auto* Bx = static_cast<double*>(B->x);
+    for (int i = 0; i < n; ++i) Bx[i] = f1[i + 1], Bx[n + i] = f2[i + 1];
+
+    const auto t0 = Clock::now();
+    cholmod_factor* L = cholmod_l_analyze(A, &c);
+    cholmod_l_factorize(A, L, &c);
+    cholmod_dense* X = cholmod_l_solve(CHOLMOD_A, L, B, &c);
+    const auto t1 = Clock::now();
+    cholmod_l_free_dense(&X, &c);
+    cholmod_l_free_dense(&B, &c);
+    cholmod_l_free_factor(&L, &c);
+    cholmod_l_free_sparse(&A, &c);
+    cholmod_l_finish(&c);
+    return seconds(t0, t1);
 }
 
-int runOne(int nx, int ny, int levels) {
-    Model m = building(nx, ny, levels);
+// Relative residual of each case's node file against the model's assembled stiffness.
+std::vector<double> residuals(Model m, const std::string& folder) {
+    ElementWork work;
+    GlobalSystem sys;
+    SET_SYSTEM(m, sys);
+    SET_FIX_TO_FREE_NODE(m);
+    CALC_FRAME_SEC(m);
+    FORM_GLOBAL_MATRIX(m, work, sys);
+    std::vector<double> out;
+    for (int kj = 1; kj <= m.NUM_CASE; ++kj) {
+        FORM_FORCE_ARRAY(m, kj, sys);
+        std::vector<double> u(static_cast<std::size_t>(sys.NEQ) + 1, 0.0);
+        FILE* f = std::fopen((std::filesystem::path(folder) / nodeResultFileName(kj)).c_str(), "r");
+        for (int i = 1; f && i <= sys.NEQ; ++i)
+            if (std::fscanf(f, "%lf", &u[static_cast<std::size_t>(i)]) != 1) break;
+        if (f) std::fclose(f);
+        out.push_back(relativeResidual(sys, sys.GLOBAL_FORCE, u));
+    }
+    return out;
+}
+
+int runOne(int nx, int ny, int levels, bool mixed, std::uint64_t seed, SolverKind solver) {
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("kavrel_bench_analysis_" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);
+    const std::string file = folder + "/model.s2k";
+    {
+        Workspace ws;
+        ws.model = bench::building(nx, ny, levels, mixed, seed);
+        saveModelFile(ws, file);
+    }
 
     std::vector<std::pair<Clock::time_point, std::string>> marks;
     ElementWork work;
+    Workspace ws;
     const auto start = Clock::now();
+    openModelFile(ws, file);
+    const auto read = Clock::now();
+    Model& m = ws.model;
+    const Model original = m;
+    std::printf("%s %dx%dx%d seed %llu, %s: %d nodes, %d frames, %d equations\n", mixed ? "mixed" : "uniform", nx, ny,
+                levels, static_cast<unsigned long long>(seed), solverName(solver), m.NUM_NODE, m.NUM_FRAME,
+                6 * m.NUM_NODE);
     try {
-        runAnalysis(m, work, folder, [&](const std::string& line) { marks.emplace_back(Clock::now(), line); });
+        AnalysisOptions options;
+        options.solver = solver;
+        runAnalysis(
+            m, work, folder, [&](const std::string& line) { marks.emplace_back(Clock::now(), line); }, options);
     } catch (const std::exception& e) {
-        std::printf("%dx%dx%d: failed after \"%s\": %s\n", nx, ny, levels,
-                    marks.empty() ? "" : marks.back().second.c_str(), e.what());
+        std::printf("  failed after \"%s\" (%.1f s): %s\n", marks.empty() ? "" : marks.back().second.c_str(),
+                    seconds(start, Clock::now()), e.what());
         std::filesystem::remove_all(folder);
         return 1;
     }
     const auto end = Clock::now();
-    std::filesystem::remove_all(folder);
 
     // Phase times from the progress lines: a step lasts until the next line.
     double setup = 0, other = 0;
@@ -127,37 +153,28 @@ int runOne(int nx, int ny, int levels) {
         else
             other += t;
     }
-    std::printf("%dx%dx%d: %d nodes, %d frames, %d equations\n", nx, ny, levels, m.NUM_NODE, m.NUM_FRAME,
-                6 * m.NUM_NODE);
-    std::printf("  steps [1]-[3] %.2f s", setup);
+    const double total = seconds(start, end);
+    std::printf("  read %.2f s, steps [1]-[3] %.2f s", seconds(start, read), setup);
     for (std::size_t c = 0; c < solve.size(); ++c) std::printf(", case %zu [7] %.2f s", c + 1, solve[c]);
-    std::printf(", the rest %.2f s; total %.2f s\n", other, seconds(start, end));
+    std::printf(", the rest %.2f s; whole run %.2f s\n", other, total);
+    std::printf("  relative residual:");
+    for (const double r : residuals(original, folder)) std::printf(" %.1e", r);
+    std::printf("\n");
 
-    // What the run adds around SparSolv, measured apart.
-    GlobalSystem sys;
-    SET_SYSTEM(m, sys);
-    SET_FIX_TO_FREE_NODE(m);
-    CALC_FRAME_SEC(m);
-    FORM_GLOBAL_MATRIX(m, work, sys);
-    FORM_FORCE_ARRAY(m, 2, sys);
-    auto t0 = Clock::now();
-    {
-        SparSolv solver;
-        Sparxcpt::InitStruc(solver, sys.NEQ);
-        for (int i = 1; i <= sys.NEQ; ++i) Sparxcpt::AddRHS(solver, i, sys.GLOBAL_FORCE[i]);
-        for (int j = 1; j <= sys.NEQ; ++j)
-            sys.GLOBAL_STIFF.forEachInRow(j, [&](int k, double v) {
-                if (v != 0) Sparxcpt::AddLHS(solver, j, k, v);
-            });
-        solver.ReleaseStruc();
+    if (solver == SolverKind::Cholesky) {
+        Model copy = original;
+        GlobalSystem sys;
+        SET_SYSTEM(copy, sys);
+        SET_FIX_TO_FREE_NODE(copy);
+        CALC_FRAME_SEC(copy);
+        FORM_GLOBAL_MATRIX(copy, work, sys);
+        FORM_FORCE_ARRAY(copy, 1, sys);
+        const std::vector<double> f1 = sys.GLOBAL_FORCE;
+        FORM_FORCE_ARRAY(copy, 2, sys);
+        const double bare = bareCholmod(sys, f1, sys.GLOBAL_FORCE);
+        std::printf("  bare CHOLMOD analyse + factorise + solve %.2f s; whole run / bare = %.2f\n", bare, total / bare);
     }
-    auto t1 = Clock::now();
-    CHECK_SUPPORTS(m, sys);
-    auto t2 = Clock::now();
-    const double r = relativeResidual(sys, sys.GLOBAL_FORCE, sys.GLOBAL_FORCE);
-    auto t3 = Clock::now();
-    std::printf("  per case around SparSolv: feeding %.3f s, support check %.3f s, residual %.3f s%s\n",
-                seconds(t0, t1), seconds(t1, t2), seconds(t2, t3), r < 0 ? "?" : "");
+    std::filesystem::remove_all(folder);
     std::fflush(stdout);
     return 0;
 }
@@ -166,26 +183,48 @@ int runOne(int nx, int ny, int levels) {
 
 int main(int argc, char** argv) {
     std::vector<std::array<int, 3>> sizes;
-    if (argc > 1) {
-        if ((argc - 1) % 3 != 0) {
-            std::fprintf(stderr, "usage: bench_analysis [nx ny levels]...\n");
-            return 2;
+    std::vector<SolverKind> solvers = {SolverKind::Cholesky, SolverKind::SparSolv};
+    std::vector<bool> kinds = {false, true};
+    std::uint64_t seed = 1;
+    std::vector<int> numbers;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        const std::string value = a + 1 < argc ? argv[a + 1] : "";
+        if (arg == "--solver") {
+            solvers = value == "both" ? solvers : std::vector<SolverKind>{solverFromName(value).value_or(SolverKind::Cholesky)};
+            ++a;
+        } else if (arg == "--kind") {
+            kinds = value == "both" ? kinds : std::vector<bool>{value == "mixed"};
+            ++a;
+        } else if (arg == "--seed") {
+            seed = std::strtoull(value.c_str(), nullptr, 10);
+            ++a;
+        } else {
+            numbers.push_back(std::atoi(argv[a]));
         }
-        for (int a = 1; a + 2 < argc; a += 3) sizes.push_back({std::atoi(argv[a]), std::atoi(argv[a + 1]), std::atoi(argv[a + 2])});
-    } else {
-        sizes = {{10, 10, 10}, {10, 10, 25}, {10, 10, 75}, {15, 15, 33}};
     }
+    if (numbers.size() % 3 != 0) {
+        std::fprintf(stderr, "usage: bench_analysis [--solver cholesky|sparsolv|both] [--kind uniform|mixed|both] "
+                             "[--seed S] [nx ny levels]...\n");
+        return 2;
+    }
+    for (std::size_t i = 0; i < numbers.size(); i += 3) sizes.push_back({numbers[i], numbers[i + 1], numbers[i + 2]});
+    if (sizes.empty()) sizes = {{10, 10, 10}, {10, 10, 25}, {10, 10, 75}, {20, 20, 50}};
+
     int failures = 0;
-    for (const auto& s : sizes) {
-        std::fflush(stdout);
-        const pid_t child = fork();
-        if (child == 0) std::_Exit(runOne(s[0], s[1], s[2]));
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
-        std::printf("  peak memory %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-        std::fflush(stdout);
-    }
+    for (const auto& s : sizes)
+        for (const bool mixed : kinds)
+            for (const SolverKind solver : solvers) {
+                if (solver == SolverKind::SparSolv && s[0] * s[1] * s[2] * 6 > 45000) continue;
+                std::fflush(stdout);
+                const pid_t child = fork();
+                if (child == 0) std::_Exit(runOne(s[0], s[1], s[2], mixed, seed, solver));
+                int status = 0;
+                rusage usage{};
+                wait4(child, &status, 0, &usage);
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+                std::printf("  peak memory %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+                std::fflush(stdout);
+            }
     return failures == 0 ? 0 : 1;
 }

@@ -33,10 +33,12 @@ public:
     EUnstableStructure(int node, int dof, const std::string& why);
     int node() const { return node_; }
     int dof() const { return dof_; }
+    const std::string& why() const { return why_; }
 
 private:
     int node_;
     int dof_;
+    std::string why_;
 };
 
 // "U1".."U3", "R1".."R3" for d = 1..6.

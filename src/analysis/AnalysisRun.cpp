@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/AnalysisErrors.h"
+#include "analysis/CholeskySolver.h"
 #include "analysis/MemberForces.h"
 #include "analysis/Stability.h"
 #include "io/NumberFormat.h"
@@ -28,6 +30,14 @@ void writeResultFile(const std::string& folder, const std::string& name,
 }
 
 }  // namespace
+
+const char* solverName(SolverKind kind) { return kind == SolverKind::SparSolv ? "sparsolv" : "cholesky"; }
+
+std::optional<SolverKind> solverFromName(std::string_view name) {
+    if (name == "cholesky") return SolverKind::Cholesky;
+    if (name == "sparsolv") return SolverKind::SparSolv;
+    return std::nullopt;
+}
 
 std::string nodeResultFileName(int KJ) { return "node_" + formatD(KJ) + ".out"; }
 std::string frameResultFileName(int KJ) { return "ele_" + formatD(KJ) + ".out"; }
@@ -80,8 +90,12 @@ std::vector<std::string> checkFrameLengths(const Model& m) {
     return lines;
 }
 
-void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine) {
+namespace {
+
+void runCases(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
+              const AnalysisOptions& options) {
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
+    const bool cholesky = options.solver == SolverKind::Cholesky;
 
     GlobalSystem sys;
     addLine("[1] SET DOF SYSTEM");
@@ -129,7 +143,12 @@ void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const M
             sys.GLOBAL_FORCE = load;
             std::vector<std::vector<double>> laterU;
             std::vector<std::exception_ptr> laterFailure;
-            CALC_GLOBAL_DEFORM_METHOD3(sys, laterForces, laterU, laterFailure);
+            if (cholesky) {
+                CHECK_SUPPORTS(m, sys);   // names the part that is not held before factorising
+                solveWithCholesky(sys, laterForces, laterU, laterFailure, options.memoryLimit);
+            } else {
+                CALC_GLOBAL_DEFORM_METHOD3(sys, laterForces, laterU, laterFailure);
+            }
             for (std::size_t i = 0; i < later.size(); ++i) {
                 const std::size_t k = static_cast<std::size_t>(later[i]);
                 solvedAhead[k] = 1;
@@ -139,7 +158,15 @@ void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const M
         }
         CHECK_SUPPORTS(m, sys);
         CHECK_PIVOTS(sys);
-        CHECK_EQUILIBRIUM(m, sys, load, sys.GLOBAL_FORCE);
+        try {
+            CHECK_EQUILIBRIUM(m, sys, load, sys.GLOBAL_FORCE);
+        } catch (const EUnstableStructure& e) {
+            if (cholesky) throw;
+            throw EUnstableStructure(e.node(), e.dof(),
+                                     e.why() + ". SparSolv's threshold pivoting may have lost the digits here: the "
+                                         "default solver (sparse Cholesky, Options menu or --solver cholesky) "
+                                         "may succeed");
+        }
         addLine("[8] SAVE STRU DEFORMATION");
         writeResultFile(folder, nodeResultFileName(KJ), nodeResultLines(m.NUM_NODE, sys.GLOBAL_FORCE));
         addLine("[9] CALC FRAME DEFORMATION");
@@ -150,6 +177,25 @@ void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const M
         writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m));
     }
     addLine("FINISH!!");
+}
+
+}  // namespace
+
+void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
+                 const AnalysisOptions& options) {
+    if (options.solver == SolverKind::SparSolv) {
+        runCases(m, work, folder, addLine, options);
+        return;
+    }
+    // The run restrains free nodes and derives section values before it knows whether the
+    // factor fits; a run stopped for memory gives the model back as it was.
+    Model before = m;
+    try {
+        runCases(m, work, folder, addLine, options);
+    } catch (const EInsufficientMemory&) {
+        m = std::move(before);
+        throw;
+    }
 }
 
 }  // namespace kavrel

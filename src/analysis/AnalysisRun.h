@@ -10,8 +10,11 @@
 // every value written as "%0.5E " (1.2346E+003 and a blank), a point as decimal separator.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/Assembly.h"
@@ -22,6 +25,21 @@ namespace kavrel {
 
 // Receives each progress line as soon as the run reaches it.
 using MemoSink = std::function<void(const std::string&)>;
+
+// The solver of the global equations: the supernodal sparse Cholesky factorisation (the
+// default; CholeskySolver.h) or SparSolv with its threshold pivoting, 45,000-equation limit
+// and error codes (SparSolv.h).
+enum class SolverKind { Cholesky, SparSolv };
+
+struct AnalysisOptions {
+    SolverKind solver = SolverKind::Cholesky;
+    // Bytes the Cholesky factor may use; 0: the memory the system has available.
+    std::uint64_t memoryLimit = 0;
+};
+
+// "cholesky" and "sparsolv", the names the batch tool and the settings use.
+const char* solverName(SolverKind kind);
+std::optional<SolverKind> solverFromName(std::string_view name);
 
 // Runs the analysis of `m` and writes the result files into `folder`:
 //   "[1] SET DOF SYSTEM", "START CALCULATION:", "[2] CALC ALL SECTION PROP",
@@ -35,7 +53,12 @@ using MemoSink = std::function<void(const std::string&)>;
 // section and material values and DD6/FF6 of the last case solved. The stiffness is factorised
 // once, in the first case's step [7], for every case; each case's displacements are those of a
 // factorisation of its own, bit for bit.
-void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine);
+// With the Cholesky solver the supports are checked before factorising, and a factor that
+// would not fit into memory (EInsufficientMemory) leaves the model exactly as it was. With
+// SparSolv, an answer that fails the equilibrium check says that the default solver may
+// succeed.
+void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
+                 const AnalysisOptions& options = {});
 
 // The CHECK command: "LINE = <i>, ERROR" for every frame i whose end nodes are at the same
 // point (or do not exist), in frame order.

@@ -11,6 +11,7 @@
 #include "analysis/FrameLoads.h"
 #include "analysis/SparSolv.h"
 #include "analysis/Sparxcpt.h"
+#include "analysis/Stability.h"
 #include "model/Errors.h"
 #include "section/SectionProps.h"
 
@@ -187,6 +188,7 @@ void solveWithSparSolv(GlobalSystem& sys, SparSolv& solver, const std::vector<st
         for (const std::vector<double>& more : *MoreForces)
             if (!solver.AddRHSSet(more)) throw std::logic_error("SparSolv refused a further right-hand side");
     sys.SMALLEST_PIVOT_SCALE = 0;
+    sys.PIVOT_LIMIT = PIVOT_TOLERANCE;
     sys.SMALLEST_PIVOT_EQUATION = 0;
     Sparxcpt::Solve(solver);
     for (int k = 1; k <= neq; ++k) F[static_cast<std::size_t>(k)] = Sparxcpt::GetAnswer(solver, k);

@@ -70,10 +70,14 @@ struct GlobalSystem {
     int NEQ = 0;
     GlobalStiffness GLOBAL_STIFF;
     std::vector<double> GLOBAL_FORCE;   // 1..NEQ: the load vector, then the displacements
-    // After a solution: the smallest SparSolv::PivotScaleAt over the elimination and the
-    // equation (pivot column) of that step; 0 when there was no solution.
+    // After a solution: the smallest pivot scale over the elimination (SparSolv::PivotScaleAt,
+    // or a Cholesky pivot against its diagonal entry) and the equation of that step; 0 when
+    // there was no solution.
     double SMALLEST_PIVOT_SCALE = 0;
     int SMALLEST_PIVOT_EQUATION = 0;
+    // The smallest pivot scale CHECK_PIVOTS accepts; each solver sets the limit of its own
+    // measure (PIVOT_TOLERANCE for SparSolv, CHOLESKY_PIVOT_TOLERANCE for the Cholesky factor).
+    double PIVOT_LIMIT = 1e-10;
 };
 
 // NEQ = 6 * NUM_NODE, GLOBAL_FORCE sized to NEQ + 1 (kept entries keep their values, new ones

@@ -21,7 +21,8 @@ EUnstableStructure::EUnstableStructure(int node, int dof, const std::string& why
     : Error("Unstable structure (mechanism) at node " + std::to_string(node) + ", " + dofName(dof) +
             ": " + why),
       node_(node),
-      dof_(dof) {}
+      dof_(dof),
+      why_(why) {}
 
 namespace {
 
@@ -209,7 +210,7 @@ void CHECK_SUPPORTS(const Model& m, const GlobalSystem& sys) {
 
 void CHECK_PIVOTS(const GlobalSystem& sys) {
     const int e = sys.SMALLEST_PIVOT_EQUATION;
-    if (e <= 0 || !(sys.SMALLEST_PIVOT_SCALE < PIVOT_TOLERANCE)) return;
+    if (e <= 0 || !(sys.SMALLEST_PIVOT_SCALE < sys.PIVOT_LIMIT)) return;
     throw EUnstableStructure((e - 1) / 6 + 1, (e - 1) % 6 + 1,
                              "the stiffness is singular up to rounding there (its equation came down to " +
                                  formatE(sys.SMALLEST_PIVOT_SCALE, 5) + " of its scale in the elimination)");

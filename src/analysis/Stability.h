@@ -41,7 +41,7 @@ inline constexpr double PIVOT_TOLERANCE = 1e-10;
 void CHECK_SUPPORTS(const Model& m, const GlobalSystem& sys);
 
 // Raises EUnstableStructure, naming the pivot's degree of freedom, when the last solution met a
-// pivot row below PIVOT_TOLERANCE (sys.SMALLEST_PIVOT_SCALE).
+// pivot below its solver's limit (sys.SMALLEST_PIVOT_SCALE < sys.PIVOT_LIMIT).
 void CHECK_PIVOTS(const GlobalSystem& sys);
 
 // The relative residual of displacements `u` under load `F` (both indexed 1..NEQ):

@@ -7,6 +7,7 @@
 namespace kavrel {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName("KAVREL");
     setApplicationName("KAVREL");
     setApplicationVersion(KAVREL_VERSION);
 }

@@ -1,12 +1,14 @@
 // Main window; see MainWindow.h.
 #include "app/MainWindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -84,6 +86,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form33", new TForm33(this));
     registerForm("Form34", new TForm34(ws_, this));
     registerForm("Form35", new TForm35(this));
+
+    buildSolverChoice();
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // INITIALIZE ran in the workspace; its first redraw writes panels 3 and 5.
@@ -193,6 +197,8 @@ void TForm1::buildCommands() {
         saveModelFile(ws_, name.toStdString());
     };
     c["Exit"] = [this] { close(); };
+    c["SolverCholesky"] = [this] { setSolver(SolverKind::Cholesky); };
+    c["SolverSparSolv"] = [this] { setSolver(SolverKind::SparSolv); };
     c["About"] = [this] { showForm("Form33"); };
     c["Help"] = [this] { openUrl(helpPageUrl()); };
     c["AutoClearPoints"] = [this] { AUTO_CLEAR_POINTS(ws_); };
@@ -219,6 +225,26 @@ void TForm1::buildCommands() {
         if (ws_.model.NUM_SEL_FRAME > 0) showForm("Form9");
         if (ws_.model.NUM_SEL_NODE > 0) showForm("Form34");
     };
+}
+
+// The two solver items are a checkable pair; the choice is kept in the settings between runs.
+void TForm1::buildSolverChoice() {
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    for (const char* name : {"SolverCholesky1", "SolverSparSolv1"})
+        if (QAction* a = findChild<QAction*>(name)) {
+            a->setCheckable(true);
+            group->addAction(a);
+        }
+    const std::string stored = QSettings().value("analysis/solver").toString().toStdString();
+    setSolver(solverFromName(stored).value_or(SolverKind::Cholesky));
+}
+
+void TForm1::setSolver(SolverKind kind) {
+    if (auto* form = findChild<TForm14*>("Form14")) form->setSolver(kind);
+    const char* item = kind == SolverKind::SparSolv ? "SolverSparSolv1" : "SolverCholesky1";
+    if (QAction* a = findChild<QAction*>(item)) a->setChecked(true);
+    QSettings().setValue("analysis/solver", QString(solverName(kind)));
 }
 
 void TForm1::runCommand(const QString& name) {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "analysis/AnalysisRun.h"
 #include "model/Workspace.h"
 
 class QLabel;
@@ -59,6 +60,8 @@ private:
     void buildToolBars();
     void buildMenus();
     void buildCommands();
+    void buildSolverChoice();
+    void setSolver(SolverKind kind);
     void showForm(const QString& name);
 
     Workspace ws_;

@@ -1,4 +1,5 @@
-// kavrel-batch analyze MODEL.s2k [--out-dir DIR]: the analysis window's run without the window.
+// kavrel-batch analyze MODEL.s2k [--out-dir DIR] [--solver cholesky|sparsolv]: the analysis
+// window's run without the window, with the sparse Cholesky solver unless SparSolv is chosen.
 // The progress lines go to standard output one per line as the run reaches them, the result
 // files into DIR (default: the current folder). On a failure the lines so far stay printed and
 // the error text goes to standard error (exit 1).
@@ -15,8 +16,16 @@
 namespace kavrel::batch {
 
 int runAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    const InputAndOption parsed = parseInputAndOption(args, "--out-dir", "a folder", "model");
-    const std::string folder = parsed.hasValue ? parsed.value : ".";
+    const InputAndOptions parsed =
+        parseInputAndOptions(args, {{"--out-dir", "a folder"}, {"--solver", "cholesky or sparsolv"}}, "model");
+    const auto dir = parsed.values.find("--out-dir");
+    const std::string folder = dir != parsed.values.end() ? dir->second : ".";
+    AnalysisOptions options;
+    if (const auto solver = parsed.values.find("--solver"); solver != parsed.values.end()) {
+        const std::optional<SolverKind> kind = solverFromName(solver->second);
+        if (!kind) throw UsageError{"unknown solver '" + solver->second + "' (cholesky or sparsolv)"};
+        options.solver = *kind;
+    }
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         throw UsageError{"'" + folder + "' is not a folder"};
@@ -24,7 +33,8 @@ int runAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
     Workspace ws;
     openModelFile(ws, parsed.input);
     ElementWork work;
-    runAnalysis(ws.model, work, folder, [&out](const std::string& line) { out << line << '\n' << std::flush; });
+    runAnalysis(
+        ws.model, work, folder, [&out](const std::string& line) { out << line << '\n' << std::flush; }, options);
     return EXIT_OK;
 }
 

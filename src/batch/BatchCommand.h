@@ -4,7 +4,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kavrel::batch {
@@ -37,6 +39,16 @@ struct InputAndOption {
 // `valueNoun` is "a file name" and `inputNoun` "model" in those examples.
 InputAndOption parseInputAndOption(const std::vector<std::string>& args, const std::string& option,
                                    const std::string& valueNoun, const std::string& inputNoun);
+
+// The same for several options with a value, each at most once: `options` pairs each option
+// with the noun of its value; the result maps the options given to their values.
+struct InputAndOptions {
+    std::string input;
+    std::map<std::string, std::string> values;
+};
+InputAndOptions parseInputAndOptions(const std::vector<std::string>& args,
+                                     const std::vector<std::pair<std::string, std::string>>& options,
+                                     const std::string& inputNoun);
 
 // Every command the tool knows, in the order --help lists them.
 const std::vector<Command>& commands();

@@ -1,4 +1,6 @@
 // The table of kavrel-batch subcommands.
+#include <algorithm>
+
 #include "batch/AnalyzeCommand.h"
 #include "batch/BatchCommand.h"
 #include "batch/ModelFileCommands.h"
@@ -6,17 +8,17 @@
 
 namespace kavrel::batch {
 
-InputAndOption parseInputAndOption(const std::vector<std::string>& args, const std::string& option,
-                                   const std::string& valueNoun, const std::string& inputNoun) {
-    InputAndOption parsed;
+InputAndOptions parseInputAndOptions(const std::vector<std::string>& args,
+                                     const std::vector<std::pair<std::string, std::string>>& options,
+                                     const std::string& inputNoun) {
+    InputAndOptions parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == option) {
-            if (parsed.hasValue) throw UsageError{option + " given twice"};
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                throw UsageError{option + " needs " + valueNoun};
-            parsed.value = args[++i];
-            parsed.hasValue = true;
+        const auto option = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == a; });
+        if (option != options.end()) {
+            if (parsed.values.count(a)) throw UsageError{a + " given twice"};
+            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{a + " needs " + option->second};
+            parsed.values[a] = args[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option '" + a + "'"};
         } else if (parsed.input.empty()) {
@@ -26,6 +28,18 @@ InputAndOption parseInputAndOption(const std::vector<std::string>& args, const s
         }
     }
     if (parsed.input.empty()) throw UsageError{"no " + inputNoun + " file"};
+    return parsed;
+}
+
+InputAndOption parseInputAndOption(const std::vector<std::string>& args, const std::string& option,
+                                   const std::string& valueNoun, const std::string& inputNoun) {
+    const InputAndOptions all = parseInputAndOptions(args, {{option, valueNoun}}, inputNoun);
+    InputAndOption parsed;
+    parsed.input = all.input;
+    if (const auto v = all.values.find(option); v != all.values.end()) {
+        parsed.value = v->second;
+        parsed.hasValue = true;
+    }
     return parsed;
 }
 
@@ -41,8 +55,9 @@ const std::vector<Command>& commands() {
          runDxf},
         {"tcl", "tcl MODEL.s2k [-o FILE]",
          "writes the OpenSees script of a model to FILE or to standard output", runTcl},
-        {"analyze", "analyze MODEL.s2k [--out-dir DIR]",
-         "runs the static analysis, prints its progress lines, writes node_N.out and ele_N.out",
+        {"analyze", "analyze MODEL.s2k [--out-dir DIR] [--solver cholesky|sparsolv]",
+         "runs the static analysis (sparse Cholesky unless --solver sparsolv), prints its progress "
+         "lines, writes node_N.out and ele_N.out",
          runAnalyze},
     };
     return table;

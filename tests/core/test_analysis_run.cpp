@@ -42,11 +42,13 @@ struct RunResult {
     std::string error;   // empty when the run finished
 };
 
-RunResult run(Model& m, const std::string& folder) {
+RunResult run(Model& m, const std::string& folder, SolverKind solver = SolverKind::Cholesky) {
     RunResult r;
     ElementWork w;
+    AnalysisOptions options;
+    options.solver = solver;
     try {
-        runAnalysis(m, w, folder, [&r](const std::string& line) { r.lines.push_back(line); });
+        runAnalysis(m, w, folder, [&r](const std::string& line) { r.lines.push_back(line); }, options);
     } catch (const std::exception& e) {
         r.error = e.what();
     }
@@ -175,15 +177,22 @@ TEST(AnalysisRun, NoNaNOrInfinityReachesAFile) {
 }
 
 TEST(AnalysisRun, ModelWithCasesButNoNodesStopsAtTheSolver) {
-    const std::string folder = freshFolder("no_nodes");
-    Model m = newModel();
-    addCase(m, "DEAD");
-    const RunResult r = run(m, folder);
-    EXPECT_EQ(r.error, "SparSolv error: 4 ( Too few equations  )  0  0");
-    auto expected = concat({kSetup, caseLines("DEAD")});
-    expected.resize(kSetup.size() + 5);   // up to "[7] CALC STRU DEFORMATION"
-    EXPECT_EQ(r.lines, expected);
-    EXPECT_TRUE(filesIn(folder).empty());
+    struct Case {
+        SolverKind solver;
+        const char* error;
+    };
+    for (const Case& c : {Case{SolverKind::SparSolv, "SparSolv error: 4 ( Too few equations  )  0  0"},
+                          Case{SolverKind::Cholesky, "Nothing to analyse: the model has no nodes"}}) {
+        const std::string folder = freshFolder("no_nodes");
+        Model m = newModel();
+        addCase(m, "DEAD");
+        const RunResult r = run(m, folder, c.solver);
+        EXPECT_EQ(r.error, c.error);
+        auto expected = concat({kSetup, caseLines("DEAD")});
+        expected.resize(kSetup.size() + 5);   // up to "[7] CALC STRU DEFORMATION"
+        EXPECT_EQ(r.lines, expected);
+        EXPECT_TRUE(filesIn(folder).empty());
+    }
 }
 
 TEST(AnalysisRun, RefusedFramesStopTheRunBeforeAnythingIsComputed) {
@@ -247,9 +256,18 @@ TEST(AnalysisRun, SingularSystemKeepsTheSolverError) {
     fix(m, 1, {1, 2, 3});
     addCase(m, "DEAD");
     addJointLoad(m, "DEAD", 2, 1000, 0, 0);
-    const RunResult r = run(m, folder);
+    const RunResult r = run(m, folder, SolverKind::SparSolv);
     EXPECT_EQ(r.error, "SparSolv error: 24 ( Numerically Singular )  12  0");
     EXPECT_EQ(r.lines.back(), "[7] CALC STRU DEFORMATION");
+    EXPECT_TRUE(filesIn(folder).empty());
+
+    // The default solver names the free turn about the pin (the supports are checked before
+    // it factorises).
+    Model again = m;
+    const RunResult c = run(again, folder);
+    EXPECT_EQ(c.error.rfind("Unstable structure (mechanism) at node ", 0), 0u) << c.error;
+    EXPECT_NE(c.error.find("can move as a rigid body"), std::string::npos) << c.error;
+    EXPECT_EQ(c.lines.back(), "[7] CALC STRU DEFORMATION");
     EXPECT_TRUE(filesIn(folder).empty());
 }
 
@@ -268,24 +286,27 @@ TEST(AnalysisRun, MechanismHiddenByRoundingDoesNotPassAsAResult) {
         {"pins along one line", [](Model& m) { fix(m, 1, {1, 2, 3}), fix(m, 2, {1, 2, 3}), fix(m, 3, {1, 2, 3}); }, true},
     };
     for (const Case& c : cases) {
-        const std::string folder = freshFolder("mechanism");
-        Model m = newModel();
-        const Building b{3, 3, 3};
-        addBuilding(m, b, 1, 1);
-        for (int n = 1; n <= 9; ++n) m.NODE[n].FIX = {};
-        c.supports(m);
-        addCase(m, "DEAD");
-        if (c.loadExcitesIt) {
-            addJointLoad(m, "DEAD", 20, 1000, 300, -200);
-        } else {
-            addJointLoad(m, "DEAD", 20, 0, 0, 0, 1e6);
-            addJointLoad(m, "DEAD", 21, 0, 0, 0, -1e6);
+        for (const SolverKind solver : {SolverKind::Cholesky, SolverKind::SparSolv}) {
+            const std::string folder = freshFolder("mechanism");
+            Model m = newModel();
+            const Building b{3, 3, 3};
+            addBuilding(m, b, 1, 1);
+            for (int n = 1; n <= 9; ++n) m.NODE[n].FIX = {};
+            c.supports(m);
+            addCase(m, "DEAD");
+            if (c.loadExcitesIt) {
+                addJointLoad(m, "DEAD", 20, 1000, 300, -200);
+            } else {
+                addJointLoad(m, "DEAD", 20, 0, 0, 0, 1e6);
+                addJointLoad(m, "DEAD", 21, 0, 0, 0, -1e6);
+            }
+            const RunResult r = run(m, folder, solver);
+            EXPECT_EQ(r.error.rfind("Unstable structure (mechanism) at node ", 0), 0u)
+                << c.what << ", " << solverName(solver) << ": " << r.error;
+            EXPECT_NE(r.error.find("can move as a rigid body"), std::string::npos) << c.what;
+            EXPECT_EQ(r.lines.back(), "[7] CALC STRU DEFORMATION") << c.what;
+            EXPECT_TRUE(filesIn(folder).empty()) << c.what;
         }
-        const RunResult r = run(m, folder);
-        EXPECT_EQ(r.error.rfind("Unstable structure (mechanism) at node ", 0), 0u) << c.what << ": " << r.error;
-        EXPECT_NE(r.error.find("can move as a rigid body"), std::string::npos) << c.what;
-        EXPECT_EQ(r.lines.back(), "[7] CALC STRU DEFORMATION") << c.what;
-        EXPECT_TRUE(filesIn(folder).empty()) << c.what;
     }
 }
 
@@ -430,7 +451,7 @@ TEST(AnalysisBatch, AnalyzeFailureKeepsTheLinesAndExitsOne) {
                                         "FRAME SECTION\r\n  NAME=C400 MAT=CONC SH=R T=400,400\r\n\r\n"
                                         "FRAME\r\n  1  J=1,2  SEC=C400  NSEG=2  ANG=0\r\n\r\n"
                                         "LOAD\r\n  NAME=DEAD\r\n    TYPE=FORCE\r\n      ADD=2  UX=1000  UY=0  UZ=0  RX=0  RY=0  RZ=0\r\n\r\nEND\r\n");
-    const BatchResult b = runBatch("analyze \"" + model + "\" --out-dir \"" + folder + "\"");
+    const BatchResult b = runBatch("analyze \"" + model + "\" --out-dir \"" + folder + "\" --solver sparsolv");
     EXPECT_EQ(b.code, 1);
     std::string expectedOut;
     for (const std::string& line : concat({kSetup, caseLines("DEAD")})) expectedOut += line + "\n";
@@ -444,9 +465,13 @@ TEST(AnalysisBatch, AnalyzeUsageErrors) {
     const std::string example = std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k";
     for (const std::string& args : {std::string("analyze"), "analyze \"" + example + "\" --out-dir",
                                     "analyze \"" + example + "\" --out-dir /no/such/folder",
-                                    "analyze \"" + example + "\" --bogus", std::string("analyze a.s2k b.s2k")}) {
+                                    "analyze \"" + example + "\" --bogus", std::string("analyze a.s2k b.s2k"),
+                                    "analyze \"" + example + "\" --solver", "analyze \"" + example + "\" --solver lu",
+                                    "analyze \"" + example + "\" --solver cholesky --solver sparsolv"}) {
         const BatchResult b = runBatch(args);
         EXPECT_EQ(b.code, 2) << args;
-        EXPECT_NE(b.err.find("usage: kavrel-batch analyze MODEL.s2k [--out-dir DIR]"), std::string::npos) << args;
+        EXPECT_NE(b.err.find("usage: kavrel-batch analyze MODEL.s2k [--out-dir DIR] [--solver cholesky|sparsolv]"),
+                  std::string::npos)
+            << args;
     }
 }

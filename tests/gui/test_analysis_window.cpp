@@ -1,11 +1,14 @@
 // The analysis window: its controls, Run listing the steps and writing into the current folder
 // exactly the bytes of the core run, CHECK appending its lines, a failing run keeping the memo
 // and showing the error, Close.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -13,6 +16,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/forms/AnalysisWindow.h"
 #include "app/Application.h"
+#include "app/MainWindow.h"
 #include "io/S2kReader.h"
 #include "model/Editing.h"
 
@@ -103,22 +107,67 @@ private slots:
         QTemporaryDir dir;
         InFolder here(dir.path());
         QString shown;
-        QTimer::singleShot(0, [&] {
+        QTimer watcher;   // the box comes when the run has ended on its thread
+        connect(&watcher, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 shown = box->text();
                 box->button(QMessageBox::Ok)->click();
             }
         });
+        watcher.start(5);
         w.findChild<QPushButton*>("Button2")->click();
-        QCOMPARE(shown, QString("SparSolv error: 4 ( Too few equations  )  0  0"));
+        QCOMPARE(shown, QString("Nothing to analyse: the model has no nodes"));
         const QStringList lines = w.findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');
         QCOMPARE(lines.last(), QString("[7] CALC STRU DEFORMATION"));
         QCOMPARE(lines.at(5), QString("    CASE: DEAD"));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
+
+    // The Options menu's two solver items: a checkable pair, the Cholesky one by default, the
+    // choice reaching the analysis window and kept for the next start of the program.
+    void solverChoiceInTheOptionsMenu() {
+        QSettings().remove("analysis/solver");
+        QStringList errors;
+        {
+            TForm1 main;
+            auto* cholesky = main.findChild<QAction*>("SolverCholesky1");
+            auto* sparsolv = main.findChild<QAction*>("SolverSparSolv1");
+            QVERIFY(cholesky && sparsolv);
+            QVERIFY(cholesky->isCheckable() && sparsolv->isCheckable());
+            QVERIFY(cholesky->isChecked() && !sparsolv->isChecked());
+            auto* form = main.findChild<TForm14*>("Form14");
+            QCOMPARE(form->solver(), SolverKind::Cholesky);
+            sparsolv->trigger();
+            QVERIFY(sparsolv->isChecked() && !cholesky->isChecked());
+            QCOMPARE(form->solver(), SolverKind::SparSolv);
+
+            // A run with SparSolv gives SparSolv's own error on an empty model.
+            QTemporaryDir dir;
+            InFolder here(dir.path());
+            QTimer watcher;
+            connect(&watcher, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    errors << box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            watcher.start(5);
+            form->findChild<QPushButton*>("Button2")->click();
+        }
+        QCOMPARE(errors, QStringList{"SparSolv error: 4 ( Too few equations  )  0  0"});
+        {
+            TForm1 again;
+            QVERIFY(again.findChild<QAction*>("SolverSparSolv1")->isChecked());
+            QCOMPARE(again.findChild<TForm14*>("Form14")->solver(), SolverKind::SparSolv);
+            again.findChild<QAction*>("SolverCholesky1")->trigger();
+        }
+        TForm1 third;
+        QCOMPARE(third.findChild<TForm14*>("Form14")->solver(), SolverKind::Cholesky);
+    }
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestAnalysisWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -1,11 +1,15 @@
 // Analysis window; see AnalysisWindow.h.
 #include "analysis/forms/AnalysisWindow.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <exception>
+#include <memory>
+#include <thread>
 
 #include "analysis/AnalysisRun.h"
 #include "app/Application.h"
@@ -36,24 +40,54 @@ TForm14::TForm14(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     connect(findChild<QPushButton*>("Button1"), &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TForm14::addLine(const QString& line) {
-    memo_->appendPlainText(line);
-    memo_->repaint();   // the run blocks the event loop; show each step as it starts
-}
+void TForm14::addLine(const QString& line) { memo_->appendPlainText(line); }
 
 void TForm14::Button2Click() {
+    if (running_) return;
+    running_ = true;
     memo_->clear();
-    QString failure;
-    try {
-        runAnalysis(ws_.model, work_, QFile::encodeName(QDir::currentPath()).toStdString(),
-                    [this](const std::string& line) { addLine(QString::fromStdString(line)); });
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
+
+    // The run works on a copy of the model, so that repainting the view meanwhile reads
+    // nothing the run writes; the copy, with what the run changed, replaces the model after.
+    auto model = std::make_unique<Model>(ws_.model);
+    const std::string folder = QFile::encodeName(QDir::currentPath()).toStdString();
+    const AnalysisOptions options = options_;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            runAnalysis(
+                *model, work_, folder,
+                [this](const std::string& line) {
+                    QMetaObject::invokeMethod(
+                        this, [this, text = QString::fromStdString(line)] { addLine(text); }, Qt::QueuedConnection);
+                },
+                options);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);   // repaints and progress lines, no input
+    worker.join();
+    QApplication::restoreOverrideCursor();
+    QCoreApplication::sendPostedEvents(this);   // the last progress lines
+    ws_.model = std::move(*model);
+    running_ = false;
+
     memo_->moveCursor(QTextCursor::End);
     memo_->ensureCursorVisible();
     ws_.ui->redraw(true);   // the run restrains nodes that no frame uses
-    if (!failure.isEmpty()) showError(failure);
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            showError(QStringLiteral("Unknown error"));
+        }
+    }
 }
 
 void TForm14::Button3Click() {

@@ -1,0 +1,205 @@
+// Supernodal sparse Cholesky solution of the global equations; see CholeskySolver.h.
+#include "analysis/CholeskySolver.h"
+
+#include <suitesparse/cholmod.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <new>
+#include <sstream>
+
+#include "analysis/AnalysisErrors.h"
+#include "analysis/Stability.h"
+#include "io/NumberFormat.h"
+
+namespace kavrel {
+
+namespace {
+
+std::string megabytes(std::uint64_t bytes) {
+    return formatD(static_cast<int>(std::min<std::uint64_t>((bytes + (1u << 20) - 1) >> 20, 2000000000u))) + " MB";
+}
+
+// Owns CHOLMOD's common block, the matrix, the factor and the dense blocks of one solution.
+struct Cholmod {
+    cholmod_common c{};
+    cholmod_sparse* A = nullptr;
+    cholmod_factor* L = nullptr;
+    cholmod_dense* B = nullptr;
+    cholmod_dense* X = nullptr;
+
+    Cholmod() {
+        cholmod_l_start(&c);
+        c.print = 0;                          // the program reports failures itself
+        c.supernodal = CHOLMOD_SUPERNODAL;    // always L L' in supernodes (pivots read below)
+        c.final_ll = 1;
+    }
+    ~Cholmod() {
+        cholmod_l_free_dense(&X, &c);
+        cholmod_l_free_dense(&B, &c);
+        cholmod_l_free_factor(&L, &c);
+        cholmod_l_free_sparse(&A, &c);
+        cholmod_l_finish(&c);
+    }
+    Cholmod(const Cholmod&) = delete;
+    Cholmod& operator=(const Cholmod&) = delete;
+
+    // Raises the error a failed call left in the common block.
+    void check(const char* what) const {
+        if (c.status == CHOLMOD_OUT_OF_MEMORY) throw std::bad_alloc();
+        if (c.status < CHOLMOD_OK) throw std::runtime_error(std::string("Sparse Cholesky solver: ") + what + " failed");
+    }
+};
+
+// The lower triangle of the restrained stiffness in compressed columns: column j holds the
+// entries (k, j) with k >= j, which by symmetry are row j's entries with columns k >= j.
+// Zero entries (those of restrained degrees of freedom) are left out. diag receives K_jj.
+void buildLowerTriangle(const GlobalSystem& sys, Cholmod& ch, std::vector<double>& diag) {
+    const int n = sys.NEQ;
+    std::size_t nnz = 0;
+    for (int j = 1; j <= n; ++j)
+        sys.GLOBAL_STIFF.forEachInRow(j, [&](int k, double v) {
+            if (k >= j && v != 0) ++nnz;
+        });
+    ch.A = cholmod_l_allocate_sparse(static_cast<std::size_t>(n), static_cast<std::size_t>(n), nnz, 1, 1, -1,
+                                     CHOLMOD_REAL, &ch.c);
+    if (!ch.A) ch.check("allocating the matrix");
+    auto* Ap = static_cast<SuiteSparse_long*>(ch.A->p);
+    auto* Ai = static_cast<SuiteSparse_long*>(ch.A->i);
+    auto* Ax = static_cast<double*>(ch.A->x);
+    diag.assign(static_cast<std::size_t>(n), 0.0);
+    SuiteSparse_long p = 0;
+    for (int j = 1; j <= n; ++j) {
+        Ap[j - 1] = p;
+        sys.GLOBAL_STIFF.forEachInRow(j, [&](int k, double v) {
+            if (k < j || v == 0) return;
+            if (k == j) diag[static_cast<std::size_t>(j - 1)] = v;
+            Ai[p] = k - 1;
+            Ax[p] = v;
+            ++p;
+        });
+    }
+    Ap[n] = p;
+}
+
+// Memory the numeric factorisation and the solution will take, from the symbolic analysis.
+std::uint64_t factorBytes(const Cholmod& ch, std::size_t rhs) {
+    const cholmod_factor* L = ch.L;
+    const std::uint64_t n = L->n;
+    std::uint64_t values = static_cast<std::uint64_t>(L->xsize) + static_cast<std::uint64_t>(L->maxcsize);
+    std::uint64_t indexes = static_cast<std::uint64_t>(L->ssize) + 6 * static_cast<std::uint64_t>(L->nsuper) + 4 * n;
+    std::uint64_t dense = 3 * n * rhs;   // right-hand sides, solutions and the solver's workspace
+    return 8 * (values + indexes + dense);
+}
+
+[[noreturn]] void raiseMechanism(int equation, const std::string& why) {
+    throw EUnstableStructure((equation - 1) / 6 + 1, (equation - 1) % 6 + 1, why);
+}
+
+}  // namespace
+
+EInsufficientMemory::EInsufficientMemory(std::uint64_t needed, std::uint64_t available, int neq)
+    : Error("Not enough memory for the analysis: factorising the stiffness of " + formatD(neq) +
+            " equations needs about " + megabytes(needed) + ", but only " + megabytes(available) +
+            " are available. The run was stopped before factorising; the model and earlier result files "
+            "are unchanged."),
+      needed_(needed) {}
+
+std::uint64_t availableMemoryBytes() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    std::uint64_t value = 0;
+    std::string unit;
+    while (in >> key >> value) {
+        std::getline(in, unit);
+        if (key == "MemAvailable:") return value * 1024;
+    }
+    return 0;
+}
+
+void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>& MoreForces,
+                       std::vector<std::vector<double>>& MoreU, std::vector<std::exception_ptr>& MoreFailure,
+                       std::uint64_t memoryLimit) {
+    const int n = sys.NEQ;
+    sys.SMALLEST_PIVOT_SCALE = 0;
+    sys.SMALLEST_PIVOT_EQUATION = 0;
+    sys.PIVOT_LIMIT = CHOLESKY_PIVOT_TOLERANCE;
+    MoreU.assign(MoreForces.size(), {});
+    MoreFailure.assign(MoreForces.size(), nullptr);
+    if (n <= 0) throw Error("Nothing to analyse: the model has no nodes");
+
+    Cholmod ch;
+    std::vector<double> diag;
+    buildLowerTriangle(sys, ch, diag);
+
+    ch.L = cholmod_l_analyze(ch.A, &ch.c);
+    if (!ch.L) ch.check("the symbolic analysis");
+    const std::size_t rhs = MoreForces.size() + 1;
+    const std::uint64_t limit = memoryLimit ? memoryLimit : availableMemoryBytes();
+    if (limit) {
+        const std::uint64_t needed = factorBytes(ch, rhs);
+        if (needed > limit) throw EInsufficientMemory(needed, limit, n);
+    }
+
+    cholmod_l_factorize(ch.A, ch.L, &ch.c);
+    ch.check("the factorisation");
+    const auto* perm = static_cast<const SuiteSparse_long*>(ch.L->Perm);
+    if (ch.c.status == CHOLMOD_NOT_POSDEF || ch.L->minor < ch.L->n) {
+        const int e = static_cast<int>(perm[ch.L->minor]) + 1;
+        raiseMechanism(e, "the stiffness is singular there (the factorisation met a pivot that is not positive)");
+    }
+
+    // Pivots: the squared diagonal of L against the diagonal entry of the same equation.
+    sys.SMALLEST_PIVOT_SCALE = std::numeric_limits<double>::infinity();
+    const auto* super = static_cast<const SuiteSparse_long*>(ch.L->super);
+    const auto* pi = static_cast<const SuiteSparse_long*>(ch.L->pi);
+    const auto* px = static_cast<const SuiteSparse_long*>(ch.L->px);
+    const auto* Lx = static_cast<const double*>(ch.L->x);
+    for (std::size_t s = 0; s < ch.L->nsuper; ++s) {
+        const SuiteSparse_long nsrow = pi[s + 1] - pi[s];
+        for (SuiteSparse_long k = super[s]; k < super[s + 1]; ++k) {
+            const double d = Lx[px[s] + (k - super[s]) * (nsrow + 1)];
+            const std::size_t e = static_cast<std::size_t>(perm[k]);
+            const double ratio = d * d / diag[e];
+            if (!(ratio >= sys.SMALLEST_PIVOT_SCALE)) {
+                sys.SMALLEST_PIVOT_SCALE = ratio;
+                sys.SMALLEST_PIVOT_EQUATION = static_cast<int>(e) + 1;
+            }
+        }
+    }
+    CHECK_PIVOTS(sys);
+
+    // Every load vector in one block of right-hand sides.
+    ch.B = cholmod_l_allocate_dense(static_cast<std::size_t>(n), rhs, static_cast<std::size_t>(n), CHOLMOD_REAL,
+                                    &ch.c);
+    if (!ch.B) ch.check("allocating the load vectors");
+    auto* Bx = static_cast<double*>(ch.B->x);
+    const auto column = [&](std::size_t r) { return Bx + r * static_cast<std::size_t>(n); };
+    for (int i = 0; i < n; ++i) column(0)[i] = sys.GLOBAL_FORCE[static_cast<std::size_t>(i) + 1];
+    for (std::size_t r = 1; r < rhs; ++r)
+        for (int i = 0; i < n; ++i) column(r)[i] = MoreForces[r - 1][static_cast<std::size_t>(i) + 1];
+    ch.X = cholmod_l_solve(CHOLMOD_A, ch.L, ch.B, &ch.c);
+    if (!ch.X) ch.check("the solution");
+    const auto* Xx = static_cast<const double*>(ch.X->x);
+
+    // A solution that overflowed is reported as the floating-point error it is.
+    const auto failureOf = [&](std::size_t r) -> std::exception_ptr {
+        for (int i = 0; i < n; ++i) {
+            const double v = Xx[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+            if (std::isnan(v)) return std::make_exception_ptr(EInvalidOp());
+            if (std::isinf(v)) return std::make_exception_ptr(EOverflow());
+        }
+        return nullptr;
+    };
+    if (const std::exception_ptr first = failureOf(0)) std::rethrow_exception(first);
+    for (int i = 0; i < n; ++i) sys.GLOBAL_FORCE[static_cast<std::size_t>(i) + 1] = Xx[i];
+    for (std::size_t r = 1; r < rhs; ++r) {
+        MoreFailure[r - 1] = failureOf(r);
+        std::vector<double>& u = MoreU[r - 1];
+        u.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        for (int i = 0; i < n; ++i) u[static_cast<std::size_t>(i) + 1] = Xx[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+    }
+}
+
+}  // namespace kavrel
