@@ -444,39 +444,46 @@ TEST(FrameLoads, LoadOnAMissingFrameIsRefused) {
     }
 }
 
-TEST(FrameLoads, MultiStoreyDeadLoadReachesTheSupports) {
+TEST(FrameLoads, MultiStoreyDeadLoadReachesTheSupportsWithEitherSolver) {
     // The example's DEAD case is made only of -20 N/mm along axis 2 (+Z) of its 36 beams:
-    // 3 levels of 6 beams of 6 m and 6 of 5 m, 3 x 66 m in all, 3.96e6 N downward.
-    Workspace ws;
-    openModelFile(ws, std::string(KAVREL_EXAMPLES) + "/multi_storey.s2k");
-    Model& m = ws.model;
-    ASSERT_EQ(m.LOAD_CASE[0], "DEAD");
-    m.NUM_CASE = 1;   // the run keeps the end forces of its last case
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "kavrel_frame_loads_multi";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    ElementWork work;
-    runAnalysis(m, work, folder.string(), [](const std::string&) {});
+    // 3 levels of 6 beams of 6 m and 6 of 5 m, 3 x 66 m in all, 3.96e6 N downward. The load
+    // vector and the member end forces do not depend on the solver.
+    for (const SolverKind solver : {SolverKind::Cholesky, SolverKind::SparSolv}) {
+        SCOPED_TRACE(solverName(solver));
+        Workspace ws;
+        openModelFile(ws, std::string(KAVREL_EXAMPLES) + "/multi_storey.s2k");
+        Model& m = ws.model;
+        ASSERT_EQ(m.LOAD_CASE[0], "DEAD");
+        m.NUM_CASE = 1;   // the run keeps the end forces of its last case
+        const std::filesystem::path folder =
+            std::filesystem::path(testing::TempDir()) / ("kavrel_frame_loads_" + std::string(solverName(solver)));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ElementWork work;
+        AnalysisOptions options;
+        options.solver = solver;
+        runAnalysis(m, work, folder.string(), [](const std::string&) {}, options);
 
-    expectBalanced(m, "DEAD");
-    double vertical = 0;
-    for (int f = 1; f <= m.NUM_FRAME; ++f) {
-        const GlobalEnds e = globalEnds(m, f);
-        if (m.NODE[m.FRAME[f].I].FIX[3] == 1) vertical += e.forceI[2];
-        if (m.NODE[m.FRAME[f].J].FIX[3] == 1) vertical += e.forceJ[2];
+        expectBalanced(m, "DEAD");
+        double vertical = 0;
+        for (int f = 1; f <= m.NUM_FRAME; ++f) {
+            const GlobalEnds e = globalEnds(m, f);
+            if (m.NODE[m.FRAME[f].I].FIX[3] == 1) vertical += e.forceI[2];
+            if (m.NODE[m.FRAME[f].J].FIX[3] == 1) vertical += e.forceJ[2];
+        }
+        EXPECT_NEAR(vertical, 3.96e6, 1e-6 * 3.96e6);
+
+        // The result files hold the sinking joints and the loaded members' end forces.
+        const std::vector<std::string> nodes = readTextFile((folder / nodeResultFileName(1)).string()).lines;
+        const std::vector<std::string> frames = readTextFile((folder / frameResultFileName(1)).string()).lines;
+        ASSERT_EQ(nodes.size(), 36u);
+        ASSERT_EQ(frames.size(), 63u);
+        EXPECT_LT(std::stod(split(nodes[32 - 1])[2]), -0.1);   // the middle node of the top level
+        const auto beam = split(frames[52 - 1]);               // a top-level beam of 6 m
+        ASSERT_EQ(beam.size(), 12u);
+        // Shear along axis 2 (third column) at node I: about the share of a simply supported
+        // span, 20 x 6000 / 2, give or take the continuity; and a hogging end moment.
+        EXPECT_GT(std::fabs(std::stod(beam[2])), 0.5 * 60000);
+        EXPECT_NE(std::stod(beam[4]), 0.0);   // moment about axis 3 at node I
     }
-    EXPECT_NEAR(vertical, 3.96e6, 1e-6 * 3.96e6);
-
-    // The result files hold the sagging beams and the loaded members' end forces.
-    const std::vector<std::string> nodes = readTextFile((folder / nodeResultFileName(1)).string()).lines;
-    const std::vector<std::string> frames = readTextFile((folder / frameResultFileName(1)).string()).lines;
-    ASSERT_EQ(nodes.size(), 36u);
-    ASSERT_EQ(frames.size(), 63u);
-    EXPECT_LT(std::stod(split(nodes[32 - 1])[2]), -0.1);   // the middle node of the top level
-    const auto beam = split(frames[52 - 1]);               // a top-level beam of 6 m
-    ASSERT_EQ(beam.size(), 12u);
-    // Shear along axis 2 (third column) at node I: the beam carries at least the share of
-    // a simply supported span, 20 x 6000 / 2, give or take the continuity.
-    EXPECT_GT(std::fabs(std::stod(beam[2])), 0.5 * 60000);
-    EXPECT_NE(std::stod(beam[4]), 0.0);   // moment about axis 3 at node I
 }
