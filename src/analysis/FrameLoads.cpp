@@ -1,7 +1,9 @@
 // Distributed frame loads: fixed-end forces and equivalent joint loads; see FrameLoads.h.
 #include "analysis/FrameLoads.h"
 
+#include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "analysis/AnalysisErrors.h"
 #include "model/CheckedMath.h"
@@ -15,6 +17,15 @@ void checkLoadedFrame(const Model& m, int r) {
     if (!m.validFrame(l.NUM))
         throw ELoadError("Load record " + std::to_string(r) + " of case " + l.LCASE + ": frame " +
                          std::to_string(l.NUM) + " does not exist");
+}
+
+// The length of the frame a record loads, refusing a frame or end node that does not exist.
+double loadedLength(const Model& m, const TLOAD& l) {
+    const bool exists = m.validFrame(l.NUM) && m.validNode(m.FRAME[l.NUM].I) && m.validNode(m.FRAME[l.NUM].J);
+    if (!exists)
+        throw ELoadError("Frame load of case " + l.LCASE + ": frame " + std::to_string(l.NUM) +
+                         (m.validFrame(l.NUM) ? " has an end node that does not exist" : " does not exist"));
+    return frameLength(m, l.NUM);
 }
 
 }  // namespace
@@ -46,22 +57,34 @@ FrameEndVector frameLoadLocalFixedEnd(double L, const Axes3& q) {
 }
 
 FrameEndVector frameLoadLocalFixedEnd(const Model& m, const TLOAD& load) {
-    return frameLoadLocalFixedEnd(frameLength(m, load.NUM), frameLoadLocalIntensity(load));
+    return frameLoadLocalFixedEnd(loadedLength(m, load), frameLoadLocalIntensity(load));
 }
 
-Axes3 frameLoadGlobalIntensity(const Model& m, const TLOAD& load, ElementWork& w) {
+Axes3 frameLoadGlobalIntensity(const Model& m, const TLOAD& load) {
     const Axes3 q = frameLoadLocalIntensity(load);
-    if (q == Axes3{0, 0, 0}) return q;
-    FORM_T1_MATRIX(m, load.NUM, w);
+    const double L = loadedLength(m, load);
+    if (q == Axes3{0, 0, 0} || L == 0) return {0, 0, 0};
+    // The analysis axes as FORM_T1_MATRIX makes them (axis 2: the stored axis 2 reversed and
+    // made perpendicular to the member), without needing the frame's section.
+    const TFRAME& f = m.FRAME[load.NUM];
+    const TNODE& a = m.NODE[f.I];
+    const TNODE& b = m.NODE[f.J];
+    const double ex = (b.X - a.X) / L, ey = (b.Y - a.Y) / L, ez = (b.Z - a.Z) / L;
+    const double px = -f.TX, py = -f.TY, pz = -f.TZ;
+    const double cx = ey * pz - ez * py, cy = ez * px - ex * pz, cz = ex * py - ey * px;
+    const double wlen = checkedResult(std::sqrt(cx * cx + cy * cy + cz * cz));
+    const double ep = ex * px + ey * py + ez * pz;
+    const Axes3 rows[3] = {{ex, ey, ez},
+                           {checkedDiv(px - ep * ex, wlen), checkedDiv(py - ep * ey, wlen), checkedDiv(pz - ep * ez, wlen)},
+                           {checkedDiv(cx, wlen), checkedDiv(cy, wlen), checkedDiv(cz, wlen)}};
     Axes3 g{};
-    for (int j = 1; j <= 3; ++j)
-        for (int i = 1; i <= 3; ++i) g[static_cast<std::size_t>(j - 1)] += w.ROT_MATRIX(i, j) * q[static_cast<std::size_t>(i - 1)];
+    for (std::size_t j = 0; j < 3; ++j)
+        for (std::size_t i = 0; i < 3; ++i) g[j] += rows[i][j] * q[i];
     return g;
 }
 
 Axes3 frameLoadTotalForce(const Model& m, const TLOAD& load) {
-    ElementWork w;
-    const Axes3 g = frameLoadGlobalIntensity(m, load, w);
+    const Axes3 g = frameLoadGlobalIntensity(m, load);
     const double L = frameLength(m, load.NUM);
     return {checkedResult(g[0] * L), checkedResult(g[1] * L), checkedResult(g[2] * L)};
 }

@@ -38,13 +38,18 @@ Axes3 frameLoadLocalIntensity(const TLOAD& load);
 // the member), of a load q per unit length (analysis axes) on a member of length L.
 FrameEndVector frameLoadLocalFixedEnd(double L, const Axes3& q);
 
-// The same for a frame load record on its frame (which must exist).
+// The same for a frame load record on its frame.
+//
+// This and the functions below raise ELoadError when the record's frame, or one of that frame's
+// end nodes, does not exist.
 FrameEndVector frameLoadLocalFixedEnd(const Model& m, const TLOAD& load);
 
 // The load per unit length of a record in global axes (N/mm); times frameLength it is the
-// record's total force, which acts at the middle of the frame. `w`: work storage whose
-// ROT_MATRIX and TRANSF_MATRIX are overwritten.
-Axes3 frameLoadGlobalIntensity(const Model& m, const TLOAD& load, ElementWork& w);
+// record's total force, which acts at the middle of the frame. Needs only the frame's end nodes
+// and stored axis 2, not its section (for load totals of any model); zero for a frame whose
+// ends coincide. A stored axis 2 parallel to the member (or never computed) raises the
+// floating-point error, as in the analysis.
+Axes3 frameLoadGlobalIntensity(const Model& m, const TLOAD& load);
 
 // The total force of a record in global axes (N).
 Axes3 frameLoadTotalForce(const Model& m, const TLOAD& load);

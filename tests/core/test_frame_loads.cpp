@@ -199,6 +199,10 @@ TEST(FrameLoads, DirectionIsTheOneTheOpenSeesScriptGives) {
                 const V3 total = frameLoadTotalForce(m, m.LOAD[1]);
                 expectVec(total, scale(script, frameLength(m, 1)), 1e-12 * 2.5 * frameLength(m, 1), what);
                 if (!moved) expectVec(total, scale(storedAxis(m, 1, dir), -2.5 * frameLength(m, 1)), 1e-12 * 2.5 * frameLength(m, 1), what);
+                // The equivalent joint loads the analysis applies carry the same total force.
+                ElementWork w;
+                const auto g = frameLoadGlobalJointLoads(m, m.LOAD[1], w);
+                expectVec({g[1] + g[7], g[2] + g[8], g[3] + g[9]}, total, 1e-12 * 2.5 * frameLength(m, 1), what + ", joint loads");
             }
 }
 
@@ -426,7 +430,7 @@ TEST(FrameLoads, LoadedBuildingBalancesAndACaseOfBothKindsSumsThem) {
             EXPECT_NEAR(ends[BOTH][f][i], ends[FRAME][f][i] + ends[JOINT][f][i], 1e-9 * fmax) << "frame " << f << ", " << i;
 }
 
-TEST(FrameLoads, LoadOnAMissingFrameIsRefused) {
+TEST(FrameLoads, LoadOnAMissingFrameIsRefusedAndTotalsNeedNoSection) {
     Model m = newModel();
     addNode(m, 0, 0, 0);
     addNode(m, 3000, 0, 0);
@@ -442,6 +446,12 @@ TEST(FrameLoads, LoadOnAMissingFrameIsRefused) {
     } catch (const ELoadError& e) {
         EXPECT_STREQ(e.what(), "Load record 1 of case DEAD: frame 2 does not exist");
     }
+    EXPECT_THROW(frameLoadTotalForce(m, m.LOAD[1]), ELoadError);
+
+    // The total of a load on a frame whose section is missing: the geometry is enough.
+    m.LOAD[1].NUM = 1;
+    m.FRAME[1].SECNUM = 0;
+    expectVec(frameLoadTotalForce(m, m.LOAD[1]), {0, 0, -3000}, 1e-9, "total");
 }
 
 TEST(FrameLoads, MultiStoreyDeadLoadReachesTheSupportsWithEitherSolver) {
