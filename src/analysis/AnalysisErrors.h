@@ -1,5 +1,5 @@
 // Errors of the analysis itself (the solver's own errors are in Sparxcpt.h): a frame the
-// analysis cannot use, a joint load on a missing node, and a structure that is a mechanism.
+// analysis cannot use, a load on a missing node or frame, and a structure that is a mechanism.
 #pragma once
 
 #include <string>
@@ -20,7 +20,7 @@ private:
     int frame_;
 };
 
-// A joint load record that names no node.
+// A joint load record that names no node, or a frame load record that names no frame.
 class ELoadError : public Error {
 public:
     using Error::Error;

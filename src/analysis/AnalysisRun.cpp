@@ -173,7 +173,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         addLine("[9] CALC FRAME DEFORMATION");
         CALC_FRAME_DEFORMATION(m, sys.GLOBAL_FORCE, work);
         addLine("[10] CALC FRAME INTER-FORCE");
-        CALC_FRAME_INTER_FORCE(m, work);
+        CALC_FRAME_INTER_FORCE(m, work, KJ);
         addLine("[11] SAVE FRAME INTER-FORCE");
         writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m));
     }

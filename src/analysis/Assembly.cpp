@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/AnalysisErrors.h"
+#include "analysis/FrameLoads.h"
 #include "analysis/SparSolv.h"
 #include "analysis/Sparxcpt.h"
 #include "analysis/Stability.h"
@@ -160,6 +161,7 @@ void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {
         F[e + 5] += ld.F5;
         F[e + 6] += ld.F6;
     }
+    addFrameLoadsToForce(m, name, F);
     for (int k = 1; k <= m.NUM_NODE; ++k)
         for (int d = 1; d <= 6; ++d)
             if (m.NODE[k].FIX[d] == 1) F[static_cast<std::size_t>(k - 1) * 6 + d] = 0;

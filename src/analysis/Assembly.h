@@ -100,8 +100,9 @@ void SET_FIX_TO_FREE_NODE(Model& m);
 void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys);
 
 // GLOBAL_FORCE of load case KJ (named LOAD_CASE[KJ - 1]): the joint loads of that case summed
-// in record order, loads on restrained degrees of freedom dropped. A joint load of the case
-// that names no node raises ELoadError.
+// in record order, then the equivalent joint loads of its distributed frame loads
+// (FrameLoads.h); loads on restrained degrees of freedom dropped. A joint load of the case that
+// names no node, or a frame load that names no frame, raises ELoadError.
 void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys);
 
 // Solves GLOBAL_STIFF u = GLOBAL_FORCE with SparSolv through the raising forms of Sparxcpt and

@@ -1,6 +1,7 @@
 // Member end deformations and forces; see MemberForces.h.
 #include "analysis/MemberForces.h"
 
+#include "analysis/FrameLoads.h"
 #include "model/CheckedMath.h"
 
 namespace kavrel {
@@ -38,8 +39,9 @@ void CALC_ONE_FRAME_INTER_FORCE(Model& m, int KI, ElementWork& w) {
     for (std::size_t i = 1; i <= 12; ++i) f.FF6[i] = w.ELEM_FORCE_LOCAL[i];
 }
 
-void CALC_FRAME_INTER_FORCE(Model& m, ElementWork& w) {
+void CALC_FRAME_INTER_FORCE(Model& m, ElementWork& w, int KJ) {
     for (int k = 1; k <= m.NUM_FRAME; ++k) CALC_ONE_FRAME_INTER_FORCE(m, k, w);
+    addFrameLoadFixedEndForces(m, m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]);
 }
 
 }  // namespace kavrel

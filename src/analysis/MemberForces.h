@@ -1,6 +1,6 @@
 // Member end deformations and forces of a load case: each frame's end displacements turned
-// into its analysis axes (DD6) and multiplied by its local stiffness (FF6). There are no
-// member loads, so no fixed-end forces are added.
+// into its analysis axes (DD6) and multiplied by its local stiffness (FF6), plus the fixed-end
+// forces of the distributed loads on the frame (FrameLoads.h).
 //
 // Both vectors follow the stiffness convention: a component is positive along (or about) the
 // positive analysis axis at either end; 1..6 at node I, 7..12 at node J. A member in tension
@@ -21,7 +21,9 @@ void CALC_FRAME_DEFORMATION(Model& m, const std::vector<double>& u, ElementWork&
 
 // FF6 of frame KI from its DD6.
 void CALC_ONE_FRAME_INTER_FORCE(Model& m, int KI, ElementWork& w);
-// CALC_ONE_FRAME_INTER_FORCE for frames 1..NUM_FRAME in order.
-void CALC_FRAME_INTER_FORCE(Model& m, ElementWork& w);
+// CALC_ONE_FRAME_INTER_FORCE for frames 1..NUM_FRAME in order, then the fixed-end forces of
+// the frame loads of load case KJ (named LOAD_CASE[KJ - 1]) added to FF6, so that FF6 holds
+// the real end forces of a loaded member.
+void CALC_FRAME_INTER_FORCE(Model& m, ElementWork& w, int KJ);
 
 }  // namespace kavrel

@@ -70,6 +70,13 @@ inline void addJointLoad(Model& m, const std::string& lcase, int node, double fx
     l.F1 = fx, l.F2 = fy, l.F3 = fz, l.F4 = mx, l.F5 = my, l.F6 = mz;
 }
 
+// A uniform load of w per unit length along local direction dir (1..3) of frame f.
+inline void addFrameLoad(Model& m, const std::string& lcase, int f, int dir, double w) {
+    m.setLoadCount(m.NUM_LOAD + 1);
+    TLOAD& l = m.LOAD[m.NUM_LOAD];
+    l.NUM = f, l.TY = LOAD_FRAME, l.LCASE = lcase, l.DIR = dir, l.F1 = w;
+}
+
 // Numbers the equations, restrains the nodes without frames, computes the section properties
 // (then lets `props` change them) and assembles the stiffness, as the run does before its load
 // cases.
@@ -97,7 +104,7 @@ GlobalSystem solveCase(Model& m, int KJ, Props props) {
     FORM_FORCE_ARRAY(m, KJ, sys);
     CALC_GLOBAL_DEFORM_METHOD3(sys);
     CALC_FRAME_DEFORMATION(m, sys.GLOBAL_FORCE, w);
-    CALC_FRAME_INTER_FORCE(m, w);
+    CALC_FRAME_INTER_FORCE(m, w, KJ);
     return sys;
 }
 inline GlobalSystem solveCase(Model& m, int KJ) {

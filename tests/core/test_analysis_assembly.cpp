@@ -139,7 +139,9 @@ TEST(AnalysisAssembly, LoadVectorOfACase) {
          9, -1250},
         {"other case", [](Model& m) { addJointLoad(m, "LIVE", 2, 0, 0, -1000); }, 9, 0},
         {"case name in other letters", [](Model& m) { addJointLoad(m, "dead", 2, 0, 0, -1000); }, 9, 0},
-        {"frame load record", [](Model& m) { addJointLoad(m, "DEAD", 2, 0, 0, -1000, 0, 0, 0, LOAD_FRAME); }, 9, 0},
+        {"frame load along axis 1", [](Model& m) { addFrameLoad(m, "DEAD", 1, 1, -2); }, 7, -3000},
+        {"frame load of no direction", [](Model& m) { addFrameLoad(m, "DEAD", 1, 0, -2); }, 9, 0},
+        {"record of no load kind", [](Model& m) { addJointLoad(m, "DEAD", 2, 0, 0, -1000, 0, 0, 0, 0); }, 9, 0},
         {"moment about Y at the tip", [](Model& m) { addJointLoad(m, "DEAD", 2, 0, 0, 0, 0, 5e5); }, 11, 5e5},
         {"moment on the restrained node", [](Model& m) { addJointLoad(m, "DEAD", 1, 10, 0, 0, 0, 5e5); }, 5, 0},
     };

@@ -1,0 +1,70 @@
+// Distributed frame loads (TLOAD with TY = 2) in the analysis: a uniform load of F1 per unit
+// length (N/mm) along local direction DIR of frame NUM, over the whole member.
+//
+// Direction and sign, the same as the OpenSees export gives the record: DIR 1 is axis 1 (from
+// node I to node J), DIR 2 and DIR 3 are the frame's stored (drawn) axes 2 and 3, and a positive
+// F1 acts along the positive axis. The analysis axes 2 and 3 point the other way (see
+// ElementStiffness.h), so in analysis axes the load per unit length is (F1, 0, 0), (0, -F1, 0)
+// or (0, 0, -F1). The global direction is taken from the analysis rotation (ROT_MATRIX), which
+// is also the orientation OpenSees builds from the exported vector; the two agree even after a
+// node was moved without the stored axes being recomputed. A record whose DIR is not 1, 2 or 3
+// carries no load, as the export writes no line for it.
+//
+// The member is clamped at both ends for the load: its fixed-end forces (axial F1 L / 2 at each
+// end, shears w L / 2, moments w L^2 / 12; shear deformation does not change them for a uniform
+// load on a prismatic member) are subtracted from the load vector as equivalent joint loads in
+// global axes, and added to the member end forces FF6 after the solution.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "analysis/ElementStiffness.h"
+#include "model/Model.h"
+
+namespace kavrel {
+
+// Three components along axes 1, 2, 3 (local or global).
+using Axes3 = std::array<double, 3>;
+// Twelve end values in the FF6 order (1..6 at node I, 7..12 at node J); entry 0 unused.
+using FrameEndVector = std::array<double, 13>;
+
+// The load per unit length of a frame load record in the analysis axes: (F1, 0, 0),
+// (0, -F1, 0), (0, 0, -F1) for DIR 1, 2, 3; zero for any other DIR or record type.
+Axes3 frameLoadLocalIntensity(const TLOAD& load);
+
+// Fixed-end forces, in the analysis axes and the FF6 sign convention (forces of the clamps on
+// the member), of a load q per unit length (analysis axes) on a member of length L.
+FrameEndVector frameLoadLocalFixedEnd(double L, const Axes3& q);
+
+// The same for a frame load record on its frame.
+//
+// This and the functions below raise ELoadError when the record's frame, or one of that frame's
+// end nodes, does not exist.
+FrameEndVector frameLoadLocalFixedEnd(const Model& m, const TLOAD& load);
+
+// The load per unit length of a record in global axes (N/mm); times frameLength it is the
+// record's total force, which acts at the middle of the frame. Needs only the frame's end nodes
+// and stored axis 2, not its section (for load totals of any model); zero for a frame whose
+// ends coincide. A stored axis 2 parallel to the member (or never computed) raises the
+// floating-point error, as in the analysis.
+Axes3 frameLoadGlobalIntensity(const Model& m, const TLOAD& load);
+
+// The total force of a record in global axes (N).
+Axes3 frameLoadTotalForce(const Model& m, const TLOAD& load);
+
+// The equivalent joint loads of a record in global axes: forces and moments 1..6 at node I,
+// 7..12 at node J (minus the fixed-end forces turned into global axes).
+FrameEndVector frameLoadGlobalJointLoads(const Model& m, const TLOAD& load, ElementWork& w);
+
+// Adds the equivalent joint loads of every frame load of the load case named `name` to F
+// (indexed 1..6 * NUM_NODE), in record order. A frame load of that case naming no frame raises
+// ELoadError.
+void addFrameLoadsToForce(const Model& m, const std::string& name, std::vector<double>& F);
+
+// Adds the fixed-end forces of every frame load of the load case named `name` to FF6 of its
+// frame, in record order. A frame load of that case naming no frame raises ELoadError.
+void addFrameLoadFixedEndForces(Model& m, const std::string& name);
+
+}  // namespace kavrel
