@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "section/LocalAxes.h"
 
@@ -117,6 +118,16 @@ bool DELETE_FRAME(Workspace& ws, int ki, int kj) {
             const int n = m.NUM_FRAME;
             if (k != n) m.FRAME[k] = m.FRAME[n];
             m.setFrameCount(n - 1);
+            // Distributed loads follow their frames: those of the removed frame go with it,
+            // those of the frame moved into its number move along.
+            int kept = 0;
+            for (int r = 1; r <= m.NUM_LOAD; ++r) {
+                TLOAD& l = m.LOAD[r];
+                if (l.TY == LOAD_FRAME && l.NUM == k) continue;
+                if (l.TY == LOAD_FRAME && l.NUM == n) l.NUM = k;
+                if (++kept != r) m.LOAD[kept] = std::move(l);
+            }
+            if (kept != m.NUM_LOAD) m.setLoadCount(kept);
             showFrameCount(ws);
             return true;
         }

@@ -115,6 +115,36 @@ TEST(DeleteFrame, MatchesEndsInOrderAndSwapsInTheLast) {
     EXPECT_EQ(f.m.FRAME.size(), 2u);
 }
 
+TEST(DeleteFrame, DistributedLoadsFollowTheirFrames) {
+    // Frame 1 is removed and frame 3 moves into its number: frame 1's load goes, frame 3's
+    // loads now name frame 1, frame 2's load and the joint load on node 3 stay as they were.
+    Fixture f;
+    f.nodesOnALine(5);
+    ADD_NEW_FRAME(f.ws, 1, 2);
+    ADD_NEW_FRAME(f.ws, 2, 3);
+    ADD_NEW_FRAME(f.ws, 3, 4);
+    const auto load = [](int ty, int num, double f1) {
+        TLOAD l;
+        l.TY = ty, l.NUM = num, l.F1 = f1, l.LCASE = "DEAD";
+        return l;
+    };
+    f.m.setLoadCount(5);
+    f.m.LOAD[1] = load(LOAD_FRAME, 3, 30);
+    f.m.LOAD[2] = load(LOAD_FRAME, 1, 10);
+    f.m.LOAD[3] = load(LOAD_JOINT, 3, 5);
+    f.m.LOAD[4] = load(LOAD_FRAME, 2, 20);
+    f.m.LOAD[5] = load(LOAD_FRAME, 3, 31);
+    EXPECT_TRUE(DELETE_FRAME(f.ws, 1, 2));
+    ASSERT_EQ(f.m.NUM_LOAD, 4);
+    const std::pair<int, double> expected[] = {{1, 30}, {3, 5}, {2, 20}, {1, 31}};
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(f.m.LOAD[r].NUM, expected[r - 1].first) << r;
+        EXPECT_EQ(f.m.LOAD[r].F1, expected[r - 1].second) << r;
+    }
+    EXPECT_EQ(f.m.LOAD[2].TY, LOAD_JOINT);
+    EXPECT_EQ(f.ends(1), std::make_pair(3, 4));
+}
+
 TEST(DeleteNodeFrame, RemovesEveryFrameAtTheNodeAndZeroesItsLoads) {
     Fixture f;
     f.nodesOnALine(5);

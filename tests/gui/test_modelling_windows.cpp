@@ -176,7 +176,7 @@ private slots:
         auto* combo = w.in<QComboBox>("Form17", "ComboBox1");
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->currentText(), QString("LIVE"));
-        QCOMPARE(w.in<QLineEdit>("Form17", "Edit1")->text(), QString("1.235E+003"));
+        QCOMPARE(w.in<QLineEdit>("Form17", "Edit1")->text(), QString("1.23456E+003"));   // all its digits
         QCOMPARE(w.in<QLineEdit>("Form17", "Edit6")->text(), QString("-1.000E+000"));
 
         // A bad value in the last box: no node changes (every box is converted first).
@@ -203,7 +203,7 @@ private slots:
         w.press("Form17", "RadioGroup1Item1");
         w.press("Form17", "Button1");
         QCOMPARE(w.m.LOAD[1].F3, 5.0);
-        QCOMPARE(w.m.LOAD[1].F1, 1235.0);   // what the box showed
+        QCOMPARE(w.m.LOAD[1].F1, 1234.56);   // an unchanged box keeps the value
         QCOMPARE(w.ws.display.SHOW_LOAD_CASE, 2);
 
         // No load case names: OK says so and changes nothing.
@@ -225,11 +225,11 @@ private slots:
         w.m.selectNode(2);
         w.m.selectNode(1);
         w.tool("ToolButton51");
-        QCOMPARE(w.in<QLineEdit>("Form30", "Edit1")->text(), QString("1.235E+003"));
+        QCOMPARE(w.in<QLineEdit>("Form30", "Edit1")->text(), QString("1.23456E+003"));
         QCOMPARE(w.in<QLineEdit>("Form30", "Edit3")->text(), QString("2.000E+000"));
         w.edit("Form30", "Edit2", "7");
         w.press("Form30", "Button1");
-        for (int n : {1, 2}) QCOMPARE(w.m.NODE[n].M, (std::array<double, 4>{0, 1235, 7, 2}));
+        for (int n : {1, 2}) QCOMPARE(w.m.NODE[n].M, (std::array<double, 4>{0, 1234.56, 7, 2}));
         QVERIFY(!w.win("Form30")->isVisible());
         w.m.selectNode(1);
         w.tool("ToolButton51");

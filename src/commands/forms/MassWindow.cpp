@@ -31,7 +31,7 @@ void TForm30::showEvent(QShowEvent* e) {
     const std::vector<int> sel = ws_.model.selectedNodes();
     if (sel.empty()) return;
     const TNODE& n = ws_.model.NODE[sel[0]];
-    for (int k = 1; k <= 3; ++k) edit_[k]->setText(localised(formatE(n.M[k], 4)));
+    for (int k = 1; k <= 3; ++k) edit_[k]->setText(localised(formatEExact(n.M[k], 4)));   // OK on unchanged boxes keeps the values
 }
 
 void TForm30::Button1Click() {

@@ -65,7 +65,7 @@ void TForm17::showEvent(QShowEvent* e) {
         const double v[7] = {0, l.F1, l.F2, l.F3, l.F4, l.F5, l.F6};
         std::copy(v, v + 7, f);
     }
-    for (int k = 1; k <= 6; ++k) edit_[k]->setText(localised(formatE(f[k], 4)));
+    for (int k = 1; k <= 6; ++k) edit_[k]->setText(localised(formatEExact(f[k], 4)));   // OK on unchanged boxes keeps the values
 }
 
 void TForm17::Button1Click() {
