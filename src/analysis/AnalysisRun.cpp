@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/MemberForces.h"
+#include "analysis/Reactions.h"
 #include "analysis/Stability.h"
 #include "io/NumberFormat.h"
 #include "io/TextFile.h"
@@ -148,6 +149,7 @@ void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const M
         CALC_FRAME_INTER_FORCE(m, work);
         addLine("[11] SAVE FRAME INTER-FORCE");
         writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m));
+        writeResultFile(folder, reactionResultFileName(KJ), reactionResultLines(computeReactions(m, KJ, work)));
     }
     addLine("FINISH!!");
 }

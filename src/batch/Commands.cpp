@@ -2,6 +2,7 @@
 #include "batch/AnalyzeCommand.h"
 #include "batch/BatchCommand.h"
 #include "batch/ModelFileCommands.h"
+#include "batch/TablesCommand.h"
 #include "batch/TclCommand.h"
 
 namespace kavrel::batch {
@@ -44,6 +45,10 @@ const std::vector<Command>& commands() {
         {"analyze", "analyze MODEL.s2k [--out-dir DIR]",
          "runs the static analysis, prints its progress lines, writes node_N.out and ele_N.out",
          runAnalyze},
+        {"tables", "tables MODEL.s2k --case N [--dir DIR] [--reactions]",
+         "prints the node and frame result tables of load case N (and its support reactions) "
+         "from the result files in DIR",
+         runTables},
     };
     return table;
 }

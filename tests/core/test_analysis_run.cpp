@@ -104,13 +104,13 @@ TEST(AnalysisRun, ModelWithoutLoadCasesShowsTheSetupStepsOnly) {
     for (int d = 1; d <= 6; ++d) EXPECT_EQ(m.NODE[3].FIX[d], 1);
 }
 
-TEST(AnalysisRun, EveryCaseWritesItsTwoFiles) {
+TEST(AnalysisRun, EveryCaseWritesItsResultFiles) {
     const std::string folder = freshFolder("two_cases");
     Model m = loadedCantilever();
     const RunResult r = run(m, folder);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.lines, concat({kSetup, caseLines("DEAD"), caseLines("LIVE"), {"FINISH!!"}}));
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out"}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out"}));
 
     // Case 2 (the last one run) is pure compression: closed forms in the files.
     CALC_FRAME_SEC(m);
@@ -218,7 +218,7 @@ TEST(AnalysisRun, FilesOfFinishedCasesRemainAfterAFailure) {
     auto expected = concat({kSetup, caseLines("DEAD"), caseLines("LIVE")});
     expected.resize(expected.size() - 5);   // the second case stops at "[6] FORM FORCE ARRAY"
     EXPECT_EQ(r.lines, expected);
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "node_1.out"}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "node_1.out", "react_1.out"}));
 }
 
 // The cases share one factorisation; a later case's floating-point error still belongs to that
@@ -233,7 +233,7 @@ TEST(AnalysisRun, LaterCaseMeetsItsOwnFloatingPointErrorInItsOwnStep) {
     auto expected = concat({kSetup, caseLines("DEAD"), caseLines("LIVE"), caseLines("WIND")});
     expected.resize(expected.size() - 4);   // the third case stops at "[7] CALC STRU DEFORMATION"
     EXPECT_EQ(r.lines, expected);
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out"}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out"}));
 }
 
 TEST(AnalysisRun, SingularSystemKeepsTheSolverError) {
@@ -407,7 +407,7 @@ TEST(AnalysisBatch, AnalyzeWritesTheBytesOfTheRunAndPrintsItsLines) {
     for (const std::string& line : r.lines) expectedOut += line + "\n";
     EXPECT_EQ(b.out, expectedOut);
     ASSERT_EQ(filesIn(batch), filesIn(direct));
-    EXPECT_EQ(filesIn(batch).size(), 6u);
+    EXPECT_EQ(filesIn(batch).size(), 9u);
     for (const std::string& name : filesIn(direct))
         EXPECT_EQ(readWhole(batch + "/" + name), readWhole(direct + "/" + name)) << name;
 

@@ -10,6 +10,7 @@
 #include "analysis/AnalysisRun.h"
 #include "app/Application.h"
 #include "app/LogMemo.h"
+#include "app/ResultFolder.h"
 
 namespace kavrel {
 
@@ -44,12 +45,14 @@ void TForm14::addLine(const QString& line) {
 void TForm14::Button2Click() {
     memo_->clear();
     QString failure;
+    touchModelClock(ws_.MODEL_CLOCK, ws_.model);   // an edit not noticed yet dates from before the files
     try {
-        runAnalysis(ws_.model, work_, QFile::encodeName(QDir::currentPath()).toStdString(),
+        runAnalysis(ws_.model, work_, resultFolder(),
                     [this](const std::string& line) { addLine(QString::fromStdString(line)); });
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
+    noteAnalysedModel(ws_.MODEL_CLOCK, ws_.model);
     memo_->moveCursor(QTextCursor::End);
     memo_->ensureCursorVisible();
     ws_.ui->redraw(true);   // the run restrains nodes that no frame uses
