@@ -123,33 +123,40 @@ Totals reactionTotals(const Model& m, const std::vector<Reaction>& reactions) {
     return t;
 }
 
+bool distributedLoadResultant(const Model& m, const TLOAD& l, std::array<double, 3>& force,
+                              std::array<double, 3>& point) {
+    if (!m.validFrame(l.NUM)) return false;
+    const TFRAME& f = m.FRAME[l.NUM];
+    if (!m.validNode(f.I) || !m.validNode(f.J)) return false;
+    const Vec a = position(m.NODE[f.I]), b = position(m.NODE[f.J]);
+    const Vec d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    Vec dir;
+    if (l.DIR == 1 && len > 0)
+        dir = {d[0] / len, d[1] / len, d[2] / len};
+    else if (l.DIR == 2)
+        dir = {f.TX, f.TY, f.TZ};
+    else if (l.DIR == 3)
+        dir = {f.GX, f.GY, f.GZ};
+    else
+        return false;
+    const double total = l.F1 * len;
+    force = {total * dir[0], total * dir[1], total * dir[2]};
+    point = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+    return true;
+}
+
 Totals appliedLoadTotals(const Model& m, int KJ) {
     Totals t{};
     const std::string& name = caseName(m, KJ);
     for (int k = 1; k <= m.NUM_LOAD; ++k) {
         const TLOAD& l = m.LOAD[k];
         if (l.LCASE != name) continue;
-        if (l.TY == LOAD_JOINT && m.validNode(l.NUM)) {
+        Vec force, point;
+        if (l.TY == LOAD_JOINT && m.validNode(l.NUM))
             addAt(t, position(m.NODE[l.NUM]), {l.F1, l.F2, l.F3}, {l.F4, l.F5, l.F6});
-        } else if (l.TY == LOAD_FRAME && m.validFrame(l.NUM)) {
-            const TFRAME& f = m.FRAME[l.NUM];
-            if (!m.validNode(f.I) || !m.validNode(f.J)) continue;
-            const Vec a = position(m.NODE[f.I]), b = position(m.NODE[f.J]);
-            const Vec d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            Vec dir;
-            if (l.DIR == 1 && len > 0)
-                dir = {d[0] / len, d[1] / len, d[2] / len};
-            else if (l.DIR == 2)
-                dir = {f.TX, f.TY, f.TZ};
-            else if (l.DIR == 3)
-                dir = {f.GX, f.GY, f.GZ};
-            else
-                continue;
-            const double total = l.F1 * len;
-            const Vec mid = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
-            addAt(t, mid, {total * dir[0], total * dir[1], total * dir[2]}, {0, 0, 0});
-        }
+        else if (l.TY == LOAD_FRAME && distributedLoadResultant(m, l, force, point))
+            addAt(t, point, force, {0, 0, 0});
     }
     return t;
 }

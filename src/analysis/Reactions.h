@@ -44,9 +44,15 @@ std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& fold
 Totals reactionTotals(const Model& m, const std::vector<Reaction>& reactions);
 
 // Sum of the loads of case KJ, forces and moments about the global origin: joint loads at their
-// nodes, and distributed frame loads (TY 2) as their total w x L at the frame's midpoint, along
-// the frame's local axis DIR (1 from I to J, 2 and 3 the stored axes 2 and 3), the direction
-// the OpenSees export gives the same load. Loads on records that do not exist are left out.
+// nodes and distributed frame loads by distributedLoadResultant. Loads on records that do not
+// exist are left out.
 Totals appliedLoadTotals(const Model& m, int KJ);
+
+// The resultant of a distributed frame load (TY 2) of w = F1 per mm: the total w x L along the
+// frame's local axis DIR (1 from I to J, 2 and 3 the stored axes 2 and 3, the directions the
+// OpenSees export gives the same load), acting at the frame's midpoint. False when the frame, its
+// nodes or the direction do not exist.
+bool distributedLoadResultant(const Model& m, const TLOAD& l, std::array<double, 3>& force,
+                              std::array<double, 3>& point);
 
 }  // namespace kavrel

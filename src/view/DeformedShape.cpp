@@ -51,7 +51,7 @@ void Timer1Timer(Workspace& ws) {
         d.ANIM_DIR = 1;
     }
     ws.view.DEFORM_FACTOR = static_cast<double>(d.ANIM_STEP) / d.ANIM_NSTEP * d.ANIM_AMPLITUDE;
-    requestFullRedraw(ws);
+    ws.ui->redraw(true);   // the full redraw projects the nodes with the new factor itself
 }
 
 void SHOW_UNDEFORMED_SHAPE(Workspace& ws) {
