@@ -77,10 +77,10 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
     LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
     std::vector<Reaction> reactions;
     if (t.reactions) reactions = LOAD_REACTION_DATA(m, t.dir, KJ);
-    bool stale = fileOlderThanModel(ws.MODEL_CLOCK, m, resultFilePath(t.dir, nodeResultFileName(KJ))) ||
-                 fileOlderThanModel(ws.MODEL_CLOCK, m, resultFilePath(t.dir, frameResultFileName(KJ)));
+    bool stale = resultFileStale(ws.MODEL_CLOCK, m, resultFilePath(t.dir, nodeResultFileName(KJ))) ||
+                 resultFileStale(ws.MODEL_CLOCK, m, resultFilePath(t.dir, frameResultFileName(KJ)));
     if (t.reactions)
-        stale = stale || fileOlderThanModel(ws.MODEL_CLOCK, m, resultFilePath(t.dir, reactionResultFileName(KJ)));
+        stale = stale || resultFileStale(ws.MODEL_CLOCK, m, resultFilePath(t.dir, reactionResultFileName(KJ)));
     if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
 
     print(out, nodeTableLines(m));

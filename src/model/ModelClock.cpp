@@ -71,9 +71,12 @@ void touchModelClock(ModelClock& c, const Model& m, std::filesystem::file_time_t
     c.fingerprint = fp;
 }
 
-void noteAnalysedModel(ModelClock& c, const Model& m) {
+void noteAnalysedModel(ModelClock& c, const Model& m, std::filesystem::file_time_type started) {
     c.known = true;
     c.fingerprint = modelFingerprint(m);
+    c.analysed = true;
+    c.analysedFingerprint = c.fingerprint;
+    c.analysedAt = started;
 }
 
 void setModelClock(ModelClock& c, const Model& m, std::filesystem::file_time_type fileTime) {
@@ -88,12 +91,13 @@ void setModelClockFromFile(ModelClock& c, const Model& m, const std::string& pat
     setModelClock(c, m, ec ? std::filesystem::file_time_type::min() : t);
 }
 
-bool fileOlderThanModel(ModelClock& c, const Model& m, const std::filesystem::path& path) {
+bool resultFileStale(ModelClock& c, const Model& m, const std::filesystem::path& path) {
     touchModelClock(c, m);
     std::error_code ec;
     const auto t = std::filesystem::last_write_time(path, ec);
-    if (ec || c.changed == std::filesystem::file_time_type::min()) return false;
-    return t + MODEL_CLOCK_SLACK < c.changed;
+    if (ec) return false;
+    if (c.changed != std::filesystem::file_time_type::min() && t + MODEL_CLOCK_SLACK < c.changed) return true;
+    return c.analysed && t + MODEL_CLOCK_SLACK >= c.analysedAt && c.fingerprint != c.analysedFingerprint;
 }
 
 }  // namespace kavrel

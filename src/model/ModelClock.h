@@ -18,6 +18,10 @@ struct ModelClock {
     bool known = false;                       // no fingerprint taken yet
     std::uint64_t fingerprint = 0;
     std::filesystem::file_time_type changed = std::filesystem::file_time_type::min();
+    // The last analysis run of this session: when it started and the model it analysed.
+    bool analysed = false;
+    std::uint64_t analysedFingerprint = 0;
+    std::filesystem::file_time_type analysedAt{};
 };
 
 // Hash of what the analysis reads: coordinates, restraints, frames, sections, materials, loads
@@ -29,9 +33,10 @@ std::uint64_t modelFingerprint(const Model& m);
 void touchModelClock(ModelClock& c, const Model& m,
                      std::filesystem::file_time_type now = std::filesystem::file_time_type::clock::now());
 
-// After an analysis run: the run's own changes (restraints on free nodes) are part of the model
-// the results belong to, so the fingerprint is taken again and the change time kept.
-void noteAnalysedModel(ModelClock& c, const Model& m);
+// After an analysis run that started at `started` (and brought the clock up to date then): the
+// run's own changes (restraints on free nodes) are part of the model its results belong to, so
+// the fingerprint is taken again and the change time kept; the run is remembered.
+void noteAnalysedModel(ModelClock& c, const Model& m, std::filesystem::file_time_type started);
 
 // The model was just read from a file last written at `fileTime`: it is as old as that file.
 void setModelClock(ModelClock& c, const Model& m, std::filesystem::file_time_type fileTime);
@@ -43,8 +48,10 @@ void setModelClockFromFile(ModelClock& c, const Model& m, const std::string& pat
 // model only when it is older by more than this.
 inline constexpr std::chrono::seconds MODEL_CLOCK_SLACK{1};
 
-// True when the file at `path` was written before the model last changed (the clock is brought
-// up to date first). A file whose time cannot be read counts as current.
-bool fileOlderThanModel(ModelClock& c, const Model& m, const std::filesystem::path& path);
+// True when the result file at `path` may not belong to the model as it is now (the clock is
+// brought up to date first): it was written before the model last changed, or by this session's
+// last run while the model differs from the one that run analysed (another model opened since,
+// even one from an older file). A file whose time cannot be read counts as current.
+bool resultFileStale(ModelClock& c, const Model& m, const std::filesystem::path& path);
 
 }  // namespace kavrel

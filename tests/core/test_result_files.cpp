@@ -128,22 +128,34 @@ TEST(ResultFiles, ResultsWrittenBeforeTheModelChangedAreStale) {
     ModelClock clock;
 
     // Nothing known about the model's age: the results count as current.
-    EXPECT_FALSE(fileOlderThanModel(clock, m, file));
+    EXPECT_FALSE(resultFileStale(clock, m, file));
     // A model read from a file older than the results, unchanged since.
     setModelClock(clock, m, written - std::chrono::hours(1));
-    EXPECT_FALSE(fileOlderThanModel(clock, m, file));
+    EXPECT_FALSE(resultFileStale(clock, m, file));
     // Results older than the model file.
     setModelClock(clock, m, written + std::chrono::hours(1));
-    EXPECT_TRUE(fileOlderThanModel(clock, m, file));
+    EXPECT_TRUE(resultFileStale(clock, m, file));
 
     // An edit noticed after the results were written makes them stale; an analysis run that
     // notices it first and then writes new files makes them current again.
     setModelClock(clock, m, written - std::chrono::hours(1));
     m.NODE[2].X = 10;
     touchModelClock(clock, m, written + std::chrono::hours(1));
-    EXPECT_TRUE(fileOlderThanModel(clock, m, file));
+    EXPECT_TRUE(resultFileStale(clock, m, file));
     fs::last_write_time(file, written + std::chrono::hours(2));
-    EXPECT_FALSE(fileOlderThanModel(clock, m, file));
+    EXPECT_FALSE(resultFileStale(clock, m, file));
+
+    // This session's run analysed model A; model B, opened since from an older file, does not
+    // own A's results.
+    const auto now = fs::last_write_time(file);
+    Model a = smallModel(), b = smallModel();
+    b.NODE[3].Y = 7;
+    ModelClock session;
+    setModelClock(session, a, now - std::chrono::hours(5));
+    noteAnalysedModel(session, a, now - std::chrono::minutes(1));
+    EXPECT_FALSE(resultFileStale(session, a, file));
+    setModelClock(session, b, now - std::chrono::hours(3));
+    EXPECT_TRUE(resultFileStale(session, b, file));
 
     // What the analysis does not read leaves the fingerprint alone; what it reads changes it.
     const std::uint64_t before = modelFingerprint(m);

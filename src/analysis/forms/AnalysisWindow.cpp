@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <exception>
+#include <filesystem>
 
 #include "analysis/AnalysisRun.h"
 #include "app/Application.h"
@@ -45,14 +46,15 @@ void TForm14::addLine(const QString& line) {
 void TForm14::Button2Click() {
     memo_->clear();
     QString failure;
-    touchModelClock(ws_.MODEL_CLOCK, ws_.model);   // an edit not noticed yet dates from before the files
+    const auto started = std::filesystem::file_time_type::clock::now();
+    touchModelClock(ws_.MODEL_CLOCK, ws_.model, started);   // an edit not noticed yet dates from before the files
     try {
         runAnalysis(ws_.model, work_, resultFolder(),
                     [this](const std::string& line) { addLine(QString::fromStdString(line)); });
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    noteAnalysedModel(ws_.MODEL_CLOCK, ws_.model);
+    noteAnalysedModel(ws_.MODEL_CLOCK, ws_.model, started);
     memo_->moveCursor(QTextCursor::End);
     memo_->ensureCursorVisible();
     ws_.ui->redraw(true);   // the run restrains nodes that no frame uses

@@ -92,7 +92,7 @@ void TForm10::showLines(const std::vector<std::string>& lines) {
 }
 
 void TForm10::warnIfStale(const std::string& folder, const std::string& name, int KJ) {
-    if (fileOlderThanModel(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, name)))
+    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, name)))
         ws_.ui->message(staleResultsWarning(ws_.model, KJ));
 }
 

@@ -97,7 +97,7 @@ void TForm21::Button1Click() {
     const std::string folder = resultFolder();
     DEFORMED_SHAPE_OK(ws_, folder, index, factor);
     close();
-    if (fileOlderThanModel(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, nodeResultFileName(index + 1))))
+    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, nodeResultFileName(index + 1))))
         ws_.ui->message(staleResultsWarning(ws_.model, index + 1));
 }
 
