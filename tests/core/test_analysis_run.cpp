@@ -120,6 +120,10 @@ TEST(AnalysisRun, EveryCaseWritesItsResultFiles) {
               zeros + "\r\n" + formatE(-shortening, 5) + " " + zeros.substr(12) + "\r\n" + zeros + "\r\n");
     EXPECT_EQ(readWhole(folder + "/ele_2.out"), "1.0000E+003 " + zeros.substr(0, 60) + "-1.0000E+003 " +
                                                     zeros.substr(0, 60) + "\r\n");
+    // Reactions: the support takes the compression; the node the run restrained takes the load
+    // applied to it.
+    EXPECT_EQ(readWhole(folder + "/react_2.out"), "1 1.0000E+003 " + zeros.substr(12) + "\r\n3 -5.0000E+000 -5.0000E+000 -5.0000E+000 " +
+                                                      zeros.substr(0, 36) + "\r\n");
     // Case 1: the tip moves down by the cantilever's closed form (bending and shear) and turns
     // about +Y; the restrained nodes' lines are zeros. Every value is "%0.5E" and a blank.
     const double E = m.MAT[1].E, G = m.MAT[1].G, B3 = m.SEC[1].B3, S2 = m.SEC[1].S2, L = 3000, P = 1000;
