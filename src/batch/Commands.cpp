@@ -43,7 +43,8 @@ const std::vector<Command>& commands() {
         {"tcl", "tcl MODEL.s2k [-o FILE]",
          "writes the OpenSees script of a model to FILE or to standard output", runTcl},
         {"analyze", "analyze MODEL.s2k [--out-dir DIR]",
-         "runs the static analysis, prints its progress lines, writes node_N.out and ele_N.out",
+         "runs the static analysis, prints its progress lines, writes node_N.out, ele_N.out and "
+         "react_N.out",
          runAnalyze},
         {"tables", "tables MODEL.s2k --case N [--dir DIR] [--reactions]",
          "prints the node and frame result tables of load case N (and its support reactions) "

@@ -80,8 +80,9 @@ std::vector<std::string> reactionTableLines(const Model& m, int KJ, const std::v
     out.push_back(sumRow);
     out.push_back(loadRow);
     out.push_back(dashes);
-    out.push_back("  Sum: all reactions; Load: all loads of the case. Moments about the global origin.");
-    out.push_back("  Sum + Load = 0 when the structure is in equilibrium.");
+    // No full stops: the window puts the locale's decimal separator in place of every point.
+    out.push_back("  Sum: all reactions; Load: all loads of the case; moments about the global origin");
+    out.push_back("  Sum + Load = 0 when the structure is in equilibrium");
     return out;
 }
 
