@@ -153,6 +153,27 @@ private slots:
         w.hide();
     }
 
+    void numbersFollowTheLocale() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        writeFile(dir.filePath("node_1.out"), "1.5 0 0 0 0 0 \r\n");   // files always use a point
+        Workspace ws;
+        ws.model.setNodeCount(1);
+        TForm21 deformed(ws);
+        deformed.show();
+        deformed.findChild<QRadioButton*>("RadioButtonScaleFactor")->click();
+        deformed.findChild<QLineEdit*>("Edit1")->setText("2,5");
+        deformed.findChild<QPushButton*>("Button1")->click();
+        QCOMPARE(ws.view.DEFORM_FACTOR, 2.5);
+        TForm10 table(ws);
+        table.findChild<QPushButton*>("Button4")->click();
+        QVERIFY(table.findChild<QPlainTextEdit*>("Memo1")->toPlainText().endsWith("       1     1,500E+000     0,000E+000"
+                                                                                 "     0,000E+000     0,000E+000"
+                                                                                 "     0,000E+000     0,000E+000"));
+        QLocale::setDefault(QLocale::c());
+    }
+
     void showTableWindowShowsTheTables() {
         QTemporaryDir dir;
         InFolder here(dir.path());
