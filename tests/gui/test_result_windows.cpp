@@ -19,6 +19,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Reactions.h"
+#include "analysis/forms/AnalysisWindow.h"
 #include "analysis/ResultFiles.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -232,6 +233,28 @@ private slots:
         w.findChild<QPushButton*>("Button2")->click();
         QVERIFY(!w.isVisible());
         QCOMPARE(ui.redraws, redraws + 1);
+    }
+
+    void editsAfterTheRunMakeItsResultsStale() {
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        Messages ui;
+        Workspace ws(ui);
+        openModelFile(ws, std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k");
+        TForm14 analysis(ws);
+        analysis.findChild<QPushButton*>("Button2")->click();
+        TForm10 table(ws);
+        table.show();
+        auto* load = table.findChild<QPushButton*>("Button1");
+        load->click();
+        QVERIFY(ui.shown.isEmpty());   // the results of this very model
+        ws.model.NODE[2].X += 100;     // moved within the same second as the run
+        load->click();
+        QCOMPARE(ui.shown.size(), 1);
+        analysis.findChild<QPushButton*>("Button2")->click();
+        load->click();
+        QCOMPARE(ui.shown.size(), 1);
+        table.hide();
     }
 
     void mainWindowCommandsDriveTimer1() {
