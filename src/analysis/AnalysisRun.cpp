@@ -11,6 +11,7 @@
 #include "analysis/AnalysisErrors.h"
 #include "analysis/CholeskySolver.h"
 #include "analysis/MemberForces.h"
+#include "analysis/Reactions.h"
 #include "analysis/Stability.h"
 #include "io/NumberFormat.h"
 #include "io/TextFile.h"
@@ -176,6 +177,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         CALC_FRAME_INTER_FORCE(m, work, KJ);
         addLine("[11] SAVE FRAME INTER-FORCE");
         writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m));
+        writeResultFile(folder, reactionResultFileName(KJ), reactionResultLines(computeReactions(m, KJ, work)));
     }
     addLine("FINISH!!");
 }

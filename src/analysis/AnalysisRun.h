@@ -7,6 +7,7 @@
 // Result files of load case KJ, in the given folder, plain ASCII with CR LF after every line:
 //   node_KJ.out  line n: UX UY UZ RX RY RZ of node n (mm, radians, global axes)
 //   ele_KJ.out   line f: FF6 1, 3, 2, 4, 6, -5, then 7, 9, 8, 10, 12, -11 of frame f
+//   react_KJ.out one line per restrained node: its number, FX FY FZ MX MY MZ (Reactions.h)
 // every value written as "%0.5E " (1.2346E+003 and a blank), a point as decimal separator.
 #pragma once
 

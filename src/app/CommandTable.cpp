@@ -108,7 +108,7 @@ const std::vector<ToolButtonDef>& toolButtons() {
         {1, "-", -1, "", ""},
         {1, "ToolButton26", 43, "Run Analysis", "ShowForm14"},
         {1, "ToolButton27", 44, "Show Undeformed Shape", "UndeformedShape"},
-        {1, "ToolButton25", 42, "Show Deformation Shape", "ShowForm21"},
+        {1, "ToolButton25", 42, "Show Deformation Shape", "DeformedShape"},
         {1, "ToolButton8", 28, "Show Table", "ShowForm10"},
         {1, "ToolButton32", 48, "Animation", "Animation"},
         {2, "ToolButton40", 10, "(no action)", ""},

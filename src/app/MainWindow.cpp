@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -35,12 +36,15 @@
 #include "io/S2kWriter.h"
 #include "io/forms/DxfImportWindow.h"
 #include "model/Editing.h"
+#include "opensees/forms/ResultTableWindow.h"
 #include "opensees/forms/TclWindow.h"
 #include "section/forms/MaterialListWindow.h"
 #include "section/forms/MaterialPropertyWindow.h"
 #include "section/forms/SectionListWindow.h"
 #include "section/forms/SectionPropertyWindow.h"
+#include "view/DeformedShape.h"
 #include "view/Pointer.h"
+#include "view/forms/DeformedShapeWindow.h"
 #include "view/forms/DisplayColorWindow.h"
 #include "view/forms/InfoWindows.h"
 #include "view/forms/ViewOptionWindow.h"
@@ -98,11 +102,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form9", new TForm9(ws_, this));
     auto* form15 = new TForm15(ws_, this);
     registerForm("Form13", new TForm13(ws_, form15, this));
+    registerForm("Form10", new TForm10(ws_, this));
     registerForm("Form14", new TForm14(ws_, this));
     registerForm("Form15", form15);
     auto* form19 = new TForm19(ws_, this);
     registerForm("Form18", new TForm18(ws_, form19, this));
     registerForm("Form19", form19);
+    registerForm("Form21", new TForm21(ws_, this));
     registerForm("Form22", new TForm22(ws_, this));
     registerForm("Form29", new TForm29(ws_, this));
     registerForm("Form33", new TForm33(this));
@@ -223,6 +229,7 @@ void TForm1::buildCommands() {
         const QString name = askOpenFileName();
         if (name.isEmpty()) return;
         openModelFile(ws_, name.toStdString());
+        setModelClockFromFile(ws_.MODEL_CLOCK, ws_.model, name.toStdString());
         ZOOM_ALL(ws_);
     };
     c["SaveFile"] = [this] {
@@ -255,6 +262,27 @@ void TForm1::buildCommands() {
     c["ClearSelection"] = [this] { CLEAR_SELECTION(ws_); };
     c["ShowSelectionOnly"] = [this] { SHOW_SELECTION_ONLY(ws_); };
     c["ShowAll"] = [this] { SHOW_ALL(ws_); };
+    // The animation timer follows the workspace after each deformed-shape command.
+    auto* timer1 = new QTimer(this);
+    timer1->setObjectName("Timer1");
+    timer1->setInterval(50);
+    connect(timer1, &QTimer::timeout, this, [this] { Timer1Timer(ws_); });
+    auto followTimer = [this, timer1] {
+        if (!ws_.display.TIMER1_ENABLED) timer1->stop();
+        else if (!timer1->isActive()) timer1->start();
+    };
+    c["DeformedShape"] = [this, followTimer] {
+        SHOW_DEFORMATION_SHAPE(ws_);
+        followTimer();
+    };
+    c["Animation"] = [this, followTimer] {
+        ANIMATION(ws_);
+        followTimer();
+    };
+    c["UndeformedShape"] = [this, followTimer] {
+        SHOW_UNDEFORMED_SHAPE(ws_);
+        followTimer();
+    };
     c["ShowInformation"] = [this] {
         if (ws_.model.NUM_SEL_FRAME > 0) showForm("Form9");
         if (ws_.model.NUM_SEL_NODE > 0) showForm("Form34");

@@ -8,7 +8,8 @@
 namespace kavrel::batch {
 
 // analyze MODEL.s2k [--out-dir DIR]: reads the model, runs the analysis, prints its progress
-// lines one per line and writes the result files into DIR (default: the current folder).
+// lines one per line and writes the result files (node_N.out, ele_N.out, react_N.out) into DIR
+// (default: the current folder).
 int runAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kavrel::batch

@@ -5,6 +5,7 @@
 #include "batch/BatchCommand.h"
 #include "batch/GridCommand.h"
 #include "batch/ModelFileCommands.h"
+#include "batch/TablesCommand.h"
 #include "batch/TclCommand.h"
 
 namespace kavrel::batch {
@@ -58,13 +59,17 @@ const std::vector<Command>& commands() {
          "writes the OpenSees script of a model to FILE or to standard output", runTcl},
         {"analyze", "analyze MODEL.s2k [--out-dir DIR] [--solver cholesky|sparsolv]",
          "runs the static analysis (sparse Cholesky unless --solver sparsolv), prints its progress "
-         "lines, writes node_N.out and ele_N.out",
+         "lines, writes node_N.out, ele_N.out and react_N.out",
          runAnalyze},
         {"grid",
          "grid OUT.s2k --nx N --ny N --nz N --dx D --dy D --dz D [--x0 X --y0 Y --z0 Z] [--frames] "
          "[--fix-base]",
          "builds a new model of one quick grid (frames along its lines, base fixed) and saves it",
          runGrid},
+        {"tables", "tables MODEL.s2k --case N [--dir DIR] [--reactions]",
+         "prints the node and frame result tables of load case N (and its support reactions) "
+         "from the result files in DIR",
+         runTables},
     };
     return table;
 }

@@ -7,6 +7,7 @@
 
 #include "io/TextEncoding.h"
 #include "model/Model.h"
+#include "model/ModelClock.h"
 #include "model/UiHooks.h"
 #include "view/ViewState.h"
 
@@ -25,6 +26,7 @@ struct Workspace {
     int MOUSE_X = 0, MOUSE_Y = 0;
     int BOX_X1 = 0, BOX_Y1 = 0, BOX_X2 = 0, BOX_Y2 = 0;
     int ADD_NODE_I = 0, ADD_NODE_J = 0;
+    ModelClock MODEL_CLOCK;                // when the model last changed (result file checks)
     UiHooks* ui = &silentUi();
 
     // Start-up state: view scale, colour table, display flags, triad and the new model.

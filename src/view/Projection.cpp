@@ -17,35 +17,44 @@ double clampScale(double s) {
 }
 double width(const ViewState& v) { return std::max(v.W, 1); }
 double height(const ViewState& v) { return std::max(v.H, 1); }
+
+// The view's angles, scale and centre, with the trigonometry done once for a whole pass; the
+// arithmetic per point is that of projectPoint.
+struct Projector {
+    double ca, sa, cb, sb, scale, cx, cy, panX, panY;
+    explicit Projector(const ViewState& v)
+        : ca(std::cos(v.VIEW_ANG_Z * kDegToRad)), sa(std::sin(v.VIEW_ANG_Z * kDegToRad)),
+          cb(std::cos(v.VIEW_ANG_X * kDegToRad)), sb(std::sin(v.VIEW_ANG_X * kDegToRad)),
+          scale(clampScale(v.VIEW_SCALE)), cx(width(v) / 2), cy(height(v) / 2), panX(v.VIEW_PAN_X),
+          panY(v.VIEW_PAN_Y) {}
+    ScreenPoint operator()(double x, double y, double z) const {
+        const double u = ca * x - sa * y;
+        const double w = sa * x + ca * y;
+        const double vv = sb * z - cb * w;
+        ScreenPoint p;
+        p.x = roundToInt32(cx + (u - panX) / scale);
+        p.y = roundToInt32(cy + (vv - panY) / scale);
+        return p;
+    }
+};
 }  // namespace
 
-ScreenPoint projectPoint(const ViewState& v, double x, double y, double z) {
-    const double a = v.VIEW_ANG_Z * kDegToRad;
-    const double b = v.VIEW_ANG_X * kDegToRad;
-    const double u = std::cos(a) * x - std::sin(a) * y;
-    const double w = std::sin(a) * x + std::cos(a) * y;
-    const double vv = std::sin(b) * z - std::cos(b) * w;
-    const double scale = clampScale(v.VIEW_SCALE);
-    ScreenPoint p;
-    p.x = roundToInt32(width(v) / 2 + (u - v.VIEW_PAN_X) / scale);
-    p.y = roundToInt32(height(v) / 2 + (vv - v.VIEW_PAN_Y) / scale);
-    return p;
-}
+ScreenPoint projectPoint(const ViewState& v, double x, double y, double z) { return Projector(v)(x, y, z); }
 
 void CALC_NODE_POINT(Workspace& ws) {
     Model& m = ws.model;
     ViewState& v = ws.view;
+    const Projector project(v);
     const double f = v.DEFORM_FACTOR;
     for (int n = 1; n <= m.NUM_NODE; ++n) {
         TNODE& node = m.NODE[n];
-        const ScreenPoint p =
-            projectPoint(v, node.X + f * node.MX, node.Y + f * node.MY, node.Z + f * node.MZ);
+        const ScreenPoint p = project(node.X + f * node.MX, node.Y + f * node.MY, node.Z + f * node.MZ);
         node.DX = p.x;
         node.DY = p.y;
     }
     for (int k = 1; k <= v.NUM_AXIS_POINT; ++k) {
         TAXISPOINT& a = v.AXIS_POINT[k];
-        const ScreenPoint p = projectPoint(v, a.X, a.Y, a.Z);
+        const ScreenPoint p = project(a.X, a.Y, a.Z);
         a.DX = p.x;
         a.DY = p.y;
     }
@@ -54,6 +63,7 @@ void CALC_NODE_POINT(Workspace& ws) {
 void CALC_FRAME_AXIS(Workspace& ws) {
     Model& m = ws.model;
     const ViewState& v = ws.view;
+    const Projector project(v);
     const double len = 20 * clampScale(v.VIEW_SCALE);
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         TFRAME& f = m.FRAME[k];
@@ -61,9 +71,9 @@ void CALC_FRAME_AXIS(Workspace& ws) {
         const TNODE& a = m.NODE[f.I];
         const TNODE& b = m.NODE[f.J];
         const double mx = (a.X + b.X) / 2, my = (a.Y + b.Y) / 2, mz = (a.Z + b.Z) / 2;
-        const ScreenPoint e = projectPoint(v, mx, my, mz);
-        const ScreenPoint t2 = projectPoint(v, mx + len * f.TX, my + len * f.TY, mz + len * f.TZ);
-        const ScreenPoint t3 = projectPoint(v, mx + len * f.GX, my + len * f.GY, mz + len * f.GZ);
+        const ScreenPoint e = project(mx, my, mz);
+        const ScreenPoint t2 = project(mx + len * f.TX, my + len * f.TY, mz + len * f.TZ);
+        const ScreenPoint t3 = project(mx + len * f.GX, my + len * f.GY, mz + len * f.GZ);
         f.EX = e.x;
         f.EY = e.y;
         f.FX = t2.x;

@@ -45,6 +45,11 @@ struct DisplayState {
     std::array<Color, 17> COLOR_TABLE{};   // 1..16
     std::string DISPLAY_MODE = "Model";    // "Model", "Deformation" or "Animation"
     int ANIM_NSTEP = 50;
+    // Animation: the factor swings between +/- ANIM_AMPLITUDE in steps of ANIM_STEP / ANIM_NSTEP.
+    double ANIM_AMPLITUDE = 0;
+    int ANIM_STEP = 0;          // -ANIM_NSTEP..ANIM_NSTEP
+    int ANIM_DIR = 1;           // +1 or -1
+    bool TIMER1_ENABLED = false;   // the main window's 50 ms animation timer runs
 };
 
 }  // namespace kavrel

@@ -106,13 +106,13 @@ TEST(AnalysisRun, ModelWithoutLoadCasesShowsTheSetupStepsOnly) {
     for (int d = 1; d <= 6; ++d) EXPECT_EQ(m.NODE[3].FIX[d], 1);
 }
 
-TEST(AnalysisRun, EveryCaseWritesItsTwoFiles) {
+TEST(AnalysisRun, EveryCaseWritesItsResultFiles) {
     const std::string folder = freshFolder("two_cases");
     Model m = loadedCantilever();
     const RunResult r = run(m, folder);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.lines, concat({kSetup, caseLines("DEAD"), caseLines("LIVE"), {"FINISH!!"}}));
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out"}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out"}));
 
     // Case 2 (the last one run) is pure compression: closed forms in the files.
     CALC_FRAME_SEC(m);
@@ -122,6 +122,10 @@ TEST(AnalysisRun, EveryCaseWritesItsTwoFiles) {
               zeros + "\r\n" + formatE(-shortening, 5) + " " + zeros.substr(12) + "\r\n" + zeros + "\r\n");
     EXPECT_EQ(readWhole(folder + "/ele_2.out"), "1.0000E+003 " + zeros.substr(0, 60) + "-1.0000E+003 " +
                                                     zeros.substr(0, 60) + "\r\n");
+    // Reactions: the support takes the compression; the node the run restrained takes the load
+    // applied to it.
+    EXPECT_EQ(readWhole(folder + "/react_2.out"), "1 1.0000E+003 " + zeros.substr(12) + "\r\n3 -5.0000E+000 -5.0000E+000 -5.0000E+000 " +
+                                                      zeros.substr(0, 36) + "\r\n");
     // Case 1: the tip moves down by the cantilever's closed form (bending and shear) and turns
     // about +Y; the restrained nodes' lines are zeros. Every value is "%0.5E" and a blank.
     const double E = m.MAT[1].E, G = m.MAT[1].G, B3 = m.SEC[1].B3, S2 = m.SEC[1].S2, L = 3000, P = 1000;
@@ -227,7 +231,7 @@ TEST(AnalysisRun, FilesOfFinishedCasesRemainAfterAFailure) {
     auto expected = concat({kSetup, caseLines("DEAD"), caseLines("LIVE")});
     expected.resize(expected.size() - 5);   // the second case stops at "[6] FORM FORCE ARRAY"
     EXPECT_EQ(r.lines, expected);
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "node_1.out"}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "node_1.out", "react_1.out"}));
 }
 
 // The cases share one factorisation; a later case's floating-point error still belongs to that
@@ -242,7 +246,7 @@ TEST(AnalysisRun, LaterCaseMeetsItsOwnFloatingPointErrorInItsOwnStep) {
     auto expected = concat({kSetup, caseLines("DEAD"), caseLines("LIVE"), caseLines("WIND")});
     expected.resize(expected.size() - 4);   // the third case stops at "[7] CALC STRU DEFORMATION"
     EXPECT_EQ(r.lines, expected);
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out"}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out"}));
 }
 
 TEST(AnalysisRun, SingularSystemKeepsTheSolverError) {
@@ -428,7 +432,7 @@ TEST(AnalysisBatch, AnalyzeWritesTheBytesOfTheRunAndPrintsItsLines) {
     for (const std::string& line : r.lines) expectedOut += line + "\n";
     EXPECT_EQ(b.out, expectedOut);
     ASSERT_EQ(filesIn(batch), filesIn(direct));
-    EXPECT_EQ(filesIn(batch).size(), 6u);
+    EXPECT_EQ(filesIn(batch).size(), 9u);
     for (const std::string& name : filesIn(direct))
         EXPECT_EQ(readWhole(batch + "/" + name), readWhole(direct + "/" + name)) << name;
 

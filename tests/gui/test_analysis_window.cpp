@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(memo->toPlainText().split('\n'), coreLines);
         QCOMPARE(coreLines.last(), QString("FINISH!!"));
         const QStringList files = QDir(coreDir.path()).entryList(QDir::Files, QDir::Name);
-        QCOMPARE(files.size(), 6);
+        QCOMPARE(files.size(), 9);   // node, ele and react files of three cases
         QCOMPARE(QDir(windowDir.path()).entryList(QDir::Files, QDir::Name), files);
         for (const QString& name : files)
             QCOMPARE(fileBytes(windowDir.filePath(name)), fileBytes(coreDir.filePath(name)));

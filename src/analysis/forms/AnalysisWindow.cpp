@@ -8,12 +8,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "analysis/AnalysisRun.h"
 #include "app/Application.h"
 #include "app/LogMemo.h"
+#include "app/ResultFolder.h"
 
 namespace kavrel {
 
@@ -50,7 +52,9 @@ void TForm14::Button2Click() {
     // The run works on a copy of the model, so that repainting the view meanwhile reads
     // nothing the run writes; the copy, with what the run changed, replaces the model after.
     auto model = std::make_unique<Model>(ws_.model);
-    const std::string folder = QFile::encodeName(QDir::currentPath()).toStdString();
+    const std::string folder = resultFolder();
+    const auto started = std::filesystem::file_time_type::clock::now();
+    touchModelClock(ws_.MODEL_CLOCK, ws_.model, started);   // an edit not noticed yet dates from before the files
     const AnalysisOptions options = options_;
     std::exception_ptr failure;
     QEventLoop loop;
@@ -74,6 +78,7 @@ void TForm14::Button2Click() {
     QApplication::restoreOverrideCursor();
     QCoreApplication::sendPostedEvents(this);   // the last progress lines
     ws_.model = std::move(*model);
+    noteAnalysedModel(ws_.MODEL_CLOCK, ws_.model, started);
     running_ = false;
 
     memo_->moveCursor(QTextCursor::End);

@@ -1,0 +1,164 @@
+// Support reactions; see Reactions.h.
+#include "analysis/Reactions.h"
+
+#include <cmath>
+
+#include "analysis/ResultFiles.h"
+#include "analysis/AnalysisRun.h"
+#include "io/NumberFormat.h"
+#include "model/Errors.h"
+
+namespace kavrel {
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+Vec cross(const Vec& a, const Vec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Vec position(const TNODE& n) { return {n.X, n.Y, n.Z}; }
+
+bool restrained(const TNODE& n) {
+    for (int d = 1; d <= 6; ++d)
+        if (n.FIX[d] == 1) return true;
+    return false;
+}
+
+// Adds force f acting at point p (and moment mo) to totals t, moments about the origin.
+void addAt(Totals& t, const Vec& p, const Vec& f, const Vec& mo) {
+    const Vec r = cross(p, f);
+    for (std::size_t i = 0; i < 3; ++i) {
+        t[i + 1] += f[i];
+        t[i + 4] += mo[i] + r[i];
+    }
+}
+
+const std::string& caseName(const Model& m, int KJ) {
+    static const std::string none;
+    if (KJ < 1 || KJ > m.NUM_CASE || KJ > MAX_LOAD_CASE) return none;
+    return m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
+}
+
+}  // namespace
+
+std::vector<Reaction> computeReactions(const Model& m, int KJ, ElementWork& w) {
+    // Sum of the member end forces in global axes at every node.
+    std::vector<std::array<double, 7>> sum(static_cast<std::size_t>(m.NUM_NODE) + 1);
+    for (int f = 1; f <= m.NUM_FRAME; ++f) {
+        const TFRAME& fr = m.FRAME[f];
+        if (!m.validNode(fr.I) || !m.validNode(fr.J)) continue;
+        if (!restrained(m.NODE[fr.I]) && !restrained(m.NODE[fr.J])) continue;
+        FORM_T1_MATRIX(m, f, w);
+        const MATRX2& r = w.ROT_MATRIX;   // rows: the analysis axes in global components
+        for (const auto& [node, base] : {std::pair{fr.I, 0}, std::pair{fr.J, 6}}) {
+            auto& s = sum[static_cast<std::size_t>(node)];
+            for (int g = 1; g <= 3; ++g)
+                for (int a = 1; a <= 3; ++a) {
+                    s[static_cast<std::size_t>(g)] += fr.FF6[static_cast<std::size_t>(base + a)] * r(a, g);
+                    s[static_cast<std::size_t>(g + 3)] += fr.FF6[static_cast<std::size_t>(base + 3 + a)] * r(a, g);
+                }
+        }
+    }
+    const std::string& name = caseName(m, KJ);
+    for (int k = 1; k <= m.NUM_LOAD; ++k) {
+        const TLOAD& l = m.LOAD[k];
+        if (l.TY != LOAD_JOINT || l.LCASE != name || !m.validNode(l.NUM)) continue;
+        auto& s = sum[static_cast<std::size_t>(l.NUM)];
+        const double p[7] = {0, l.F1, l.F2, l.F3, l.F4, l.F5, l.F6};
+        for (std::size_t d = 1; d <= 6; ++d) s[d] -= p[d];
+    }
+    std::vector<Reaction> out;
+    for (int n = 1; n <= m.NUM_NODE; ++n) {
+        const TNODE& node = m.NODE[n];
+        if (!restrained(node)) continue;
+        Reaction r;
+        r.node = n;
+        for (std::size_t d = 1; d <= 6; ++d)
+            r.R[d] = node.FIX[d] == 1 ? sum[static_cast<std::size_t>(n)][d] + 0.0 : 0.0;
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::string reactionResultFileName(int KJ) { return "react_" + formatD(KJ) + ".out"; }
+
+std::vector<std::string> reactionResultLines(const std::vector<Reaction>& reactions) {
+    std::vector<std::string> lines;
+    lines.reserve(reactions.size());
+    for (const Reaction& r : reactions) {
+        std::string line = formatD(r.node) + " ";
+        for (std::size_t d = 1; d <= 6; ++d) line += resultValue(r.R[d]);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& folder, int KJ) {
+    const std::string name = reactionResultFileName(KJ);
+    const std::vector<std::string> lines = readResultLines(m, folder, name, KJ);
+    std::vector<Reaction> out;
+    out.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string where = name + ", line " + formatD(static_cast<long long>(i + 1)) + ": ";
+        const std::array<double, 12> v = parseResultLine(lines[i], 7, where);
+        Reaction r;
+        const double node = v[0];
+        if (!(node >= 1 && node <= m.NUM_NODE && node == std::floor(node)))
+            throw EFileError(where + "'" + GETSTR2(lines[i]).front() + "' is not a node of the model");
+        r.node = static_cast<int>(node);
+        for (std::size_t d = 1; d <= 6; ++d) r.R[d] = v[d];
+        out.push_back(r);
+    }
+    return out;
+}
+
+Totals reactionTotals(const Model& m, const std::vector<Reaction>& reactions) {
+    Totals t{};
+    for (const Reaction& r : reactions) {
+        if (!m.validNode(r.node)) continue;
+        addAt(t, position(m.NODE[r.node]), {r.R[1], r.R[2], r.R[3]}, {r.R[4], r.R[5], r.R[6]});
+    }
+    return t;
+}
+
+bool distributedLoadResultant(const Model& m, const TLOAD& l, std::array<double, 3>& force,
+                              std::array<double, 3>& point) {
+    if (!m.validFrame(l.NUM)) return false;
+    const TFRAME& f = m.FRAME[l.NUM];
+    if (!m.validNode(f.I) || !m.validNode(f.J)) return false;
+    const Vec a = position(m.NODE[f.I]), b = position(m.NODE[f.J]);
+    const Vec d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    Vec dir;
+    if (l.DIR == 1 && len > 0)
+        dir = {d[0] / len, d[1] / len, d[2] / len};
+    else if (l.DIR == 2)
+        dir = {f.TX, f.TY, f.TZ};
+    else if (l.DIR == 3)
+        dir = {f.GX, f.GY, f.GZ};
+    else
+        return false;
+    const double total = l.F1 * len;
+    force = {total * dir[0], total * dir[1], total * dir[2]};
+    point = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+    return true;
+}
+
+Totals appliedLoadTotals(const Model& m, int KJ) {
+    Totals t{};
+    const std::string& name = caseName(m, KJ);
+    for (int k = 1; k <= m.NUM_LOAD; ++k) {
+        const TLOAD& l = m.LOAD[k];
+        if (l.LCASE != name) continue;
+        Vec force, point;
+        if (l.TY == LOAD_JOINT && m.validNode(l.NUM))
+            addAt(t, position(m.NODE[l.NUM]), {l.F1, l.F2, l.F3}, {l.F4, l.F5, l.F6});
+        else if (l.TY == LOAD_FRAME && distributedLoadResultant(m, l, force, point))
+            addAt(t, point, force, {0, 0, 0});
+    }
+    return t;
+}
+
+}  // namespace kavrel

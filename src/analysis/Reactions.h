@@ -1,0 +1,58 @@
+// Support reactions of a load case: the forces and moments the supports exert on the structure,
+// in global axes, at every node with a restrained degree of freedom. At such a node the
+// reaction balances the member end forces (FF6) of the frames meeting there and the joint loads
+// of the case applied there: R = sum of the end forces in global axes - applied loads, kept in
+// the restrained directions only (a free direction carries no reaction). A node restrained
+// because no frame uses it carries just the loads applied to it, so usually zero.
+//
+// The analysis writes them to react_KJ.out beside the other result files: one line per
+// restrained node in node order, the node number and FX FY FZ MX MY MZ, each value as "%0.5E ".
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "analysis/ElementStiffness.h"
+#include "model/Model.h"
+
+namespace kavrel {
+
+struct Reaction {
+    int node = 0;
+    std::array<double, 7> R{};   // 1..6: FX FY FZ (N), MX MY MZ (N mm), global axes
+};
+
+// Totals of forces (1..3) and of moments about the global origin (4..6).
+using Totals = std::array<double, 7>;
+
+// Reactions of load case KJ from the FF6 the frames hold now (the case just solved).
+std::vector<Reaction> computeReactions(const Model& m, int KJ, ElementWork& w);
+
+// "react_<KJ>.out".
+std::string reactionResultFileName(int KJ);
+
+// The lines of the reaction file.
+std::vector<std::string> reactionResultLines(const std::vector<Reaction>& reactions);
+
+// The reactions of case KJ from react_KJ.out in `folder` (all-or-nothing, errors as the other
+// readers; a node number that is not a node of the model fails too).
+std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& folder, int KJ);
+
+// Sum of the reactions: forces, and moments about the global origin (each reaction's moment
+// plus the moment of its force at its node).
+Totals reactionTotals(const Model& m, const std::vector<Reaction>& reactions);
+
+// Sum of the loads of case KJ, forces and moments about the global origin: joint loads at their
+// nodes and distributed frame loads by distributedLoadResultant. Loads on records that do not
+// exist are left out.
+Totals appliedLoadTotals(const Model& m, int KJ);
+
+// The resultant of a distributed frame load (TY 2) of w = F1 per mm: the total w x L along the
+// frame's local axis DIR (1 from I to J, 2 and 3 the stored axes 2 and 3, the directions the
+// OpenSees export gives the same load), acting at the frame's midpoint. False when the frame, its
+// nodes or the direction do not exist.
+bool distributedLoadResultant(const Model& m, const TLOAD& l, std::array<double, 3>& force,
+                              std::array<double, 3>& point);
+
+}  // namespace kavrel

@@ -1,0 +1,103 @@
+// Model fingerprint and change time; see ModelClock.h.
+#include "model/ModelClock.h"
+
+#include <cstring>
+#include <string>
+
+namespace kavrel {
+
+namespace {
+
+// FNV-1a, 64 bits.
+struct Hash {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    void num(double v) {
+        if (v == 0) v = 0;   // -0 and 0 are the same model
+        bytes(&v, sizeof v);
+    }
+    void num(std::int32_t v) { bytes(&v, sizeof v); }
+    void text(const std::string& s) {
+        num(static_cast<std::int32_t>(s.size()));
+        bytes(s.data(), s.size());
+    }
+};
+
+}  // namespace
+
+std::uint64_t modelFingerprint(const Model& m) {
+    Hash h;
+    h.num(m.NUM_NODE);
+    for (int n = 1; n <= m.NUM_NODE; ++n) {
+        const TNODE& r = m.NODE[n];
+        h.num(r.X), h.num(r.Y), h.num(r.Z);
+        for (int d = 1; d <= 6; ++d) h.num(r.FIX[d]);
+    }
+    h.num(m.NUM_FRAME);
+    for (int f = 1; f <= m.NUM_FRAME; ++f) {
+        const TFRAME& r = m.FRAME[f];
+        h.num(r.I), h.num(r.J), h.num(r.SECNUM), h.num(r.ANG);
+    }
+    h.num(m.NUM_SEC);
+    for (int s = 1; s <= m.NUM_SEC; ++s) {
+        const TSECTION& r = m.SEC[s];
+        h.num(r.SHAPE), h.num(r.MAT);
+        for (const double t : {r.T1, r.T2, r.T3, r.T4, r.T5, r.T6}) h.num(t);
+    }
+    h.num(m.NUM_MAT);
+    for (int k = 1; k <= m.NUM_MAT; ++k) h.num(m.MAT[k].TY), h.num(m.MAT[k].E), h.num(m.MAT[k].U);
+    h.num(m.NUM_LOAD);
+    for (int k = 1; k <= m.NUM_LOAD; ++k) {
+        const TLOAD& r = m.LOAD[k];
+        h.num(r.NUM), h.num(r.TY), h.num(r.DIR);
+        h.text(r.LCASE);
+        for (const double v : {r.F1, r.F2, r.F3, r.F4, r.F5, r.F6}) h.num(v);
+    }
+    h.num(m.NUM_CASE);
+    for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k) h.text(m.LOAD_CASE[static_cast<std::size_t>(k)]);
+    return h.h;
+}
+
+void touchModelClock(ModelClock& c, const Model& m, std::filesystem::file_time_type now) {
+    const std::uint64_t fp = modelFingerprint(m);
+    if (c.known && fp != c.fingerprint) c.changed = now;
+    c.known = true;
+    c.fingerprint = fp;
+}
+
+void noteAnalysedModel(ModelClock& c, const Model& m, std::filesystem::file_time_type started) {
+    c.known = true;
+    c.fingerprint = modelFingerprint(m);
+    c.analysed = true;
+    c.analysedFingerprint = c.fingerprint;
+    c.analysedAt = started;
+}
+
+void setModelClock(ModelClock& c, const Model& m, std::filesystem::file_time_type fileTime) {
+    c.known = true;
+    c.fingerprint = modelFingerprint(m);
+    c.changed = fileTime;
+}
+
+void setModelClockFromFile(ModelClock& c, const Model& m, const std::string& path) {
+    std::error_code ec;
+    const auto t = std::filesystem::last_write_time(path, ec);
+    setModelClock(c, m, ec ? std::filesystem::file_time_type::min() : t);
+}
+
+bool resultFileStale(ModelClock& c, const Model& m, const std::filesystem::path& path) {
+    touchModelClock(c, m);
+    std::error_code ec;
+    const auto t = std::filesystem::last_write_time(path, ec);
+    if (ec) return false;
+    if (c.changed != std::filesystem::file_time_type::min() && t + MODEL_CLOCK_SLACK < c.changed) return true;
+    return c.analysed && t + MODEL_CLOCK_SLACK >= c.analysedAt && c.fingerprint != c.analysedFingerprint;
+}
+
+}  // namespace kavrel

@@ -1,0 +1,134 @@
+// Show Table window; see ResultTableWindow.h.
+#include "opensees/forms/ResultTableWindow.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <exception>
+#include <functional>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/Reactions.h"
+#include "analysis/ResultFiles.h"
+#include "app/Application.h"
+#include "app/LocaleText.h"
+#include "app/ResultFolder.h"
+#include "opensees/ResultTables.h"
+
+namespace kavrel {
+
+TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
+    setObjectName("Form10");
+    setWindowTitle("Show Table");
+    resize(912, 586);
+
+    auto* group = new QGroupBox("Load Case", this);
+    group->setObjectName("GroupBox2");
+    group->setGeometry(8, 4, 896, 56);
+    auto* label = new QLabel("Load Case", group);
+    label->setObjectName("Label2");
+    label->setGeometry(12, 24, 70, 20);
+    combo_ = new QComboBox(group);
+    combo_->setObjectName("ComboBox1");
+    combo_->setEditable(false);
+    combo_->setGeometry(88, 22, 200, 24);
+
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName("Memo1");
+    memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette pal = memo_->palette();
+    pal.setColor(QPalette::Text, QColor(0, 128, 0));
+    memo_->setPalette(pal);
+    memo_->setPlainText("Displacement");
+    memo_->setGeometry(8, 68, 896, 468);
+
+    const struct {
+        const char* name;
+        const char* text;
+        void (TForm10::*action)();
+        int x, width;
+    } buttons[] = {
+        {"Button1", "Load Node Disp Data", &TForm10::Button1Click, 8, 140},
+        {"Button4", "Show Node Disp", &TForm10::Button4Click, 154, 120},
+        {"Button5", "Load Frame Force Data", &TForm10::Button5Click, 280, 150},
+        {"Button6", "Show Frame Force", &TForm10::Button6Click, 436, 130},
+        {"Button7", "Reactions", &TForm10::Button7Click, 572, 100},
+        {"Button2", "Close", &TForm10::Button2Click, 816, 88},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(b.text, this);
+        button->setObjectName(b.name);
+        button->setGeometry(b.x, 546, b.width, 30);
+        const auto action = b.action;
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            try {
+                (this->*action)();
+            } catch (const std::exception& e) {
+                showError(QString::fromUtf8(e.what()));
+            }
+        });
+    }
+}
+
+void TForm10::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    combo_->clear();
+    for (int k = 0; k < ws_.model.NUM_CASE && k < MAX_LOAD_CASE; ++k)
+        combo_->addItem(QString::fromStdString(ws_.model.LOAD_CASE[static_cast<std::size_t>(k)]));
+    combo_->setCurrentIndex(combo_->count() > 0 ? 0 : -1);
+}
+
+void TForm10::showLines(const std::vector<std::string>& lines) {
+    QStringList text;
+    text.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& l : lines) text << localised(l);
+    memo_->setPlainText(text.join('\n'));
+}
+
+void TForm10::warnIfStale(const std::string& folder, const std::string& name, int KJ) {
+    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, name)))
+        ws_.ui->message(staleResultsWarning(ws_.model, KJ));
+}
+
+void TForm10::Button1Click() {
+    const int KJ = combo_->currentIndex() + 1;
+    if (KJ < 1) return;   // no load case
+    const std::string folder = resultFolder();
+    LOAD_DEFORMATION_DATA(ws_.model, folder, KJ);
+    Button4Click();
+    warnIfStale(folder, nodeResultFileName(KJ), KJ);
+}
+
+void TForm10::Button4Click() { showLines(nodeTableLines(ws_.model)); }
+
+void TForm10::Button5Click() {
+    const int KJ = combo_->currentIndex() + 1;
+    if (KJ < 1) return;
+    const std::string folder = resultFolder();
+    LOAD_FRAME_FORCE_DATA(ws_.model, folder, KJ);
+    Button6Click();
+    warnIfStale(folder, frameResultFileName(KJ), KJ);
+}
+
+void TForm10::Button6Click() { showLines(frameTableLines(ws_.model)); }
+
+void TForm10::Button7Click() {
+    const int KJ = combo_->currentIndex() + 1;
+    if (KJ < 1) return;
+    const std::string folder = resultFolder();
+    showLines(reactionTableLines(ws_.model, KJ, LOAD_REACTION_DATA(ws_.model, folder, KJ)));
+    warnIfStale(folder, reactionResultFileName(KJ), KJ);
+}
+
+void TForm10::Button2Click() {
+    ws_.ui->redraw(true);
+    close();
+}
+
+}  // namespace kavrel

@@ -1,0 +1,35 @@
+// Deformed shape and animation of the model view: the commands of the Display menu, the OK of
+// the Deformed Shape window, and the animation timer's tick. The main window's timer follows
+// DisplayState::TIMER1_ENABLED after each of these runs.
+//
+// DISPLAY_MODE:  "Model" --OK--> "Deformation" --Animation--> "Animation" --Animation-->
+// "Deformation" (factor frozen); "Show Undeformed Shape" returns to "Model" with factor 0 from
+// any mode; "Show Deformation Shape" stops the timer and leaves the mode as it is.
+#pragma once
+
+#include <string>
+
+#include "model/Workspace.h"
+
+namespace kavrel {
+
+// "Show Deformation Shape": timer off, no joint load labels, the Deformed Shape window shown.
+void SHOW_DEFORMATION_SHAPE(Workspace& ws);
+
+// OK of the Deformed Shape window: loads the node results of the case at `caseIndex` (0-based,
+// load case caseIndex + 1) from `folder`, sets DEFORM_FACTOR to `factor` and DISPLAY_MODE to
+// "Deformation", redraws. With no load case (caseIndex < 0) nothing happens and false is
+// returned. A failed read raises and changes nothing.
+bool DEFORMED_SHAPE_OK(Workspace& ws, const std::string& folder, int caseIndex, double factor);
+
+// "Animation": starts the animation from the factor shown, or stops it where it is.
+void ANIMATION(Workspace& ws);
+
+// One tick of the animation timer: the next step of the triangle wave of 4 * ANIM_NSTEP ticks,
+// DEFORM_FACTOR = ANIM_STEP / ANIM_NSTEP * ANIM_AMPLITUDE, redraw.
+void Timer1Timer(Workspace& ws);
+
+// "Show Undeformed Shape": timer off, no joint load labels, factor 0, "Model", redraw.
+void SHOW_UNDEFORMED_SHAPE(Workspace& ws);
+
+}  // namespace kavrel

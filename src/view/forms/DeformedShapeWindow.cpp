@@ -1,0 +1,104 @@
+// Deformed Shape window; see DeformedShapeWindow.h.
+#include "view/forms/DeformedShapeWindow.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <exception>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/ResultFiles.h"
+#include "app/Application.h"
+#include "app/ResultFolder.h"
+#include "model/Errors.h"
+#include "view/DeformedShape.h"
+
+namespace kavrel {
+
+TForm21::TForm21(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
+    setObjectName("Form21");
+    setWindowTitle("Deformed Shape");
+    QFont tahoma("Tahoma");
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+    resize(319, 246);
+
+    auto* label = new QLabel("Load", this);
+    label->setObjectName("Label1");
+    QFont arial("Arial");
+    arial.setPointSize(8);
+    arial.setBold(true);
+    label->setFont(arial);
+    label->setGeometry(16, 18, 60, 20);
+    combo_ = new QComboBox(this);
+    combo_->setObjectName("ComboBox1");
+    combo_->setEditable(false);
+    combo_->setGeometry(80, 16, 220, 24);
+
+    auto* group = new QGroupBox("Scaling", this);
+    group->setObjectName("RadioGroup1");
+    group->setGeometry(16, 56, 284, 120);
+    auto_ = new QRadioButton("Auto", group);
+    auto_->setObjectName("RadioButtonAuto");
+    auto_->setGeometry(16, 26, 120, 22);
+    scale_ = new QRadioButton("Scale Factor", group);
+    scale_->setObjectName("RadioButtonScaleFactor");
+    scale_->setGeometry(16, 56, 120, 22);
+    auto_->setChecked(true);
+    edit1_ = new QLineEdit("100", group);
+    edit1_->setObjectName("Edit1");
+    edit1_->setGeometry(150, 56, 110, 22);
+    edit1_->setEnabled(false);
+    auto* buttons = new QButtonGroup(this);
+    buttons->addButton(auto_);
+    buttons->addButton(scale_);
+    connect(buttons, &QButtonGroup::buttonClicked, this, [this] { RadioGroup1Click(); });
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("Button1");
+    ok->setGeometry(112, 200, 88, 28);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("Button2");
+    cancel->setGeometry(212, 200, 88, 28);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        try {
+            Button1Click();
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+        }
+    });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TForm21::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    combo_->clear();
+    for (int k = 0; k < ws_.model.NUM_CASE && k < MAX_LOAD_CASE; ++k)
+        combo_->addItem(QString::fromStdString(ws_.model.LOAD_CASE[static_cast<std::size_t>(k)]));
+    combo_->setCurrentIndex(combo_->count() > 0 ? 0 : -1);
+}
+
+void TForm21::RadioGroup1Click() { edit1_->setEnabled(scale_->isChecked()); }
+
+void TForm21::Button1Click() {
+    const int index = combo_->currentIndex();
+    if (index < 0) return;   // no load case: nothing to show
+    // The factor is read whichever scaling is chosen; it is checked before any node changes.
+    bool ok = false;
+    const double factor = QLocale().toDouble(edit1_->text().trimmed(), &ok);
+    if (!ok || !std::isfinite(factor))
+        throw EConvertError("'" + edit1_->text().toStdString() + "' is not a valid floating point value");
+    const std::string folder = resultFolder();
+    DEFORMED_SHAPE_OK(ws_, folder, index, factor);
+    close();
+    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, nodeResultFileName(index + 1))))
+        ws_.ui->message(staleResultsWarning(ws_.model, index + 1));
+}
+
+}  // namespace kavrel

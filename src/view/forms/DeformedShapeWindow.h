@@ -1,0 +1,37 @@
+// Deformed Shape window (TForm21): chooses the load case and the factor, and on OK loads the
+// node results of that case into the nodes and shows the deformed shape.
+#pragma once
+
+#include <QWidget>
+
+#include "model/Workspace.h"
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace kavrel {
+
+class TForm21 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm21(Workspace& ws, QWidget* parent = nullptr);
+
+    // OK; raises on a factor that is not a number or a result file that cannot be read, and
+    // then changes nothing. The window's button shows the error in a message box.
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void RadioGroup1Click();
+
+    Workspace& ws_;
+    QComboBox* combo_;
+    QRadioButton* auto_;
+    QRadioButton* scale_;
+    QLineEdit* edit1_;
+};
+
+}  // namespace kavrel

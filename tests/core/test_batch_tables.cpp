@@ -1,0 +1,70 @@
+// kavrel-batch tables: the node and frame tables (and the reactions) of a case read from the
+// result files, exactly the text of the core tables; missing results, stale results, bad usage.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BatchRunner.h"
+#include "analysis/AnalysisRun.h"
+#include "analysis/Reactions.h"
+#include "analysis/ResultFiles.h"
+#include "io/S2kReader.h"
+#include "model/Workspace.h"
+#include "opensees/ResultTables.h"
+
+using namespace kavrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string joined(const std::vector<std::vector<std::string>>& tables) {
+    std::string s;
+    for (const auto& t : tables)
+        for (const std::string& l : t) s += l + "\n";
+    return s;
+}
+
+}  // namespace
+
+TEST(BatchTables, PrintsTheTablesOfTheCaseFromTheResultFiles) {
+    const fs::path dir = fs::path(testing::TempDir()) / "kavrel_batch_tables";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path model = dir / "portal.s2k";
+    fs::copy_file(std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k", model);
+    const std::string q = "\"" + model.string() + "\"";
+    const std::string qdir = " --dir \"" + dir.string() + "\"";
+
+    // No results yet.
+    BatchResult r = runBatch("tables " + q + " --case 2" + qdir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("run the analysis first"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    ASSERT_EQ(runBatch("analyze " + q + " --out-dir \"" + dir.string() + "\"").code, 0);
+    Workspace ws;
+    openModelFile(ws, model.string());
+    LOAD_DEFORMATION_DATA(ws.model, dir.string(), 2);
+    LOAD_FRAME_FORCE_DATA(ws.model, dir.string(), 2);
+    const std::vector<std::string> nodes = nodeTableLines(ws.model), frames = frameTableLines(ws.model);
+    const std::vector<std::string> reactions =
+        reactionTableLines(ws.model, 2, LOAD_REACTION_DATA(ws.model, dir.string(), 2));
+
+    r = runBatch("tables " + q + " --case 2" + qdir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, joined({nodes, frames}));
+    // By name, with the reactions.
+    r = runBatch("tables " + q + " --reactions --case " + ws.model.LOAD_CASE[1] + qdir);
+    EXPECT_EQ(r.out, joined({nodes, frames, reactions}));
+
+    // The model file changed after the analysis: the tables come with a warning.
+    fs::last_write_time(model, fs::last_write_time(dir / "node_2.out") + std::chrono::hours(1));
+    r = runBatch("tables " + q + " --case 2" + qdir);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, joined({nodes, frames}));
+    EXPECT_NE(r.err.find("warning: The results of load case"), std::string::npos) << r.err;
+
+    EXPECT_EQ(runBatch("tables " + q + " --case 9" + qdir).code, 2);
+    EXPECT_EQ(runBatch("tables " + q + qdir).code, 2);
+}

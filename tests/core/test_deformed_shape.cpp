@@ -1,0 +1,125 @@
+// Deformed shape and animation: the OK of the Deformed Shape window (case chosen, factor,
+// mode), the triangle wave of the timer driven tick by tick, stopping and restarting, the
+// undeformed shape, and the commands' state table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RecordingUi.h"
+#include "model/Errors.h"
+#include "model/Workspace.h"
+#include "view/DeformedShape.h"
+
+using namespace kavrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fixture {
+    RecordingUi ui;
+    Workspace ws{ui};
+    std::string dir;
+    explicit Fixture(const std::string& name) {
+        dir = (fs::path(testing::TempDir()) / ("kavrel_deformed_" + name)).string();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ws.model.setNodeCount(1);   // new model: cases DEAD and LIVE
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(fs::path(dir) / name, std::ios::binary) << text;
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) Timer1Timer(ws);
+    }
+    double factor() const { return ws.view.DEFORM_FACTOR; }
+};
+
+}  // namespace
+
+TEST(DeformedShape, OkLoadsTheChosenCaseAndShowsTheFactor) {
+    Fixture f("ok");
+    f.write("node_1.out", "1 1 1 0 0 0 \r\n");
+    f.write("node_2.out", "2 3 4 0.1 0.2 0.3 \r\n");
+    f.ws.display.SHOW_LOAD_CASE = 2, f.ws.display.SHOW_LOAD_KIND = 1;
+    EXPECT_TRUE(DEFORMED_SHAPE_OK(f.ws, f.dir, 1, 100));   // "LIVE", the second entry
+    const TNODE& n = f.ws.model.NODE[1];
+    EXPECT_EQ(n.MX, 2);
+    EXPECT_EQ(n.MZ, 4);
+    EXPECT_EQ(n.RZ, 0.3);
+    EXPECT_EQ(f.factor(), 100);
+    EXPECT_EQ(f.ws.display.DISPLAY_MODE, "Deformation");
+    EXPECT_EQ(f.ui.fullRedraws, 1);
+
+    // No results for the case: nothing changes.
+    fs::remove(fs::path(f.dir) / "node_1.out");
+    EXPECT_THROW(DEFORMED_SHAPE_OK(f.ws, f.dir, 0, 5), EFileError);
+    EXPECT_EQ(f.factor(), 100);
+    EXPECT_EQ(n.MX, 2);
+    // No load case at all: OK does nothing.
+    EXPECT_FALSE(DEFORMED_SHAPE_OK(f.ws, f.dir, -1, 5));
+    EXPECT_EQ(f.factor(), 100);
+    EXPECT_EQ(f.ui.fullRedraws, 1);
+}
+
+TEST(DeformedShape, AnimationRunsATriangleWaveOf200Ticks) {
+    Fixture f("wave");
+    f.ws.view.DEFORM_FACTOR = 100;
+    f.ws.display.DISPLAY_MODE = "Deformation";
+    ANIMATION(f.ws);
+    EXPECT_TRUE(f.ws.display.TIMER1_ENABLED);
+    EXPECT_EQ(f.ws.display.DISPLAY_MODE, "Animation");
+    const struct {
+        int ticks;
+        double factor;
+    } wave[] = {{1, 2}, {49, 100}, {25, 50}, {75, -100}, {50, 0}, {1, 2}};   // ticks 1, 50, 75, 150, 200, 201
+    for (const auto& w : wave) {
+        f.ticks(w.ticks);
+        EXPECT_DOUBLE_EQ(f.factor(), w.factor);
+    }
+    EXPECT_EQ(f.ui.fullRedraws, 1 + 201);
+}
+
+TEST(DeformedShape, StoppingFreezesTheFactorWhichBecomesTheNextAmplitude) {
+    Fixture f("stop");
+    f.ws.view.DEFORM_FACTOR = 100;
+    ANIMATION(f.ws);
+    f.ticks(25);
+    ANIMATION(f.ws);
+    EXPECT_FALSE(f.ws.display.TIMER1_ENABLED);
+    EXPECT_EQ(f.ws.display.DISPLAY_MODE, "Deformation");
+    EXPECT_DOUBLE_EQ(f.factor(), 50);
+    ANIMATION(f.ws);
+    f.ticks(50);
+    EXPECT_DOUBLE_EQ(f.factor(), 50);
+    f.ticks(100);
+    EXPECT_DOUBLE_EQ(f.factor(), -50);
+}
+
+TEST(DeformedShape, CommandsFollowTheStateTable) {
+    Fixture f("states");
+    // Starting without a deformed shape: "Animation", and nothing moves.
+    ANIMATION(f.ws);
+    EXPECT_EQ(f.ws.display.DISPLAY_MODE, "Animation");
+    f.ticks(10);
+    EXPECT_EQ(f.factor(), 0);
+
+    // The deformed shape window opened during the animation: timer off, mode and factor kept,
+    // no joint load labels.
+    f.ws.display.ANIM_AMPLITUDE = 100;
+    f.ticks(5);
+    f.ws.display.SHOW_LOAD_CASE = 1, f.ws.display.SHOW_LOAD_KIND = 1;
+    SHOW_DEFORMATION_SHAPE(f.ws);
+    EXPECT_FALSE(f.ws.display.TIMER1_ENABLED);
+    EXPECT_EQ(f.ws.display.DISPLAY_MODE, "Animation");
+    EXPECT_DOUBLE_EQ(f.factor(), 30);
+    EXPECT_EQ(f.ws.display.SHOW_LOAD_CASE, 0);
+    EXPECT_EQ(f.ws.display.SHOW_LOAD_KIND, 0);
+
+    // The undeformed shape from any mode.
+    f.ws.display.TIMER1_ENABLED = true;
+    SHOW_UNDEFORMED_SHAPE(f.ws);
+    EXPECT_FALSE(f.ws.display.TIMER1_ENABLED);
+    EXPECT_EQ(f.ws.display.DISPLAY_MODE, "Model");
+    EXPECT_EQ(f.factor(), 0);
+}
