@@ -95,7 +95,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form29", new TForm29(ws_, this));
     registerForm("Form33", new TForm33(this));
     registerForm("Form34", new TForm34(ws_, this));
-    registerForm("Form35", new TForm35(this));
+    registerForm("Form35", new TForm35(ws_, this));
 
     buildSolverChoice();
 

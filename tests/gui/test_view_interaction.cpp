@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "app/Application.h"
@@ -165,20 +166,6 @@ private slots:
         QCOMPARE(img.pixelColor(q + QPoint(0, 4)), QColor(Qt::black));
     }
 
-    void displayColorWindowChangesNothing() {
-        Window w;
-        w.form.findChild<QAction*>("AnalysisCase1")->trigger();
-        QWidget* f35 = w.form.form("Form35");
-        QVERIFY(f35->isVisible());
-        QCOMPARE(f35->windowTitle(), QString("Display Color Setting"));
-        QCOMPARE(f35->findChild<QLineEdit*>("Edit1")->text(), QString("20"));
-        QCOMPARE(f35->findChild<QComboBox*>("ComboBox1")->currentText(), QString("Black BK"));
-        f35->findChild<QLineEdit*>("Edit6")->setText("99");
-        f35->findChild<QPushButton*>("Button1")->click();
-        QVERIFY(f35->isVisible());
-        f35->hide();
-    }
-
     void informationWindowsCells() {
         Window w;
         ADD_NEW_NODE(w.ws, 0, 0, 0);
@@ -266,6 +253,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestViewInteraction test;
     return QTest::qExec(&test, argc, argv);
