@@ -5,9 +5,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 #include <cmath>
 
@@ -114,6 +116,7 @@ private slots:
         TForm1 form;
         Workspace& ws = form.workspace();
         ADD_NEW_NODE(ws, 0, 0, 0);
+        ws.model.clearModified();   // saved: no unsaved changes, the command's own question
         answerNextMessageBox(QMessageBox::No);
         form.findChild<QToolButton*>("ToolButton38")->click();
         QCOMPARE(ws.model.NUM_NODE, 1);
@@ -134,7 +137,8 @@ private slots:
             if (b->objectName().startsWith("ToolButton") && !skip.contains(b->objectName()))
                 b->click();
         for (auto* a : form.findChildren<QAction*>())
-            if (!a->objectName().isEmpty() && !skip.contains(a->objectName()) && a->menu() == nullptr)
+            if (!a->objectName().isEmpty() && !skip.contains(a->objectName()) && a->menu() == nullptr &&
+                !a->objectName().startsWith("RecentFile"))   // file commands, tested on their own
                 a->trigger();
         QVERIFY(form.isVisible());
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
@@ -240,10 +244,22 @@ private slots:
         form.findChild<QAction*>("Manuel1")->trigger();
         QVERIFY(opened.isLocalFile());
         QVERIFY(QFileInfo::exists(opened.toLocalFile()));
+        QVERIFY(!form.form("HelpWindow")->isVisible());
+
+        // No browser: the guide opens in the program's own window.
+        form.openUrl = [](const QUrl&) { return false; };
+        form.findChild<QAction*>("Manuel1")->trigger();
+        QWidget* help = form.form("HelpWindow");
+        QVERIFY(help->isVisible());
+        auto* browser = help->findChild<QTextBrowser*>("HelpBrowser");
+        QCOMPARE(browser->source(), opened);
+        QCOMPARE(browser->documentTitle(), QString("KAVREL User Guide"));
+        QVERIFY(browser->toPlainText().contains("KAVREL"));
     }
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);

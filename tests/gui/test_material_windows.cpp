@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "app/Application.h"
@@ -190,6 +191,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestMaterialWindows test;
     return QTest::qExec(&test, argc, argv);

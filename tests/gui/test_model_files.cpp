@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "app/Application.h"
@@ -63,6 +64,7 @@ private slots:
         TForm1 form;
         Workspace& ws = form.workspace();
         ADD_NEW_NODE(ws, 0, 0, 0);
+        ws.model.clearModified();   // saved: the open asks nothing
         QTemporaryDir dir;
         const QString bad = dir.filePath("bad.s2k");
         QFile f(bad);
@@ -110,6 +112,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestModelFiles test;
     return QTest::qExec(&test, argc, argv);

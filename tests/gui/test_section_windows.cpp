@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "app/Application.h"
@@ -336,6 +337,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
     TestSectionWindows test;
     return QTest::qExec(&test, argc, argv);
