@@ -14,7 +14,9 @@
 #include <cmath>
 
 #include "app/Application.h"
+#include "app/Artwork.h"
 #include "app/CommandTable.h"
+#include "app/Icons.h"
 #include "app/MainWindow.h"
 #include "app/ModelView.h"
 #include "model/Editing.h"
@@ -220,6 +222,38 @@ private slots:
         QEvent e(QEvent::User);
         QApplication::sendEvent(&t, &e);
         QCOMPARE(shown, QString("'1.2.3' is not a valid floating point value"));
+    }
+
+    // The pictures come from the SVG resources: every image a command names exists, is drawn
+    // at 20 x 20 and 40 x 40, and the splash and logo have their sizes.
+    void picturesFromResources() {
+        QList<int> images;
+        for (const MenuItemDef& d : menuItems())
+            if (d.image >= 0) images << d.image;
+        for (const ToolButtonDef& d : toolButtons())
+            if (QString(d.name) != "-") images << d.image;
+        images << DRAW_MENU_IMAGE;
+        for (int image : images) {
+            QVERIFY2(hasCommandPicture(image), qPrintable(QString::number(image)));
+            const QImage small = commandPixmap(image).toImage();
+            QCOMPARE(small.size(), QSize(20, 20));
+            int opaque = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x) opaque += qAlpha(small.pixel(x, y)) > 128;
+            QVERIFY2(opaque > 20, qPrintable(QString::number(image)));
+            QCOMPARE(commandIcon(image).availableSizes(), QList<QSize>({QSize(20, 20), QSize(40, 40)}));
+        }
+        QVERIFY(!hasCommandPicture(1));
+        QVERIFY(commandIcon(1).isNull());
+        // Image 52 has its own 40 x 40 drawing (with the axis numbers), not the 20 x 20 one scaled.
+        const QImage own = commandIcon(52).pixmap(QSize(40, 40)).toImage();
+        const QImage scaled = svgPixmap(":/kavrel/icons/52-frame-local-axes.svg", QSize(40, 40)).toImage();
+        QVERIFY(own != scaled);
+        QCOMPARE(splashPicture().size(), QSize(665, 274));
+        QCOMPARE(aboutLogo().size(), QSize(113, 113));
+        // The splash is the dark blue picture, not an empty one.
+        const QImage splash = splashPicture().toImage();
+        QVERIFY(qBlue(splash.pixel(5, 5)) > qRed(splash.pixel(5, 5)));
     }
 
     void aboutAndHelp() {
