@@ -187,7 +187,9 @@ void ModelFiles::rebuildRecentMenu() {
         const bool used = i < files.size();
         a->setVisible(used);
         if (!used) continue;
-        a->setText(QString("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()));
+        // An ampersand in a file name is shown, not taken as the item's mnemonic.
+        const QString name = QFileInfo(files[i]).fileName().replace('&', "&&");
+        a->setText(QString("&%1 %2").arg(i + 1).arg(name));
         a->setToolTip(files[i]);
         a->setStatusTip(files[i]);
     }

@@ -218,7 +218,7 @@ private slots:
         // Six models opened: the five latest are listed, most recent first.
         QTemporaryDir dir;
         for (int i = 1; i <= 6; ++i) {
-            const QString path = dir.filePath(QString("m%1.s2k").arg(i));
+            const QString path = dir.filePath(QString(i == 2 ? "m%1&.s2k" : "m%1.s2k").arg(i));
             QFile::copy(example("portal_frame.s2k"), path);
             form.askOpenFileName = [=] { return path; };
             form.runCommand("OpenFile");
@@ -230,7 +230,7 @@ private slots:
         auto* first = form.findChild<QAction*>("RecentFile1");
         QVERIFY(first->isVisible());
         QCOMPARE(first->text(), QString("&1 m6.s2k"));
-        QCOMPARE(form.findChild<QAction*>("RecentFile5")->text(), QString("&5 m2.s2k"));
+        QCOMPARE(form.findChild<QAction*>("RecentFile5")->text(), QString("&5 m2&&.s2k"));   // "&" shown
 
         // A listed model opens from the menu; a missing one is reported and dropped.
         BUILD_NEW_FILE(form.workspace().model);
