@@ -261,6 +261,9 @@ private slots:
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
+    // Settings of their own: other window tests running at the same time open and save models
+    // too, and their recent lists must not mix with the one checked here.
+    QCoreApplication::setApplicationName("KAVREL desktop files test");
     TestDesktopFiles test;
     return QTest::qExec(&test, argc, argv);
 }
