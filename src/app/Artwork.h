@@ -1,5 +1,6 @@
-// The program's larger pictures, drawn in code: the start-up splash and the logo of the
-// About box. Both carry the same mark, a two-storey space frame seen in perspective.
+// The program's larger pictures, SVG files in src/app/resources (splash.svg, logo.svg): the
+// start-up splash and the logo of the About box. Both carry the same mark, a two-storey space
+// frame seen in perspective; the logo is the program's icon as well.
 #pragma once
 
 #include <QPixmap>

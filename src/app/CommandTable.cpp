@@ -6,8 +6,8 @@ namespace kavrel {
 const std::vector<MenuItemDef>& menuItems() {
     static const std::vector<MenuItemDef> items = {
         {"File", "New Model...", "NewModel1", "", 7, "ToolButton38"},
-        {"File", "Open File...", "ImportSap2000txtfile1", "", 8, "ToolButton1"},
-        {"File", "Save File...", "SaveFile1", "", 0, "ToolButton22"},
+        {"File", "Open File...", "ImportSap2000txtfile1", "Ctrl+O", 8, "ToolButton1"},
+        {"File", "Save File...", "SaveFile1", "Ctrl+Shift+S", 0, "ToolButton22"},
         {"File", "-", "", "", -1, ""},
         {"File", "Import From DXF", "Import1", "", 59, "ShowForm29"},
         {"File", "Export Opensees(tcl File)", "ExportOpensees1", "", 28, "ToolButton43"},

@@ -1,8 +1,11 @@
-// Tool bar and menu pictures, drawn in code.
+// Tool bar and menu pictures: SVG files in src/app/resources/icons, compiled in with the Qt
+// resource system, so that a designer can edit them with any drawing program.
 //
 // Every command that shows a picture names it by an image index (the index into the
-// program's image list). The pictures are 20 x 20 pixels, flat, on a transparent
-// background, in colours that read on a light tool bar.
+// program's image list); its file is "NN-name.svg" with NN the index. The pictures are drawn
+// for 20 x 20 pixels, flat, on a transparent background, in colours that read on a light tool
+// bar; a file "NN-name@2x.svg" beside one gives the 40 x 40 picture instead of the scaled one
+// (image 52 shows its axis numbers there only).
 //
 //   0 save file            2 zoom all              7 new model           8 open file
 //   9 pan                 10 pointer (no action)  13 material           14 frame section
@@ -31,5 +34,13 @@ QPixmap commandPixmap(int imageIndex);
 
 // True when the image index has a picture.
 bool hasCommandPicture(int imageIndex);
+
+// Registers the compiled-in pictures (icons, splash, logo) with the resource system; every
+// function that loads one calls it.
+void loadPictureResources();
+
+// An SVG picture of the resources (":/kavrel/...") drawn at `size` pixels; a null pixmap when
+// the file is missing.
+QPixmap svgPixmap(const QString& path, QSize size);
 
 }  // namespace kavrel

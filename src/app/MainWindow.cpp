@@ -3,6 +3,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -17,7 +18,9 @@
 #include "app/AboutWindow.h"
 #include "app/CommandTable.h"
 #include "app/HelpPage.h"
+#include "app/HelpWindow.h"
 #include "app/Icons.h"
+#include "app/ModelFiles.h"
 #include "app/ModelView.h"
 #include "analysis/forms/AnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
@@ -72,20 +75,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     QFont f("MS Sans Serif");
     f.setPointSize(8);
     setFont(f);
-    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    askOpenFileName = [this] {
-        QFileDialog dialog(this);
-        dialog.setObjectName("OpenDialog1");
-        dialog.setNameFilter("s2k file (*.s2k *.S2K)");
-        dialog.setDefaultSuffix("S2K");
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-    };
-    askSaveFileName = [this] {
-        // No filter, no default extension and no overwrite question.
-        return QFileDialog::getSaveFileName(this, QString(), QString(), QString(), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    };
+    openUrl = [](const QUrl& url) { return browserAvailable() && QDesktopServices::openUrl(url); };
+    askOpenFileName = [this] { return askModelOpenName(this, files_->lastFolder()); };
+    askSaveFileName = [this] { return askModelSaveName(this, files_->lastFolder()); };
 
     view_ = new ModelView(ws_, this);
     view_->beforeRender = [this] { syncWindowSize(); };
@@ -95,6 +87,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     buildCommands();
     buildToolBars();
     buildMenus();
+    files_ = new ModelFiles(*this, ws_);
 
     registerForm("Form4", new TForm4(ws_, this));
     registerForm("Form5", new TForm5(ws_, this));
@@ -110,10 +103,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form19", form19);
     registerForm("Form21", new TForm21(ws_, this));
     registerForm("Form22", new TForm22(ws_, this));
-    registerForm("Form29", new TForm29(ws_, this));
+    auto* form29 = new TForm29(ws_, this);
+    form29->maySaveChanges = [this] { return files_->maySaveChanges(); };
+    registerForm("Form29", form29);
     registerForm("Form33", new TForm33(this));
     registerForm("Form34", new TForm34(ws_, this));
-    registerForm("Form35", new TForm35(this));
+    registerForm("Form35", new TForm35(ws_, this));
+    registerForm("HelpWindow", new HelpWindow(this));
     registerForm("Form27", new TForm27(ws_, this));
     registerForm("Form16", new TForm16(ws_, this));
     registerForm("Form20", new TForm20(ws_, this));
@@ -220,28 +216,19 @@ void TForm1::buildMenus() {
 
 void TForm1::buildCommands() {
     auto& c = commands_;
-    c["NewModel"] = [this] {
-        if (!confirm("Are You Sure to clear model ??")) return;
-        BUILD_NEW_FILE(ws_.model);
-        requestFullRedraw(ws_);
-    };
-    c["OpenFile"] = [this] {
-        const QString name = askOpenFileName();
-        if (name.isEmpty()) return;
-        openModelFile(ws_, name.toStdString());
-        setModelClockFromFile(ws_.MODEL_CLOCK, ws_.model, name.toStdString());
-        ZOOM_ALL(ws_);
-    };
-    c["SaveFile"] = [this] {
-        const QString name = askSaveFileName();
-        if (name.isEmpty()) return;
-        saveModelFile(ws_, name.toStdString());
-    };
+    c["NewModel"] = [this] { files_->newModel(); };
+    c["OpenFile"] = [this] { files_->open(); };
+    c["SaveFile"] = [this] { files_->save(); };
     c["Exit"] = [this] { close(); };
     c["SolverCholesky"] = [this] { chooseSolver(SolverKind::Cholesky); };
     c["SolverSparSolv"] = [this] { chooseSolver(SolverKind::SparSolv); };
     c["About"] = [this] { showForm("Form33"); };
-    c["Help"] = [this] { openUrl(helpPageUrl()); };
+    c["Help"] = [this] {
+        // Without a browser the guide opens in a window of the program.
+        if (openUrl(helpPageUrl())) return;
+        if (auto* help = qobject_cast<HelpWindow*>(form("HelpWindow"))) help->showPage(helpPageUrl());
+        showForm("HelpWindow");
+    };
     c["AutoClearPoints"] = [this] { AUTO_CLEAR_POINTS(ws_); };
     c["AddFrameSelectedTwoPoints"] = [this] { ADD_FRAME_SELECTED_TWO_POINTS(ws_); };
     c["XYView"] = [this] { XY_VIEW(ws_); };
@@ -376,6 +363,15 @@ void TForm1::moveEvent(QMoveEvent* e) {
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     syncWindowSize();
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (!files_->maySaveChanges()) {
+        e->ignore();
+        return;
+    }
+    files_->saveWindowState();
+    QMainWindow::closeEvent(e);
 }
 
 void TForm1::redraw(bool full) {

@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace kavrel {
 
+class ModelFiles;
 class ModelView;
 
 class TForm1 : public QMainWindow, public UiHooks {
@@ -24,6 +25,8 @@ public:
 
     Workspace& workspace() { return ws_; }
     ModelView* modelView() const { return view_; }
+    // New, open and save with the unsaved-changes question, recent models, window state.
+    ModelFiles* modelFiles() const { return files_; }
 
     // Screen side of the core's requests.
     void redraw(bool full) override;
@@ -54,6 +57,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // Asks about unsaved changes; Cancel keeps the window open.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildStatusBar();
@@ -67,6 +72,7 @@ private:
 
     Workspace ws_;
     ModelView* view_ = nullptr;
+    ModelFiles* files_ = nullptr;
     QToolBar* toolBar1_ = nullptr;
     QToolBar* toolBar2_ = nullptr;
     QLabel* panels_[12] = {};

@@ -10,12 +10,13 @@
 
 #include "analysis/AnalysisRun.h"
 #include "batch/BatchCommand.h"
+#include "batch/ModelFileCommands.h"
 #include "io/S2kReader.h"
 #include "model/Workspace.h"
 
 namespace kavrel::batch {
 
-int runAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+int runAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const InputAndOptions parsed =
         parseInputAndOptions(args, {{"--out-dir", "a folder"}, {"--solver", "cholesky or sparsolv"}}, "model");
     const auto dir = parsed.values.find("--out-dir");
@@ -31,7 +32,7 @@ int runAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
         throw UsageError{"'" + folder + "' is not a folder"};
 
     Workspace ws;
-    openModelFile(ws, parsed.input);
+    openModel(ws, parsed.input, err);
     ElementWork work;
     runAnalysis(
         ws.model, work, folder, [&out](const std::string& line) { out << line << '\n' << std::flush; }, options);

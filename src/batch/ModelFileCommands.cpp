@@ -22,11 +22,16 @@ InputAndOption inputAndOutput(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+void openModel(Workspace& ws, const std::string& path, std::ostream& err) {
+    const std::string warning = openModelFile(ws, path);
+    if (!warning.empty()) err << "warning: " << warning << "\n";
+}
+
+int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1)
         throw UsageError{args.empty() ? "no model file" : "one model file expected"};
     Workspace ws;
-    openModelFile(ws, args[0]);
+    openModel(ws, args[0], err);
     const Model& m = ws.model;
     out << "nodes " << m.NUM_NODE << "\n"
         << "frames " << m.NUM_FRAME << "\n"
@@ -37,10 +42,10 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return EXIT_OK;
 }
 
-int runConvert(const std::vector<std::string>& args, std::ostream&, std::ostream&) {
+int runConvert(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
     const InputAndOption io = inputAndOutput(args);
     Workspace ws;
-    openModelFile(ws, io.input);
+    openModel(ws, io.input, err);
     saveModelFile(ws, io.value);
     return EXIT_OK;
 }

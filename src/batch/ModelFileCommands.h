@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+namespace kavrel {
+struct Workspace;
+}
+
 namespace kavrel::batch {
+
+// Opens a model file for a command: errors as the open command raises them; the warning of a
+// file without its closing END line goes to `err` as one line (the command goes on).
+void openModel(Workspace& ws, const std::string& path, std::ostream& err);
 
 // info MODEL.s2k: six lines "nodes N", "frames N", "materials N", "sections N",
 // "load cases N", "loads N".

@@ -1,23 +1,38 @@
 // kavrel-batch tcl; see TclCommand.h.
 #include "batch/TclCommand.h"
 
+#include <charconv>
 #include <ostream>
 
 #include "batch/BatchCommand.h"
+#include "batch/ModelFileCommands.h"
 #include "io/S2kReader.h"
 #include "model/Workspace.h"
 #include "opensees/TclWriter.h"
 
 namespace kavrel::batch {
 
-int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
-    const InputAndOption parsed = parseInputAndOption(args, "-o", "a file name", "model");
+int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const InputAndOptions parsed =
+        parseInputAndOptions(args, {{"-o", "a file name"}, {"--case", "a load case number"}}, "model");
+    int loadCase = 1;
+    const auto chosen = parsed.values.find("--case");
+    if (chosen != parsed.values.end()) {
+        const std::string& text = chosen->second;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), loadCase);
+        if (ec != std::errc() || end != text.data() + text.size())
+            throw UsageError{"--case needs a load case number, not '" + text + "'"};
+    }
 
     Workspace ws;
-    openModelFile(ws, parsed.input);
+    openModel(ws, parsed.input, err);
+    if (chosen != parsed.values.end() && (loadCase < 1 || loadCase > ws.model.NUM_CASE))
+        throw UsageError{"load case " + std::to_string(loadCase) + " is not in the model (it has " +
+                         std::to_string(ws.model.NUM_CASE) + " load cases)"};
+    ws.ANA_CASE = loadCase;
     const std::vector<std::string> script = GENOPENSEES(ws);
-    if (parsed.hasValue) {
-        writeTclFile(parsed.value, script);
+    if (const auto file = parsed.values.find("-o"); file != parsed.values.end()) {
+        writeTclFile(file->second, script);
     } else {
         const std::string bytes = tclFileBytes(script);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -16,6 +16,7 @@ void ASSIGN_FRAME_ANGLE(Workspace& ws, bool rotate, double value) {
     }
     m.NUM_SEL_FRAME = 0;
     ws.display.SHOW_FRAME_AXIS = FLAG_TRUE;
+    ws.markModified();
     requestFullRedraw(ws);
 }
 

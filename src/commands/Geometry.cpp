@@ -133,7 +133,10 @@ bool REPLICATE(Workspace& ws, const Offset& d, int n, bool deleteOriginal) {
         m.NUM_SEL_FRAME = 0;
         acted = true;
     }
-    if (acted) requestFullRedraw(ws);
+    if (acted) {
+        ws.markModified();
+        requestFullRedraw(ws);
+    }
     return acted;
 }
 
@@ -166,7 +169,10 @@ bool MOVE_SELECTION(Workspace& ws, const Offset& d) {
         m.NUM_SEL_FRAME = 0;
         acted = true;
     }
-    if (acted) requestFullRedraw(ws);
+    if (acted) {
+        ws.markModified();
+        requestFullRedraw(ws);
+    }
     return acted;
 }
 
@@ -185,6 +191,7 @@ void EXTRUDE(Workspace& ws, const Offset& d, int n) {
         }
     }
     m.NUM_SEL_NODE = 0;
+    ws.markModified();
     requestFullRedraw(ws);
 }
 
@@ -320,12 +327,14 @@ int MERGE_SELECTED_NODES(Workspace& ws, double t) {
         for (int f : touched) CALC_FRAME_TRANSF(m, f);
     }
     m.NUM_SEL_NODE = 0;
+    if (merged > 0) ws.markModified();
     requestFullRedraw(ws);
     return merged;
 }
 
 int ADD_SINGLE_NODE(Workspace& ws, double x, double y, double z) {
     const int k = ADD_NEW_NODE(ws, x, y, z);
+    ws.markModified();
     requestFullRedraw(ws);
     return k;
 }

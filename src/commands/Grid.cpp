@@ -57,6 +57,7 @@ bool QUICK_GRID(Workspace& ws, const GridSpec& g) {
                     ADD_NEW_FRAME2(ws, xAt(kx), yAt(ky), zAt(kz), xAt(kx), yAt(ky), zAt(kz + 1));
     }
     ws.ui->statusText(3, std::to_string(m.NUM_NODE));
+    ws.markModified();
     requestFullRedraw(ws);
     return true;
 }

@@ -26,6 +26,7 @@ void ASSIGN_RESTRAINTS(Workspace& ws, const Restraints& fix) {
     Model& m = ws.model;
     for (int n : m.selectedNodes())
         for (int k = 1; k <= 6; ++k) m.NODE[n].FIX[k] = fix[static_cast<std::size_t>(k)] ? 1 : 0;
+    ws.markModified();
     requestFullRedraw(ws);
     m.NUM_SEL_NODE = 0;
 }
@@ -78,6 +79,7 @@ bool ASSIGN_JOINT_LOADS(Workspace& ws, const std::string& caseName, LoadOption o
     ws.display.SHOW_LOAD_CASE = loadCaseNumber(m, caseName);
     ws.display.SHOW_LOAD_KIND = 1;
     m.NUM_SEL_NODE = 0;
+    ws.markModified();
     requestFullRedraw(ws);
     return true;
 }
@@ -87,6 +89,7 @@ void ASSIGN_MASSES(Workspace& ws, bool remove, const std::array<double, 4>& mass
     for (int n : m.selectedNodes())
         for (int k = 1; k <= 3; ++k) m.NODE[n].M[k] = remove ? 0.0 : masses[static_cast<std::size_t>(k)];
     m.NUM_SEL_NODE = 0;
+    ws.markModified();
     requestFullRedraw(ws);
 }
 

@@ -40,6 +40,7 @@ bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui) {
     }
     m.NUM_CASE = usedCases(m) + 1;
     m.LOAD_CASE[static_cast<std::size_t>(m.NUM_CASE - 1)] = name;
+    m.markModified();
     return true;
 }
 
@@ -47,6 +48,7 @@ bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& 
     const int k = loadCaseNumber(m, selected);
     if (k == 0 || name.empty() || loadCaseNumber(m, name) != 0) return false;
     m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = name;
+    m.markModified();
     return true;
 }
 
@@ -57,6 +59,7 @@ bool DELETE_LOAD_CASE(Model& m, const std::string& selected) {
     m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = m.LOAD_CASE[static_cast<std::size_t>(last - 1)];
     m.LOAD_CASE[static_cast<std::size_t>(last - 1)].clear();
     m.NUM_CASE = last - 1;
+    m.markModified();
     return true;
 }
 

@@ -118,6 +118,8 @@ void loadDxf(Workspace& ws, const Lines& DXF_TEXT, DxfImport& result, std::strin
     m.NUM_SEL_NODE = ws.model.NUM_SEL_NODE;
     m.SEL_FRAME = ws.model.SEL_FRAME;
     m.NUM_SEL_FRAME = ws.model.NUM_SEL_FRAME;
+    // The imported model is where the user starts from, as an opened one.
+    m.clearModified();
     ws.model = std::move(m);
     ws.ui->statusText(3, formatD(ws.model.NUM_NODE));
 }

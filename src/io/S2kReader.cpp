@@ -21,6 +21,9 @@ constexpr Color rgb(int r, int g, int b) {
     return static_cast<Color>(r) | static_cast<Color>(g) << 8 | static_cast<Color>(b) << 16;
 }
 
+constexpr const char* kModelBlocks[] = {"JOINT", "RESTRAINT", "MASS", "MATERIAL",
+                                        "FRAME SECTION", "FRAME", "LOAD"};
+
 bool isBlankLine(std::string_view s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) > 0x20) return false;
@@ -294,7 +297,9 @@ BlockRange findBlock(const std::vector<std::string>& lines, std::string_view wor
         if (line == word) header = i;
         else if (header >= 0 && end < 0 && isBlankLine(line)) end = i;
     }
-    if (header < 0 || end < 0) return {};
+    if (header < 0) return {};
+    // A block cut off by the end of the file runs to its last line: nothing it holds is lost.
+    if (end < 0) end = n;
     return {header + 1, end - 1};
 }
 
@@ -329,6 +334,7 @@ void replaceModel(Workspace& ws, Model&& fresh) {
     fresh.NUM_SEL_NODE = ws.model.NUM_SEL_NODE;
     fresh.SEL_FRAME = ws.model.SEL_FRAME;
     fresh.NUM_SEL_FRAME = ws.model.NUM_SEL_FRAME;
+    fresh.clearModified();
     ws.model = std::move(fresh);
 }
 
@@ -339,15 +345,49 @@ void READSAP2000(Workspace& ws, std::string_view source) {
     UPDATE_STATUS(ws);
 }
 
-void openModelFile(Workspace& ws, const std::string& path) {
+bool hasModelBlock(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        for (const char* word : kModelBlocks)
+            if (line == word) return true;
+    return false;
+}
+
+bool hasEndLine(const std::vector<std::string>& lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (isBlankLine(*it)) continue;
+        std::string_view s = *it;
+        while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
+        while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
+        return s == "END";
+    }
+    return false;
+}
+
+std::string modelSummary(const Model& m) {
+    const auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return count(m.NUM_NODE, "node", "nodes") + ", " + count(m.NUM_FRAME, "frame", "frames") +
+           ", " + count(m.NUM_MAT, "material", "materials") + ", " +
+           count(m.NUM_SEC, "section", "sections") + ", " +
+           count(m.NUM_CASE, "load case", "load cases") + ", " + count(m.NUM_LOAD, "load", "loads");
+}
+
+std::string openModelFile(Workspace& ws, const std::string& path) {
     TextFileContent file = readTextFile(path);
     const std::string name = std::filesystem::path(path).filename().string();
+    if (!hasModelBlock(file.lines)) throw EFileError(name + ": no model data found");
     Model fresh = readS2kModel(file.lines, ws.display.COLOR_TABLE, name);
+    std::string warning;
+    if (!hasEndLine(file.lines))
+        warning = name + ": the END line is missing; the file may be incomplete. Read: " +
+                  modelSummary(fresh) + ".";
     replaceModel(ws, std::move(fresh));
     ws.MODEL_TEXT = std::move(file.lines);
     ws.MODEL_ENCODING = file.encoding;
     UPDATE_STATUS(ws);
     ws.ui->redraw(true);
+    return warning;
 }
 
 }  // namespace kavrel

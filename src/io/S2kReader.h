@@ -26,8 +26,9 @@ namespace kavrel {
 Color sectionColor(const std::array<Color, 17>& COLOR_TABLE, int k);
 
 // Lines H + 1 .. E - 1 of `lines` (0-based) form the block headed by `word`: H is the last line
-// equal to the word, E the first blank line after the first such header. `first` > `last`
-// when the block is absent.
+// equal to the word, E the first blank line after the first such header, or the end of the
+// text when no blank line follows (a block cut off by the end of the file is read to its last
+// line). `first` > `last` when the block is absent.
 struct BlockRange {
     int first = 0;
     int last = -1;
@@ -50,10 +51,23 @@ void READSAP2000(Workspace& ws, std::string_view source = {});
 // Status panels 3, 5, 7 and 9: the node, frame, material and section counts.
 void UPDATE_STATUS(Workspace& ws);
 
+// True when at least one of the seven model block headers is a line of the text.
+bool hasModelBlock(const std::vector<std::string>& lines);
+
+// True when the last line that is not blank reads "END" (the line every model file closes with).
+bool hasEndLine(const std::vector<std::string>& lines);
+
+// "3 nodes, 2 frames, 1 material, 1 section, 2 load cases, 0 loads".
+std::string modelSummary(const Model& m);
+
 // The open command after the file dialog: reads the file, and only when the whole file was
 // read replaces the model, MODEL_TEXT and MODEL_ENCODING, refreshes the status panels and asks
 // for a full redraw. Raises (EFileError, EConvertError, EMathError) with the workspace untouched
-// otherwise. The window fits the view (ZOOM_ALL) after it returns.
-void openModelFile(Workspace& ws, const std::string& path);
+// otherwise; a text in which no model block occurs is refused with EFileError
+// ("<file>: no model data found"). The window fits the view (ZOOM_ALL) after it returns.
+// Returns a warning for the user, empty when the file was whole: a file without its closing
+// "END" line is read, but may have been cut off ("<file>: the END line is missing; the file may
+// be incomplete. Read: <modelSummary>.").
+std::string openModelFile(Workspace& ws, const std::string& path);
 
 }  // namespace kavrel

@@ -169,7 +169,9 @@ void SAVE_MODEL_DATA(Workspace& ws) { ws.MODEL_TEXT = s2kLines(ws.model); }
 
 TextEncoding saveModelFile(Workspace& ws, const std::string& path) {
     SAVE_MODEL_DATA(ws);
-    return writeTextFile(path, ws.MODEL_TEXT, ws.MODEL_ENCODING);
+    const TextEncoding written = writeTextFile(path, ws.MODEL_TEXT, ws.MODEL_ENCODING);
+    ws.model.clearModified();
+    return written;
 }
 
 }  // namespace kavrel

@@ -28,6 +28,7 @@ void SAVE_MODEL_DATA(Workspace& ws);
 // The save command after the file dialog: SAVE_MODEL_DATA, then MODEL_TEXT goes to `path`
 // (replacing the file) with CR LF after every line, in the encoding of the last model file read.
 // Raises EFileError when the file cannot be written; MODEL_TEXT then holds the whole text.
+// A model written whole counts as unchanged (Model::modified) afterwards.
 // Returns the encoding used (see encodeText: code page text that the code page cannot hold is
 // written as UTF-8).
 TextEncoding saveModelFile(Workspace& ws, const std::string& path);

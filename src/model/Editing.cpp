@@ -18,6 +18,7 @@ int appendFrame(Workspace& ws, int a, int b) {
     Model& m = ws.model;
     const int k = m.NUM_FRAME + 1;
     m.setFrameCount(k);
+    m.markModified();
     TFRAME& f = m.FRAME[k];
     f = TFRAME{};
     f.I = a;
@@ -60,6 +61,7 @@ void swapOutNode(Model& m, int a) {
                             m.NODE[a].Z);
     m.NUM_NODE = n - 1;
     m.NODE.resize(static_cast<std::size_t>(n));
+    m.markModified();
     if (!index) m.invalidateNodeIndex();
 }
 
@@ -80,6 +82,7 @@ int ADD_NEW_NODE(Workspace& ws, double x, double y, double z) {
         node.Z = z;
         node.SHOW_ITEM = FLAG_TRUE;
         if (index) index->append(k, x, y, z);
+        m.markModified();
         added = k;
     }
     showNodeCount(ws);
@@ -128,6 +131,7 @@ bool DELETE_FRAME(Workspace& ws, int ki, int kj) {
                 if (++kept != r) m.LOAD[kept] = std::move(l);
             }
             if (kept != m.NUM_LOAD) m.setLoadCount(kept);
+            m.markModified();
             showFrameCount(ws);
             return true;
         }
@@ -144,7 +148,10 @@ void DELETE_NODE_FRAME(Workspace& ws, int gi) {
         if (f.DEL) ++marked;
     }
     for (int k = 1; k <= m.NUM_LOAD; ++k)
-        if (m.LOAD[k].TY == LOAD_JOINT && m.LOAD[k].NUM == gi) zeroJointLoad(m.LOAD[k]);
+        if (m.LOAD[k].TY == LOAD_JOINT && m.LOAD[k].NUM == gi) {
+            zeroJointLoad(m.LOAD[k]);
+            m.markModified();
+        }
 
     // A frame that moves into an examined number keeps its mark and is caught by a later pass.
     int removed = 0;
@@ -201,6 +208,7 @@ bool DELETE_NODE2(Workspace& ws, int ki) {
 void MERGE_NODE(Workspace& ws, int ki, int kj) {
     Model& m = ws.model;
     if (!m.validNode(ki) || !m.validNode(kj)) return;
+    m.markModified();
     for (int f = 1; f <= m.NUM_FRAME; ++f) {
         if (m.FRAME[f].I == kj) m.FRAME[f].I = ki;
         if (m.FRAME[f].J == kj) m.FRAME[f].J = ki;

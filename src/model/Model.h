@@ -62,6 +62,15 @@ struct Model {
     std::vector<int> selectedNodes() const;
     std::vector<int> selectedFrames() const;
 
+    // --- unsaved changes -------------------------------------------------------------------
+    // Whether the model changed since it was opened, imported, created or saved. Every command
+    // that changes what a save would write calls markModified() (through the model or
+    // Workspace::markModified()); the editing primitives and the section and material tables
+    // do it themselves. BUILD_NEW_FILE, the open, the DXF import and the save clear it.
+    void markModified() { modified_ = true; }
+    void clearModified() { modified_ = false; }
+    bool modified() const { return modified_; }
+
     // --- node proximity index -------------------------------------------------------------
     // Code that changes node coordinates in place (not through the editing primitives) calls
     // this, so that the next proximity search rebuilds its index.
@@ -74,6 +83,7 @@ struct Model {
     }
 
 private:
+    bool modified_ = false;
     NodeIndex nodeIndex_;
     bool nodeIndexValid_ = false;
 };

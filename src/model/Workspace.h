@@ -33,6 +33,9 @@ struct Workspace {
     Workspace() { INITIALIZE(*this); }
     explicit Workspace(UiHooks& hooks) : ui(&hooks) { INITIALIZE(*this); }
 
+    // The model changed (see Model::markModified); for commands that work on the workspace.
+    void markModified() { model.markModified(); }
+
     // Sets up every program-wide setting and the new-model defaults (no redraw).
     static void INITIALIZE(Workspace& ws);
 };

@@ -74,12 +74,16 @@ int STORE_SECTION(Model& m, int mode, int index, const SectionInput& in) {
         m.SEC[static_cast<std::size_t>(k)].SHAPE = shape;
     }
     TSECTION& s = m.SEC[static_cast<std::size_t>(k)];
+    const std::array<double, 6> before = sectionDimensions(s);
+    const bool same = mode == EDIT_EXISTING && s.COLOR == in.COLOR && s.MAT == in.MAT && s.NAME == in.NAME;
     double* t[6] = {&s.T1, &s.T2, &s.T3, &s.T4, &s.T5, &s.T6};
     const int n = dimensionCount(s.SHAPE);
     for (int i = 0; i < n; ++i) *t[i] = in.T[static_cast<std::size_t>(i)];
     s.COLOR = in.COLOR;
     s.MAT = in.MAT;
     s.NAME = in.NAME;
+    // OK on an unchanged record leaves the model unchanged.
+    if (!same || sectionDimensions(s) != before) m.markModified();
     return k;
 }
 
@@ -90,6 +94,7 @@ bool DELETE_SECTION(Model& m, int k) {
     const int last = m.NUM_SEC;
     m.SEC[static_cast<std::size_t>(k)] = m.SEC[static_cast<std::size_t>(last)];
     m.setSectionCount(last - 1);
+    m.markModified();
     for (int f = 1; f <= m.NUM_FRAME; ++f) {
         TFRAME& fr = m.FRAME[static_cast<std::size_t>(f)];
         if (fr.SECNUM == last) fr.SECNUM = k;
@@ -100,7 +105,9 @@ bool DELETE_SECTION(Model& m, int k) {
 int ASSIGN_SECTION(Model& m, int k) {
     int n = 0;
     for (int f : m.selectedFrames()) {
-        m.FRAME[static_cast<std::size_t>(f)].SECNUM = k;
+        int& secnum = m.FRAME[static_cast<std::size_t>(f)].SECNUM;
+        if (secnum != k) m.markModified();
+        secnum = k;
         ++n;
     }
     return n;
@@ -116,6 +123,9 @@ int STORE_MATERIAL(Model& m, int mode, int index, const MaterialInput& in) {
         k = m.NUM_MAT;
     }
     TMAT& mat = m.MAT[static_cast<std::size_t>(k)];
+    if (mode != EDIT_EXISTING || mat.NAME != in.NAME || mat.E != in.E || mat.U != in.U ||
+        mat.COLOR != in.COLOR)
+        m.markModified();
     mat.NAME = in.NAME;
     mat.E = in.E;
     mat.U = in.U;
@@ -130,6 +140,7 @@ bool DELETE_MATERIAL(Model& m, int k) {
     const int last = m.NUM_MAT;
     m.MAT[static_cast<std::size_t>(k)] = m.MAT[static_cast<std::size_t>(last)];
     m.setMaterialCount(last - 1);
+    m.markModified();
     for (int s = 1; s <= m.NUM_SEC; ++s) {
         TSECTION& sec = m.SEC[static_cast<std::size_t>(s)];
         if (sec.MAT == last) sec.MAT = k;

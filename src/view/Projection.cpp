@@ -64,7 +64,7 @@ void CALC_FRAME_AXIS(Workspace& ws) {
     Model& m = ws.model;
     const ViewState& v = ws.view;
     const Projector project(v);
-    const double len = 20 * clampScale(v.VIEW_SCALE);
+    const double len = ws.display.style.LOCAL_AXIS_SIZE * clampScale(v.VIEW_SCALE);
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         TFRAME& f = m.FRAME[k];
         if (!m.validNode(f.I) || !m.validNode(f.J)) continue;

@@ -9,10 +9,6 @@ namespace kavrel {
 namespace {
 
 constexpr Color kBlack = rgb(0, 0, 0);
-constexpr Color kWhite = rgb(255, 255, 255);
-constexpr Color kYellow = rgb(255, 255, 0);
-constexpr Color kAqua = rgb(0, 255, 255);
-constexpr Color kLime = rgb(0, 255, 0);
 constexpr Color kLightGrey = rgb(240, 240, 240);
 // Frames whose section number names no section.
 constexpr Color kNoSectionColor = rgb(99, 99, 99);
@@ -21,6 +17,12 @@ void setFont(Canvas& c, int size, Color color) {
     c.font.family = "Arial";
     c.font.size = size;
     c.font.color = color;
+}
+
+// A dot of `size` pixels across centred on (x, y): (x - 4, y - 4)-(x + 4, y + 4) for 8.
+void dot(Canvas& c, int x, int y, int size) {
+    const int left = x - size / 2, top = y - size / 2;
+    c.ellipse(left, top, left + size, top + size);
 }
 
 bool frameDrawable(const Model& m, const TFRAME& f) {
@@ -32,21 +34,22 @@ void DRAW_BLANK(Workspace& ws, Canvas& c) {
     c.pen.mode = PenMode::Copy;
     c.pen.style = PenStyle::Solid;
     c.brush.style = BrushStyle::Solid;
-    c.brush.color = kBlack;
-    c.pen.color = kBlack;
+    const DisplayStyle& st = ws.display.style;
+    c.brush.color = st.BACKGROUND;
+    c.pen.color = st.BACKGROUND;
     c.rectangle(0, 0, ws.view.W, ws.view.H);
     c.brush.style = BrushStyle::Clear;
-    setFont(c, 14, kWhite);
+    setFont(c, 14, st.TEXT);
     c.textOut(8, 65, "Lumo Kavrel");
-    setFont(c, 8, kWhite);
+    setFont(c, 8, st.TEXT);
     c.textOut(8, 92, CREDIT_LINE);
-    setFont(c, 12, kWhite);
+    setFont(c, 12, st.TEXT);
     c.textOut(8, 110, ws.display.DISPLAY_MODE);
 }
 
 void DRAW_FRAME(Workspace& ws, Canvas& c) {
     const Model& m = ws.model;
-    c.pen.width = 2;
+    c.pen.width = ws.display.style.FRAME_WIDTH;
     c.pen.style = PenStyle::Solid;
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[k];
@@ -62,8 +65,8 @@ void DRAW_SEL_FRAME(Workspace& ws, Canvas& c) {
     for (int k : m.selectedFrames()) {
         const TFRAME& f = m.FRAME[k];
         if (!f.SHOW_ITEM || !frameDrawable(m, f)) continue;
-        c.pen.width = 4;
-        c.pen.color = kYellow;
+        c.pen.width = ws.display.style.FRAME_WIDTH + 2;
+        c.pen.color = ws.display.style.SELECTION;
         c.pen.style = PenStyle::Solid;
         c.line(m.NODE[f.I].DX, m.NODE[f.I].DY, m.NODE[f.J].DX, m.NODE[f.J].DY);
     }
@@ -72,7 +75,7 @@ void DRAW_SEL_FRAME(Workspace& ws, Canvas& c) {
 void DRAW_NODE_NUM(Workspace& ws, Canvas& c) {
     const Model& m = ws.model;
     c.brush.style = BrushStyle::Clear;
-    setFont(c, 10, kLime);
+    setFont(c, ws.display.style.TEXT_FONT_SIZE, ws.display.style.NODE_LABEL);
     for (int n = 1; n <= m.NUM_NODE; ++n)
         if (m.NODE[n].SHOW_ITEM) c.textOut(m.NODE[n].DX, m.NODE[n].DY, formatD(n));
 }
@@ -80,7 +83,7 @@ void DRAW_NODE_NUM(Workspace& ws, Canvas& c) {
 void DRAW_FRAME_NUM(Workspace& ws, Canvas& c) {
     const Model& m = ws.model;
     c.brush.style = BrushStyle::Clear;
-    setFont(c, 10, kYellow);
+    setFont(c, ws.display.style.TEXT_FONT_SIZE, ws.display.style.FRAME_LABEL);
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[k];
         if (!f.SHOW_ITEM || !frameDrawable(m, f)) continue;
@@ -98,10 +101,10 @@ void DRAW_FRAME_AXIS(Workspace& ws, Canvas& c) {
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[k];
         if (!f.SHOW_ITEM || !frameDrawable(m, f)) continue;
-        c.pen.color = kWhite;
+        c.pen.color = ws.display.style.LOCAL_AXIS_1;
         c.line(f.EX, f.EY, f.FX, f.FY);
         c.ellipse(f.FX - 3, f.FY - 3, f.FX + 3, f.FY + 3);
-        c.pen.color = kAqua;
+        c.pen.color = ws.display.style.LOCAL_AXIS_2;
         c.line(f.EX, f.EY, f.PX, f.PY);
         c.ellipse(f.PX - 3, f.PY - 3, f.PX + 3, f.PY + 3);
     }
@@ -114,7 +117,7 @@ void DRAW_PLOAD(Workspace& ws, Canvas& c) {
     const std::string& name = m.LOAD_CASE[lc - 1];
     c.brush.style = BrushStyle::Solid;
     c.brush.color = kLightGrey;
-    setFont(c, 10, kBlack);
+    setFont(c, ws.display.style.TEXT_FONT_SIZE, kBlack);
     for (int i = 1; i <= m.NUM_LOAD; ++i) {
         const TLOAD& l = m.LOAD[i];
         if (l.LCASE != name || l.TY != LOAD_JOINT || !m.validNode(l.NUM)) continue;
@@ -132,11 +135,12 @@ void DRAW_PLOAD(Workspace& ws, Canvas& c) {
 void DRAW_NODE(Workspace& ws, Canvas& c) {
     const Model& m = ws.model;
     c.brush.style = BrushStyle::Solid;
-    c.brush.color = kAqua;
+    c.brush.color = ws.display.style.NODE;
     c.pen.style = PenStyle::Clear;
+    const int size = ws.display.style.NODE_SIZE;
     for (int n = 1; n <= m.NUM_NODE; ++n) {
         const TNODE& node = m.NODE[n];
-        if (node.SHOW_ITEM) c.ellipse(node.DX - 4, node.DY - 4, node.DX + 4, node.DY + 4);
+        if (node.SHOW_ITEM) dot(c, node.DX, node.DY, size);
     }
     ws.ui->statusText(3, formatD(m.NUM_NODE));
 }
@@ -153,18 +157,19 @@ void DRAW_FIX(Workspace& ws, Canvas& c) {
         if (k <= 0) continue;
         if (k > 6) k = 6;   // restraint flags other than 0/1 still get a colour
         c.brush.color = ws.display.COLOR_TABLE[10 + k];
-        c.rectangle(node.DX - 6, node.DY - 6, node.DX + 6, node.DY + 6);
+        const int left = node.DX - ws.display.style.FIX_SIZE / 2, top = node.DY - ws.display.style.FIX_SIZE / 2;
+        c.rectangle(left, top, left + ws.display.style.FIX_SIZE, top + ws.display.style.FIX_SIZE);
     }
 }
 
 void DRAW_SEL_NODE(Workspace& ws, Canvas& c) {
     const Model& m = ws.model;
     c.brush.style = BrushStyle::Solid;
-    c.brush.color = kYellow;
+    c.brush.color = ws.display.style.SELECTION;
     c.pen.style = PenStyle::Clear;
     for (int n : m.selectedNodes()) {
         const TNODE& node = m.NODE[n];
-        if (node.SHOW_ITEM) c.ellipse(node.DX - 6, node.DY - 6, node.DX + 6, node.DY + 6);
+        if (node.SHOW_ITEM) dot(c, node.DX, node.DY, ws.display.style.NODE_SIZE + 4);
     }
 }
 
@@ -172,7 +177,7 @@ void DRAW_ZERO_POINT(Workspace& ws, Canvas& c) {
     const ViewState& v = ws.view;
     c.pen.width = 2;
     c.pen.style = PenStyle::Solid;
-    c.pen.color = kYellow;
+    c.pen.color = ws.display.style.GLOBAL_AXIS;
     c.brush.style = BrushStyle::Clear;
     static const char* const kLabels[] = {"", "X", "Y", "Z"};
     for (int k = 1; k <= v.NUM_AXIS_LINE; ++k) {
@@ -185,6 +190,23 @@ void DRAW_ZERO_POINT(Workspace& ws, Canvas& c) {
 
 }  // namespace
 
+DisplayStyle displayScheme(int scheme) {
+    DisplayStyle s;
+    if (scheme == 1) {
+        s.SCHEME = 1;
+        s.BACKGROUND = rgb(255, 255, 255);
+        s.TEXT = rgb(0, 0, 0);
+        s.NODE_LABEL = rgb(0, 128, 0);
+        s.FRAME_LABEL = rgb(0, 0, 160);
+        s.NODE = rgb(0, 0, 255);
+        s.SELECTION = rgb(255, 0, 0);
+        s.LOCAL_AXIS_1 = rgb(0, 0, 0);
+        s.LOCAL_AXIS_2 = rgb(0, 128, 128);
+        s.GLOBAL_AXIS = rgb(192, 96, 0);
+    }
+    return s;
+}
+
 void FORM_COLOR(DisplayState& d) {
     static constexpr Color table[17] = {
         0,
@@ -194,6 +216,15 @@ void FORM_COLOR(DisplayState& d) {
         rgb(0, 255, 0),   rgb(0, 255, 255),  rgb(102, 0, 255), rgb(255, 0, 138),
     };
     for (int k = 0; k <= 16; ++k) d.COLOR_TABLE[k] = table[k];
+}
+
+void applyDisplayStyle(Workspace& ws, const DisplayStyle& style) {
+    ws.display.style = style;
+    const double arm = style.GLOBAL_AXIS_SIZE;
+    ws.view.AXIS_POINT[2] = {arm, 0, 0, 0, 0};
+    ws.view.AXIS_POINT[3] = {0, arm, 0, 0, 0};
+    ws.view.AXIS_POINT[4] = {0, 0, arm, 0, 0};
+    requestFullRedraw(ws);
 }
 
 void DRAW_STRU(Workspace& ws, Canvas& c) {

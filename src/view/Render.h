@@ -10,6 +10,10 @@ namespace kavrel {
 // Fills COLOR_TABLE[1..16].
 void FORM_COLOR(DisplayState& d);
 
+// Puts the sizes and colours of the Display Color Setting window in force (the global axis
+// triad gets arms of style.GLOBAL_AXIS_SIZE) and redraws.
+void applyDisplayStyle(Workspace& ws, const DisplayStyle& style);
+
 // Full redraw: background and titles, frames, selected frames, node and frame labels, local
 // axes, joint load labels, nodes, supports, selected nodes, axis triad.
 void DRAW_STRU(Workspace& ws, Canvas& c);

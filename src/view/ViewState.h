@@ -33,6 +33,33 @@ struct ViewState {
     int NUM_AXIS_LINE = 0;
 };
 
+// Sizes and colours of the drawing, chosen in the Display Color Setting window. The defaults are
+// the "Black BK" scheme and the sizes the view has always been drawn with.
+struct DisplayStyle {
+    static constexpr Color colour(int r, int g, int b) {
+        return static_cast<Color>(r) | (static_cast<Color>(g) << 8) | (static_cast<Color>(b) << 16);
+    }
+    int GLOBAL_AXIS_SIZE = 500;   // arm length of the global axis triad, model units (mm)
+    int LOCAL_AXIS_SIZE = 20;     // arm length of a frame's local axes, pixels
+    int TEXT_FONT_SIZE = 10;      // node, frame and joint load labels
+    int FIX_SIZE = 12;            // side of a support square, pixels
+    int NODE_SIZE = 8;            // diameter of a node dot, pixels (a selected node: 4 more)
+    int FRAME_WIDTH = 2;          // frame line width, pixels (a selected frame: 2 more)
+    int SCHEME = 0;               // 0 "Black BK", 1 "White Bk"
+    Color BACKGROUND = colour(0, 0, 0);
+    Color TEXT = colour(255, 255, 255);         // program name, credit line, display mode
+    Color NODE_LABEL = colour(0, 255, 0);
+    Color FRAME_LABEL = colour(255, 255, 0);
+    Color NODE = colour(0, 255, 255);
+    Color SELECTION = colour(255, 255, 0);
+    Color LOCAL_AXIS_1 = colour(255, 255, 255);
+    Color LOCAL_AXIS_2 = colour(0, 255, 255);
+    Color GLOBAL_AXIS = colour(255, 255, 0);
+};
+
+// The colours of a scheme (0 "Black BK", 1 "White Bk"), with the default sizes.
+DisplayStyle displayScheme(int scheme);
+
 struct DisplayState {
     Flag SHOW_NODE = FLAG_TRUE;
     Flag SHOW_NODE_NUM = FLAG_FALSE;
@@ -50,6 +77,7 @@ struct DisplayState {
     int ANIM_STEP = 0;          // -ANIM_NSTEP..ANIM_NSTEP
     int ANIM_DIR = 1;           // +1 or -1
     bool TIMER1_ENABLED = false;   // the main window's 50 ms animation timer runs
+    DisplayStyle style;
 };
 
 }  // namespace kavrel

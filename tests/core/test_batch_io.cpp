@@ -69,3 +69,21 @@ TEST(BatchIo, FailuresAndBadUsage) {
     }
     EXPECT_FALSE(std::filesystem::exists(temp("x.s2k")));
 }
+
+TEST(BatchIo, NonModelFilesFailAndAMissingEndWarns) {
+    const std::string hosts = temp("hosts");
+    std::ofstream(hosts, std::ios::binary) << "127.0.0.1 localhost\n";
+    BatchResult r = runBatch("info \"" + hosts + "\"");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "hosts: no model data found\n");
+    EXPECT_EQ(r.out, "");
+
+    const std::string cut = temp("cut.s2k");
+    std::ofstream(cut, std::ios::binary) << "JOINT\r\n  1  X=0  Y=0  Z=0\r\n  2  X=0  Y=0  Z=1";
+    r = runBatch("info \"" + cut + "\"");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              "warning: cut.s2k: the END line is missing; the file may be incomplete. Read: 2 nodes, 0 "
+              "frames, 0 materials, 0 sections, 0 load cases, 0 loads.\n");
+    EXPECT_EQ(r.out.substr(0, 8), "nodes 2\n");
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "RecordingCanvas.h"
 #include "RecordingUi.h"
@@ -248,4 +249,83 @@ TEST(Render, FastRedrawDrawsBackgroundAndFramesOnly) {
     ASSERT_EQ(c.of(DrawCall::Line).size(), 1u);
     EXPECT_EQ(c.of(DrawCall::Line)[0].pen.width, 2);
     EXPECT_EQ(c.texts().size(), 3u);
+}
+
+// The Display Color Setting window's style: the default is what the view always drew; another
+// scheme and other sizes reach every layer they name.
+TEST(Render, DisplayStyleSizesAndSchemeReachTheLayers) {
+    Scene d;
+    d.portal();
+    d.m.NODE[1].FIX = {0, 1, 1, 1, 1, 1, 1};
+    d.m.selectFrame(1);
+    d.m.selectNode(2);
+    d.ws.display.SHOW_NODE_NUM = FLAG_TRUE;
+    d.ws.display.SHOW_FRAME_NUM = FLAG_TRUE;
+    d.ws.display.SHOW_FRAME_AXIS = FLAG_TRUE;
+    d.draw();
+    const std::vector<DrawCall> before = d.c.calls;
+    applyDisplayStyle(d.ws, displayScheme(0));   // OK on the defaults changes nothing
+    d.draw();
+    ASSERT_EQ(d.c.calls.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(d.c.calls[i].x1, before[i].x1) << i;
+        EXPECT_EQ(d.c.calls[i].x2, before[i].x2) << i;
+        EXPECT_EQ(d.c.calls[i].pen.color, before[i].pen.color) << i;
+        EXPECT_EQ(d.c.calls[i].brush.color, before[i].brush.color) << i;
+        if (before[i].kind == DrawCall::Text) {
+            EXPECT_EQ(d.c.calls[i].font.size, before[i].font.size) << i;
+        }
+    }
+
+    DisplayStyle st = displayScheme(1);
+    EXPECT_EQ(st.BACKGROUND, rgb(255, 255, 255));
+    st.GLOBAL_AXIS_SIZE = 1000;
+    st.LOCAL_AXIS_SIZE = 40;
+    st.TEXT_FONT_SIZE = 13;
+    st.FIX_SIZE = 20;
+    st.NODE_SIZE = 11;
+    st.FRAME_WIDTH = 5;
+    d.ui.fullRedraws = 0;
+    applyDisplayStyle(d.ws, st);
+    EXPECT_EQ(d.ui.fullRedraws, 1);
+    d.draw();
+    const auto has = [&](auto pred) {
+        return std::any_of(d.c.calls.begin(), d.c.calls.end(), pred);
+    };
+    EXPECT_EQ(d.c.calls.front().brush.color, rgb(255, 255, 255));
+    EXPECT_EQ(d.c.of(DrawCall::Text).front().font.color, rgb(0, 0, 0));   // titles readable on white
+    const TNODE& n1 = d.m.NODE[1];
+    const TNODE& n2 = d.m.NODE[2];
+    EXPECT_TRUE(has([&](const DrawCall& c) {
+        return c.kind == DrawCall::Line && c.pen.width == 5 && c.pen.color == d.m.SEC[1].COLOR;
+    }));
+    EXPECT_TRUE(has([&](const DrawCall& c) {
+        return c.kind == DrawCall::Line && c.pen.width == 7 && c.pen.color == st.SELECTION;
+    }));
+    EXPECT_TRUE(has([&](const DrawCall& c) {
+        return c.kind == DrawCall::Ellipse && c.brush.color == st.NODE && c.x1 == n1.DX - 5 &&
+               c.x2 == n1.DX + 6;
+    }));
+    EXPECT_TRUE(has([&](const DrawCall& c) {
+        return c.kind == DrawCall::Ellipse && c.brush.color == st.SELECTION && c.x2 - c.x1 == 15 &&
+               c.x1 == n2.DX - 7;
+    }));
+    EXPECT_TRUE(has([&](const DrawCall& c) {
+        return c.kind == DrawCall::Rect && c.x1 == n1.DX - 10 && c.x2 == n1.DX + 10;
+    }));
+    EXPECT_TRUE(has([&](const DrawCall& c) {
+        return c.kind == DrawCall::Text && c.text == "1" && c.font.size == 13 && c.font.color == st.NODE_LABEL;
+    }));
+    EXPECT_TRUE(has([&](const DrawCall& c) {
+        return c.kind == DrawCall::Text && c.font.color == st.FRAME_LABEL && c.font.size == 13;
+    }));
+    // Local axes 40 pixels long in the colours of the scheme; the triad's arms 1000 mm.
+    const TFRAME& f = d.m.FRAME[1];
+    EXPECT_NEAR(std::max(std::hypot(f.FX - f.EX, f.FY - f.EY), std::hypot(f.PX - f.EX, f.PY - f.EY)), 40, 1);
+    EXPECT_TRUE(has([&](const DrawCall& c) { return c.kind == DrawCall::Line && c.pen.color == st.LOCAL_AXIS_2; }));
+    const auto triad = std::find_if(d.c.calls.begin(), d.c.calls.end(), [&](const DrawCall& c) {
+        return c.kind == DrawCall::Line && c.pen.color == st.GLOBAL_AXIS;
+    });
+    ASSERT_NE(triad, d.c.calls.end());
+    EXPECT_EQ(triad->x2 - triad->x1, 200);   // 1000 mm at 5 mm per pixel
 }

@@ -236,7 +236,7 @@ TEST(S2kReader, LocatesBlocks) {
         {{"SYSTEM", "", "JOINT", "a", "b", "", "END"}, 3, 2},
         {{"JOINT", "a", "", "END"}, 1, 1},               // a header on the first line counts
         {{"JOINT", "a", " \t", "b"}, 1, 1},              // blanks and controls end a block
-        {{"X", "JOINT", "a"}, 0, 0},                     // no blank line after it: absent
+        {{"X", "JOINT", "a", "b"}, 2, 2},                // cut off by the end: read to the end
         {{"JOINT ", "a", ""}, 0, 0},                     // the word alone, exactly
         {{"Joint", "a", ""}, 0, 0},
         {{"JOINT", "a", "", "JOINT", "b", "", ""}, 0, 0},  // second header after the first end
@@ -494,4 +494,53 @@ TEST(S2kReader, ExamplesOpen) {
         saveModelFile(ws, out);
         EXPECT_EQ(readWhole(out), readWhole(path)) << c.file;
     }
+}
+
+// Files that are not models, or not whole: a text without any model block is refused and the
+// model stays; a block cut off by the end of the file is read to its end; a missing END line
+// gives a warning naming what was read.
+TEST(S2kReader, RefusesTextsWithoutModelDataAndWarnsOfAMissingEnd) {
+    RecordingUi ui;
+    Workspace ws(ui);
+    const std::string good = tempPath("good.s2k");
+    writeBytes(good, joinCrLf(s2kText()));
+    EXPECT_EQ(openModelFile(ws, good), "");
+    const std::vector<std::string> before = s2kLines(ws.model);
+    const std::vector<std::string> textBefore = ws.MODEL_TEXT;
+
+    for (const std::string& bytes : {std::string("127.0.0.1 localhost\n::1 localhost\n"),
+                                    std::string(), std::string("SYSTEM\r\n  DOF=UX\r\n\r\nEND\r\n"),
+                                    std::string("joint\n  1  X=0  Y=0  Z=0\n\n")}) {
+        SCOPED_TRACE(bytes);
+        const std::string path = tempPath("hosts");
+        writeBytes(path, bytes);
+        ui.fullRedraws = 0;
+        try {
+            openModelFile(ws, path);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(std::string(e.what()), "hosts: no model data found");
+        }
+        EXPECT_EQ(s2kLines(ws.model), before);
+        EXPECT_EQ(ws.MODEL_TEXT, textBefore);
+        EXPECT_EQ(ui.fullRedraws, 0);
+    }
+
+    // Cut off inside the FRAME block: no blank line, no END. Every frame line is read.
+    std::vector<std::string> cut = s2kText();
+    while (cut.back() != "  2  J=2,3  SEC=B200X500  NSEG=2  ANG=0.00") cut.pop_back();
+    const std::string path = tempPath("cut.s2k");
+    writeBytes(path, joinCrLf(cut));
+    EXPECT_EQ(openModelFile(ws, path),
+              "cut.s2k: the END line is missing; the file may be incomplete. Read: 5 nodes, 2 frames, "
+              "1 material, 1 section, 0 load cases, 0 loads.");
+    EXPECT_EQ(ws.model.NUM_FRAME, 2);
+    EXPECT_EQ(ws.model.FRAME[2].J, 3);
+
+    // A whole file with blank lines or blanks after END is whole.
+    std::vector<std::string> trailing = s2kText();
+    trailing.insert(trailing.end(), {"", "  "});
+    trailing[trailing.size() - 3] = " END ";
+    writeBytes(path, joinCrLf(trailing));
+    EXPECT_EQ(openModelFile(ws, path), "");
 }

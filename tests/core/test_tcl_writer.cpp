@@ -452,6 +452,32 @@ TEST(TclBatch, WritesTheScriptToStandardOutputOrAFile) {
     EXPECT_EQ(toFile.code, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
     EXPECT_EQ(readWhole(file), expected);
+
+    // --case chooses the load case; a number the model does not have is bad usage.
+    ws.ANA_CASE = 2;
+    const std::string live = tclFileBytes(GENOPENSEES(ws));
+    EXPECT_NE(live, expected);
+    EXPECT_NE(live.find("pattern Plain 2 Linear {"), std::string::npos);
+    const BatchResult second = runBatch("tcl --case 2 \"" + model + "\"");
+    EXPECT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(second.out, live);
+    EXPECT_EQ(runBatch("tcl --case 1 \"" + model + "\"").out, expected);
+    const struct {
+        const char* number;
+        const char* message;
+    } refused[] = {
+        {"3", "load case 3 is not in the model (it has 2 load cases)"},
+        {"0", "load case 0 is not in the model"},
+        {"-1", "load case -1 is not in the model"},
+        {"x", "--case needs a load case number, not 'x'"},
+        {"2x", "--case needs a load case number, not '2x'"},
+    };
+    for (const auto& c : refused) {
+        const BatchResult r = runBatch(std::string("tcl --case ") + c.number + " \"" + model + "\"");
+        EXPECT_EQ(r.code, 2) << c.number;
+        EXPECT_EQ(r.out, "") << c.number;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.number << ": " << r.err;
+    }
 }
 
 TEST(TclBatch, UsageAndReadErrors) {

@@ -6,14 +6,18 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 #include <cmath>
 
 #include "app/Application.h"
+#include "app/Artwork.h"
 #include "app/CommandTable.h"
+#include "app/Icons.h"
 #include "app/MainWindow.h"
 #include "app/ModelView.h"
 #include "model/Editing.h"
@@ -115,6 +119,7 @@ private slots:
         TForm1 form;
         Workspace& ws = form.workspace();
         ADD_NEW_NODE(ws, 0, 0, 0);
+        ws.model.clearModified();   // saved: no unsaved changes, the command's own question
         answerNextMessageBox(QMessageBox::No);
         form.findChild<QToolButton*>("ToolButton38")->click();
         QCOMPARE(ws.model.NUM_NODE, 1);
@@ -135,7 +140,8 @@ private slots:
             if (b->objectName().startsWith("ToolButton") && !skip.contains(b->objectName()))
                 b->click();
         for (auto* a : form.findChildren<QAction*>())
-            if (!a->objectName().isEmpty() && !skip.contains(a->objectName()) && a->menu() == nullptr)
+            if (!a->objectName().isEmpty() && !skip.contains(a->objectName()) && a->menu() == nullptr &&
+                !a->objectName().startsWith("RecentFile"))   // file commands, tested on their own
                 a->trigger();
         QVERIFY(form.isVisible());
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
@@ -219,6 +225,38 @@ private slots:
         QCOMPARE(shown, QString("'1.2.3' is not a valid floating point value"));
     }
 
+    // The pictures come from the SVG resources: every image a command names exists, is drawn
+    // at 20 x 20 and 40 x 40, and the splash and logo have their sizes.
+    void picturesFromResources() {
+        QList<int> images;
+        for (const MenuItemDef& d : menuItems())
+            if (d.image >= 0) images << d.image;
+        for (const ToolButtonDef& d : toolButtons())
+            if (QString(d.name) != "-") images << d.image;
+        images << DRAW_MENU_IMAGE;
+        for (int image : images) {
+            QVERIFY2(hasCommandPicture(image), qPrintable(QString::number(image)));
+            const QImage small = commandPixmap(image).toImage();
+            QCOMPARE(small.size(), QSize(20, 20));
+            int opaque = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x) opaque += qAlpha(small.pixel(x, y)) > 128;
+            QVERIFY2(opaque > 20, qPrintable(QString::number(image)));
+            QCOMPARE(commandIcon(image).availableSizes(), QList<QSize>({QSize(20, 20), QSize(40, 40)}));
+        }
+        QVERIFY(!hasCommandPicture(1));
+        QVERIFY(commandIcon(1).isNull());
+        // Image 52 has its own 40 x 40 drawing (with the axis numbers), not the 20 x 20 one scaled.
+        const QImage own = commandIcon(52).pixmap(QSize(40, 40)).toImage();
+        const QImage scaled = svgPixmap(":/kavrel/icons/52-frame-local-axes.svg", QSize(40, 40)).toImage();
+        QVERIFY(own != scaled);
+        QCOMPARE(splashPicture().size(), QSize(665, 274));
+        QCOMPARE(aboutLogo().size(), QSize(113, 113));
+        // The splash is the dark blue picture, not an empty one.
+        const QImage splash = splashPicture().toImage();
+        QVERIFY(qBlue(splash.pixel(5, 5)) > qRed(splash.pixel(5, 5)));
+    }
+
     void aboutAndHelp() {
         TForm1 form;
         form.findChild<QAction*>("About1")->trigger();
@@ -241,6 +279,17 @@ private slots:
         form.findChild<QAction*>("Manuel1")->trigger();
         QVERIFY(opened.isLocalFile());
         QVERIFY(QFileInfo::exists(opened.toLocalFile()));
+        QVERIFY(!form.form("HelpWindow")->isVisible());
+
+        // No browser: the guide opens in the program's own window.
+        form.openUrl = [](const QUrl&) { return false; };
+        form.findChild<QAction*>("Manuel1")->trigger();
+        QWidget* help = form.form("HelpWindow");
+        QVERIFY(help->isVisible());
+        auto* browser = help->findChild<QTextBrowser*>("HelpBrowser");
+        QCOMPARE(browser->source(), opened);
+        QCOMPARE(browser->documentTitle(), QString("KAVREL User Guide"));
+        QVERIFY(browser->toPlainText().contains("KAVREL"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "app/Application.h"
@@ -64,6 +65,7 @@ private slots:
         TForm1 form;
         Workspace& ws = form.workspace();
         ADD_NEW_NODE(ws, 0, 0, 0);
+        ws.model.clearModified();   // saved: the open asks nothing
         QTemporaryDir dir;
         const QString bad = dir.filePath("bad.s2k");
         QFile f(bad);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "app/Application.h"

@@ -1,11 +1,12 @@
-// The OpenSees Tcl window: opened from the main window, Generate fills the memo, Save writes
-// the memo's lines, edits included, with CR LF.
-#include <QStandardPaths>
+// The OpenSees Tcl window: opened from the main window, Generate fills the memo for the chosen
+// load case, Save writes the memo's lines, edits included, with CR LF (".tcl" added).
+#include <QComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "app/Application.h"
@@ -42,11 +43,11 @@ private slots:
 
         memo->appendPlainText("# checked by hand");
         QTemporaryDir dir;
-        const QString path = dir.filePath("frame");   // no extension is added
+        const QString path = dir.filePath("frame.tcl");
         bool asked = false;
         w->askSaveFileName = [&] {
             asked = true;
-            return path;
+            return dir.filePath("frame");   // the extension is added
         };
         w->findChild<QPushButton*>("Button2")->click();
         QVERIFY(asked);
@@ -65,6 +66,40 @@ private slots:
         QVERIFY(!QFile::exists(path));
         w->findChild<QPushButton*>("Button1")->click();
         QVERIFY(!w->isVisible());
+    }
+
+    void loadCaseChoice() {
+        TForm1 form;
+        Workspace& ws = form.workspace();
+        ADD_NEW_NODE(ws, 0, 0, 0);
+        ADD_NEW_NODE(ws, 0, 0, 3000);
+        ADD_NEW_FRAME(ws, 1, 2);
+        form.findChild<QAction*>("ExportOpensees1")->trigger();
+        auto* w = qobject_cast<TForm6*>(form.form("Form6"));
+        auto* cases = w->findChild<QComboBox*>("ComboBox1");
+        QVERIFY(cases);
+        QCOMPARE(cases->count(), 2);
+        QCOMPARE(cases->itemText(0), QString("DEAD"));
+        QCOMPARE(cases->itemText(1), QString("LIVE"));
+        QCOMPARE(cases->currentIndex(), 0);   // the first case: the default script
+
+        auto* memo = w->findChild<QPlainTextEdit*>("Memo1");
+        w->findChild<QPushButton*>("Button3")->click();
+        QVERIFY(memo->toPlainText().contains("pattern Plain 1 Linear {"));
+
+        QTest::keyClick(cases, Qt::Key_Down);   // the user picks LIVE
+        QCOMPARE(cases->currentIndex(), 1);
+        QCOMPARE(ws.ANA_CASE, 2);
+        w->findChild<QPushButton*>("Button3")->click();
+        QVERIFY(memo->toPlainText().contains("pattern Plain 2 Linear {"));
+        QVERIFY(!memo->toPlainText().contains("pattern Plain 1 Linear {"));
+
+        // A model with one case: the list follows it and the first case is chosen again.
+        w->close();
+        ws.model.NUM_CASE = 1;
+        form.findChild<QAction*>("ExportOpensees1")->trigger();
+        QCOMPARE(cases->count(), 1);
+        QCOMPARE(ws.ANA_CASE, 1);
     }
 };
 

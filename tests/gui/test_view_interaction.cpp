@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "app/Application.h"
@@ -164,20 +165,6 @@ private slots:
         const QPoint q = (w.at(1) * 3 + w.at(2)) / 4;
         QVERIFY(img.pixelColor(q) != QColor(0, 255, 0));
         QCOMPARE(img.pixelColor(q + QPoint(0, 4)), QColor(Qt::black));
-    }
-
-    void displayColorWindowChangesNothing() {
-        Window w;
-        w.form.findChild<QAction*>("AnalysisCase1")->trigger();
-        QWidget* f35 = w.form.form("Form35");
-        QVERIFY(f35->isVisible());
-        QCOMPARE(f35->windowTitle(), QString("Display Color Setting"));
-        QCOMPARE(f35->findChild<QLineEdit*>("Edit1")->text(), QString("20"));
-        QCOMPARE(f35->findChild<QComboBox*>("ComboBox1")->currentText(), QString("Black BK"));
-        f35->findChild<QLineEdit*>("Edit6")->setText("99");
-        f35->findChild<QPushButton*>("Button1")->click();
-        QVERIFY(f35->isVisible());
-        f35->hide();
     }
 
     void informationWindowsCells() {

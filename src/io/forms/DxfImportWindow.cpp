@@ -36,6 +36,7 @@ void TForm29::showLog() {
 }
 
 void TForm29::Button1Click() {
+    if (!maySaveChanges()) return;
     const QString name = askOpenFileName();
     if (!name.isEmpty()) {
         DxfImport result;

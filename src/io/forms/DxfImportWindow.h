@@ -18,6 +18,8 @@ public:
 
     // Asks for the drawing to import; an empty name cancels. Replaceable for tests.
     std::function<QString()> askOpenFileName;
+    // Asked before an import replaces the model; false (the user cancelled) stops the import.
+    std::function<bool()> maySaveChanges = [] { return true; };
 
     void Button1Click();   // Import
 

@@ -1,12 +1,14 @@
 // OpenSees Tcl window; see TclWindow.h.
 #include "opensees/forms/TclWindow.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "io/FileNames.h"
 #include "opensees/TclWriter.h"
 
 namespace kavrel {
@@ -16,8 +18,13 @@ TForm6::TForm6(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws
     setWindowTitle("OpenSEES Tcl File");
     resize(669, 495);
     askSaveFileName = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), "OpenSEES tcl(*.tcl)", nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        QFileDialog dialog(this);
+        dialog.setObjectName("SaveDialog1");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters({"OpenSEES tcl(*.tcl)", "All files (*)"});
+        // The dialog adds the extension before it asks whether to replace an existing file.
+        dialog.setDefaultSuffix("tcl");
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
 
     auto* label = new QLabel("OpenSEES tcl File", this);
@@ -45,12 +52,42 @@ TForm6::TForm6(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws
         button->setObjectName(b.name);
         button->setGeometry(b.x, 454, 85, 28);
     }
+    // The load case the script applies; the first one unless the user picks another.
+    auto* caseLabel = new QLabel("Load Case", this);
+    caseLabel->setObjectName("Label2");
+    caseLabel->setGeometry(12, 458, 70, 20);
+    cases_ = new QComboBox(this);
+    cases_->setObjectName("ComboBox1");
+    cases_->setGeometry(86, 456, 180, 24);
+    connect(cases_, &QComboBox::activated, this, [this](int index) { ws_.ANA_CASE = index + 1; });
+
     connect(findChild<QPushButton*>("Button3"), &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(findChild<QPushButton*>("Button2"), &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(findChild<QPushButton*>("Button1"), &QPushButton::clicked, this, &QWidget::close);
 }
 
+void TForm6::showEvent(QShowEvent* e) {
+    refreshCases();
+    QWidget::showEvent(e);
+}
+
+void TForm6::refreshCases() {
+    const Model& m = ws_.model;
+    QStringList names;
+    for (int k = 1; k <= m.NUM_CASE; ++k)
+        names << QString::fromStdString(m.LOAD_CASE[static_cast<std::size_t>(k - 1)]);
+    QStringList shown;
+    for (int i = 0; i < cases_->count(); ++i) shown << cases_->itemText(i);
+    if (shown != names) {
+        cases_->clear();
+        cases_->addItems(names);
+    }
+    if (ws_.ANA_CASE < 1 || ws_.ANA_CASE > m.NUM_CASE) ws_.ANA_CASE = 1;
+    cases_->setCurrentIndex(ws_.ANA_CASE - 1);
+}
+
 void TForm6::Button3Click() {
+    refreshCases();
     TCL_TEXT = GENOPENSEES(ws_);
     QStringList lines;
     lines.reserve(static_cast<int>(TCL_TEXT.size()));
@@ -59,8 +96,9 @@ void TForm6::Button3Click() {
 }
 
 void TForm6::Button2Click() {
-    const QString name = askSaveFileName();
-    if (name.isEmpty()) return;
+    const QString typed = askSaveFileName();
+    if (typed.isEmpty()) return;
+    const QString name = QString::fromStdString(withDefaultExtension(typed.toStdString(), ".tcl"));
     std::vector<std::string> lines;
     for (const QString& l : memo_->toPlainText().split('\n')) lines.push_back(l.toStdString());
     writeTclFile(name.toStdString(), lines);

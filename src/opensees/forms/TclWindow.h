@@ -1,5 +1,6 @@
-// OpenSees Tcl window (TForm6): generates the script into an editable memo and saves the memo's
-// lines to a file the user names.
+// OpenSees Tcl window (TForm6): generates the script of the chosen load case into an editable
+// memo and saves the memo's lines to a file the user names (".tcl" added to a name without
+// extension).
 #pragma once
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 
 #include "model/Workspace.h"
 
+class QComboBox;
 class QPlainTextEdit;
 
 namespace kavrel {
@@ -24,9 +26,16 @@ public:
     void Button3Click();   // Generate
     void Button2Click();   // Save
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     Workspace& ws_;
+    // Fills the load case list from the model; the chosen case stays when it still exists,
+    // otherwise the first is chosen (ANA_CASE follows the list).
+    void refreshCases();
     QPlainTextEdit* memo_;
+    QComboBox* cases_;
     std::vector<std::string> TCL_TEXT;
 };
 
