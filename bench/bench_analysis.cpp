@@ -138,6 +138,7 @@ int runOne(int nx, int ny, int levels, bool mixed, std::uint64_t seed, SolverKin
         std::printf("  failed after \"%s\" (%.1f s): %s\n", marks.empty() ? "" : marks.back().second.c_str(),
                     seconds(start, Clock::now()), e.what());
         std::filesystem::remove_all(folder);
+        std::fflush(stdout);   // the child ends with _Exit, which flushes nothing
         return 1;
     }
     const auto end = Clock::now();

@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-#include "analysis/ResultFiles.h"
 #include "analysis/AnalysisRun.h"
+#include "analysis/FrameLoads.h"
+#include "analysis/ResultFiles.h"
 #include "io/NumberFormat.h"
 #include "model/Errors.h"
 
@@ -129,19 +130,7 @@ bool distributedLoadResultant(const Model& m, const TLOAD& l, std::array<double,
     const TFRAME& f = m.FRAME[l.NUM];
     if (!m.validNode(f.I) || !m.validNode(f.J)) return false;
     const Vec a = position(m.NODE[f.I]), b = position(m.NODE[f.J]);
-    const Vec d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    Vec dir;
-    if (l.DIR == 1 && len > 0)
-        dir = {d[0] / len, d[1] / len, d[2] / len};
-    else if (l.DIR == 2)
-        dir = {f.TX, f.TY, f.TZ};
-    else if (l.DIR == 3)
-        dir = {f.GX, f.GY, f.GZ};
-    else
-        return false;
-    const double total = l.F1 * len;
-    force = {total * dir[0], total * dir[1], total * dir[2]};
+    force = frameLoadTotalForce(m, l);   // the direction the analysis and the export give it
     point = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
     return true;
 }
