@@ -11,7 +11,7 @@
 #include "analysis/AnalysisRun.h"
 #include "batch/BatchCommand.h"
 #include "io/S2kReader.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel::batch {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 class QPlainTextEdit;
 
