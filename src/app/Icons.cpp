@@ -720,6 +720,15 @@ void drawImportDxf(QPainter& p) {
     arrow(p, {0.8, 6}, {12, 6}, kGreen, 2.1, 4.8, 3.3);
 }
 
+// Undo: a hooked arrow turning back to the left; redo: the same turning forward.
+void drawUndoRedo(QPainter& p, bool forward) {
+    const QPointF c(10, 12);
+    if (forward)
+        arcArrow(p, c, 6.8, 6.0, 180, -190, kDarkBlue, 2.2, 5.0, 3.4);
+    else
+        arcArrow(p, c, 6.8, 6.0, 0, 190, kDarkBlue, 2.2, 5.0, 3.4);
+}
+
 bool draw(QPainter& p, int index) {
     switch (index) {
         case 0: drawSave(p); return true;
@@ -759,6 +768,8 @@ bool draw(QPainter& p, int index) {
         case 57: drawAddFrame(p); return true;
         case 58: drawAddPoint(p); return true;
         case 59: drawImportDxf(p); return true;
+        case 60: drawUndoRedo(p, false); return true;
+        case 61: drawUndoRedo(p, true); return true;
         default: return false;
     }
 }
@@ -785,6 +796,7 @@ bool hasCommandPicture(int imageIndex) {
         case 19: case 25: case 28: case 30: case 34: case 35: case 36: case 37: case 38:
         case 39: case 40: case 42: case 43: case 44: case 46: case 48: case 49: case 50:
         case 51: case 52: case 53: case 54: case 55: case 56: case 57: case 58: case 59:
+        case 60: case 61:
             return true;
         default:
             return false;

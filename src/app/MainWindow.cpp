@@ -18,6 +18,7 @@
 #include "app/HelpPage.h"
 #include "app/Icons.h"
 #include "app/ModelView.h"
+#include "app/UndoActions.h"
 #include "analysis/forms/AnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
 #include "commands/forms/LoadCaseWindow.h"
@@ -45,6 +46,7 @@
 #include "view/forms/InfoWindows.h"
 #include "view/forms/ViewOptionWindow.h"
 #include "view/Projection.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -122,6 +124,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form32", new TForm32(ws_, this));
 
     buildSolverChoice();
+    installUndoActions(*this);
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // INITIALIZE ran in the workspace; its first redraw writes panels 3 and 5.
@@ -217,26 +220,37 @@ void TForm1::buildCommands() {
     c["NewModel"] = [this] {
         if (!confirm("Are You Sure to clear model ??")) return;
         BUILD_NEW_FILE(ws_.model);
+        clearHistory(ws_);
         requestFullRedraw(ws_);
     };
     c["OpenFile"] = [this] {
         const QString name = askOpenFileName();
         if (name.isEmpty()) return;
         openModelFile(ws_, name.toStdString());
+        clearHistory(ws_);
         ZOOM_ALL(ws_);
     };
     c["SaveFile"] = [this] {
         const QString name = askSaveFileName();
         if (name.isEmpty()) return;
         saveModelFile(ws_, name.toStdString());
+        ws_.history.markSaved();
     };
     c["Exit"] = [this] { close(); };
     c["SolverCholesky"] = [this] { chooseSolver(SolverKind::Cholesky); };
     c["SolverSparSolv"] = [this] { chooseSolver(SolverKind::SparSolv); };
     c["About"] = [this] { showForm("Form33"); };
     c["Help"] = [this] { openUrl(helpPageUrl()); };
-    c["AutoClearPoints"] = [this] { AUTO_CLEAR_POINTS(ws_); };
-    c["AddFrameSelectedTwoPoints"] = [this] { ADD_FRAME_SELECTED_TWO_POINTS(ws_); };
+    c["AutoClearPoints"] = [this] {
+        UndoStep step(ws_, "Auto Clear Points");
+        AUTO_CLEAR_POINTS(ws_);
+    };
+    c["AddFrameSelectedTwoPoints"] = [this] {
+        UndoStep step(ws_, "Add Frame");
+        ADD_FRAME_SELECTED_TWO_POINTS(ws_);
+    };
+    c["Undo"] = [this] { UNDO(ws_); };
+    c["Redo"] = [this] { REDO(ws_); };
     c["XYView"] = [this] { XY_VIEW(ws_); };
     c["XZView"] = [this] { XZ_VIEW(ws_); };
     c["YZView"] = [this] { YZ_VIEW(ws_); };

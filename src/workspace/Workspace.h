@@ -9,6 +9,7 @@
 #include "model/Model.h"
 #include "model/UiHooks.h"
 #include "view/ViewState.h"
+#include "workspace/History.h"
 
 namespace kavrel {
 
@@ -26,6 +27,7 @@ struct Workspace {
     int BOX_X1 = 0, BOX_Y1 = 0, BOX_X2 = 0, BOX_Y2 = 0;
     int ADD_NODE_I = 0, ADD_NODE_J = 0;
     UiHooks* ui = &silentUi();
+    History history;                       // undo and redo of model changes
 
     // Start-up state: view scale, colour table, display flags, triad and the new model.
     Workspace() { INITIALIZE(*this); }

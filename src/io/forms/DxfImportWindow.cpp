@@ -7,6 +7,7 @@
 
 #include "app/LogMemo.h"
 #include "view/Projection.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -51,6 +52,7 @@ void TForm29::Button1Click() {
             throw;
         }
         last_ = std::move(result);
+        clearHistory(ws_);
         showLog();
     }
     requestFullRedraw(ws_);

@@ -1,0 +1,175 @@
+// Edit > Undo / Redo and their tool buttons in the real main window: enabled only with a step
+// to apply, texts naming the command, short-cuts, and the windows' commands as steps.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/ModelView.h"
+#include "model/Editing.h"
+
+using namespace kavrel;
+
+namespace {
+
+struct Window {
+    TForm1 form;
+    Workspace& ws = form.workspace();
+    Model& m = ws.model;
+
+    Window() {
+        form.show();
+        form.activateWindow();
+    }
+    QAction* action(const char* name) const { return form.findChild<QAction*>(name); }
+    QToolButton* tool(const char* name) const { return form.findChild<QToolButton*>(name); }
+    void press(const char* window, const char* control) {
+        form.form(window)->findChild<QAbstractButton*>(control)->click();
+    }
+    void edit(const char* window, const char* control, const QString& text) {
+        form.form(window)->findChild<QLineEdit*>(control)->setText(text);
+    }
+    // Texts and enabled state of both items and both buttons.
+    void expect(const QString& undo, const QString& redo) const {
+        for (auto [item, button, verb, text] :
+             {std::tuple{"Undo1", "ToolButtonUndo", "Undo", undo},
+              std::tuple{"Redo1", "ToolButtonRedo", "Redo", redo}}) {
+            const QString label = text.isEmpty() ? QString(verb) : QString(verb) + " " + text;
+            QCOMPARE(action(item)->text(), "&" + label);
+            QCOMPARE(action(item)->isEnabled(), !text.isEmpty());
+            QCOMPARE(tool(button)->toolTip(), label);
+            QCOMPARE(tool(button)->isEnabled(), !text.isEmpty());
+        }
+    }
+};
+
+}  // namespace
+
+class TestUndoActions : public QObject {
+    Q_OBJECT
+private slots:
+    void itemsButtonsAndShortcuts() {
+        Window w;
+        w.expect("", "");
+        QCOMPARE(w.action("Undo1")->shortcut(), QKeySequence("Ctrl+Z"));
+        QCOMPARE(w.action("Redo1")->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+        QVERIFY(!w.tool("ToolButtonUndo")->icon().isNull());
+        QVERIFY(!w.tool("ToolButtonRedo")->icon().isNull());
+        // The items sit at the top of the Edit menu.
+        const QList<QAction*> edit = w.form.findChild<QMenu*>("EditMenu")->actions();
+        QCOMPARE(edit.value(0), w.action("Undo1"));
+        QCOMPARE(edit.value(1), w.action("Redo1"));
+    }
+
+    void moveWindowUndoneAndRedone() {
+        Window w;
+        for (int k = 0; k < 3; ++k) ADD_NEW_NODE(w.ws, 1000.0 * k, 0, 0);
+        ADD_NEW_FRAME(w.ws, 1, 2);
+        w.expect("", "");   // building the fixture through the primitives made no step
+        w.m.selectNode(2);
+        w.m.selectNode(3);
+        w.action("Move1")->trigger();
+        QVERIFY(w.form.form("Form25")->isVisible());
+        w.edit("Form25", "Edit1", "500");
+        w.press("Form25", "Button1");
+        QCOMPARE(w.m.NODE[3].X, 2500.0);
+        w.expect("Move", "");
+
+        w.action("Undo1")->trigger();
+        QCOMPARE(w.m.NODE[2].X, 1000.0);
+        QCOMPARE(w.m.NODE[3].X, 2000.0);
+        QCOMPARE(w.m.NUM_SEL_NODE, 2);   // the selection the Move was given
+        w.expect("", "Move");
+        w.tool("ToolButtonRedo")->click();
+        QCOMPARE(w.m.NODE[3].X, 2500.0);
+        w.expect("Move", "");
+
+        // The short-cuts.
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.m.NODE[3].X, 2000.0);
+        QTest::keyClick(&w.form, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w.m.NODE[3].X, 2500.0);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w.form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.m.NODE[3].X, 2500.0);
+        for (QWidget* t : QApplication::topLevelWidgets()) t->hide();
+    }
+
+    void deleteKeyThenNewModelClears() {
+        Window w;
+        for (int k = 0; k < 3; ++k) ADD_NEW_NODE(w.ws, 1000.0 * k, 0, 0);
+        ADD_NEW_FRAME(w.ws, 1, 2);
+        ADD_NEW_FRAME(w.ws, 2, 3);
+        w.m.selectFrame(1);
+        QTest::keyClick(w.form.modelView(), Qt::Key_Delete);
+        QCOMPARE(w.m.NUM_FRAME, 1);
+        w.expect("Delete", "");
+        QCOMPARE(w.form.statusPanelText(5), QString("1"));
+        w.tool("ToolButtonUndo")->click();
+        QCOMPARE(w.m.NUM_FRAME, 2);
+        QCOMPARE(w.form.statusPanelText(5), QString("2"));
+        w.expect("", "Delete");
+
+        // Saving keeps the history and marks the saved point.
+        QTemporaryDir dir;
+        w.form.askSaveFileName = [&dir] { return dir.filePath("undo.s2k"); };
+        w.tool("ToolButtonRedo")->click();
+        w.action("SaveFile1")->trigger();
+        QVERIFY(w.ws.history.isAtSavedPoint());
+        w.expect("Delete", "");
+        w.action("Undo1")->trigger();
+        QVERIFY(!w.ws.history.isAtSavedPoint());
+
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        w.action("NewModel1")->trigger();
+        QCOMPARE(w.m.NUM_NODE, 0);
+        w.expect("", "");
+        QVERIFY(w.ws.history.isAtSavedPoint());
+    }
+
+    void analysisRunIsNoStep() {
+        Window w;
+        for (int k = 0; k < 2; ++k) ADD_NEW_NODE(w.ws, 0, 0, 3000.0 * k);
+        ADD_NEW_FRAME(w.ws, 1, 2);
+        ADD_NEW_NODE(w.ws, 5000, 0, 0);   // free: the run restrains it
+        w.m.NODE[1].FIX = {0, 1, 1, 1, 1, 1, 1};
+        w.m.selectNode(2);
+        w.action("AssignJointLoad1")->trigger();
+        w.edit("Form17", "Edit1", "1000");
+        w.press("Form17", "Button1");
+        w.expect("Joint Load", "");
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        w.action("RunAnalysis1")->trigger();
+        w.form.form("Form14")->findChild<QPushButton*>("Button2")->click();
+        QCOMPARE(w.m.NODE[3].FIX[1], 1);
+        w.expect("Joint Load", "");
+        w.action("Undo1")->trigger();
+        QCOMPARE(w.m.NUM_LOAD, 0);
+        QCOMPARE(w.m.NODE[3].FIX[1], 1);
+        w.expect("", "Joint Load");
+        for (QWidget* t : QApplication::topLevelWidgets()) t->hide();
+    }
+};
+
+int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
+    kavrel::Application app(argc, argv);
+    TestUndoActions test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_undo_actions.moc"
