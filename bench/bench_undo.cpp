@@ -111,12 +111,23 @@ int main() {
     };
 
     std::printf("model: 20,000 nodes, 50,000 frames\n\n");
-    std::printf("%-46s %10s %10s %10s %10s\n", "step", "record ms", "step MB", "undo ms",
-                "redo ms");
+    std::printf("%-46s %10s %10s %10s %10s %10s\n", "step", "command ms", "+ step ms",
+                "step MB", "undo ms", "redo ms");
     for (const Command& c : commands) {
+        double alone = 0;
+        {
+            Workspace bare;
+            bigModel(bare);
+            c.select(bare.model);
+            const auto a0 = Clock::now();
+            c.run(bare);
+            alone = ms(a0, Clock::now());
+        }
         Workspace ws;
         bigModel(ws);
         c.select(ws.model);
+        // As after the program's first command: the copy's storage exists.
+        ws.history.giveBack(ws.history.takeSnapshot(ws.model));
         const auto t0 = Clock::now();
         {
             UndoStep step(ws, c.what);
@@ -129,8 +140,8 @@ int main() {
         const auto u1 = Clock::now();
         REDO(ws);
         const auto u2 = Clock::now();
-        std::printf("%-46s %10.1f %10.2f %10.2f %10.2f\n", c.what, ms(t0, t1), bytes / 1e6,
-                    ms(u0, u1), ms(u1, u2));
+        std::printf("%-46s %10.1f %10.1f %10.2f %10.2f %10.2f\n", c.what, alone,
+                    ms(t0, t1) - alone, bytes / 1e6, ms(u0, u1), ms(u1, u2));
     }
 
     // 100 steps in a row: moves of 10,000 nodes and angles of 10,000 frames by turns, the
@@ -159,6 +170,20 @@ int main() {
                     static_cast<double>(ws.history.bytes()) / 1e6, after - before);
         std::printf("  recorded in %.0f ms (commands included), undone in %.0f ms, redone in "
                     "%.0f ms\n", ms(t0, t1), ms(u0, u1), ms(u1, u2));
+    }
+    // The two parts of recording on an unchanged model: the copy and the comparison.
+    {
+        Workspace ws;
+        bigModel(ws);
+        ModelSnapshot warm = ws.history.takeSnapshot(ws.model);   // storage allocated once
+        ws.history.giveBack(std::move(warm));
+        const auto t0 = Clock::now();
+        ModelSnapshot s = ws.history.takeSnapshot(ws.model);
+        const auto t1 = Clock::now();
+        const auto change = ModelChange::between(s, ws.model);
+        const auto t2 = Clock::now();
+        std::printf("\nrecording on the whole model: copy %.1f ms, comparison %.1f ms (%s)\n",
+                    ms(t0, t1), ms(t1, t2), change ? "changed" : "no change");
     }
     // For scale: a whole copy of the tables, what a snapshot per step would cost.
     {

@@ -113,11 +113,21 @@ bool sameModelData(const Model& a, const Model& b) {
            selectionOf(a.SEL_FRAME, a.NUM_SEL_FRAME) == selectionOf(b.SEL_FRAME, b.NUM_SEL_FRAME);
 }
 
-ModelSnapshot::ModelSnapshot(const Model& m)
-    : NODE(m.NODE), FRAME(m.FRAME), SEC(m.SEC), MAT(m.MAT), LOAD(m.LOAD),
-      NUM_NODE(m.NUM_NODE), NUM_FRAME(m.NUM_FRAME), NUM_SEC(m.NUM_SEC), NUM_MAT(m.NUM_MAT),
-      NUM_LOAD(m.NUM_LOAD), cases(casesOf(m)), selNodes(selectionOf(m.SEL_NODE, m.NUM_SEL_NODE)),
-      selFrames(selectionOf(m.SEL_FRAME, m.NUM_SEL_FRAME)) {}
+void ModelSnapshot::assign(const Model& m) {
+    NODE = m.NODE;
+    FRAME = m.FRAME;
+    SEC = m.SEC;
+    MAT = m.MAT;
+    LOAD = m.LOAD;
+    NUM_NODE = m.NUM_NODE;
+    NUM_FRAME = m.NUM_FRAME;
+    NUM_SEC = m.NUM_SEC;
+    NUM_MAT = m.NUM_MAT;
+    NUM_LOAD = m.NUM_LOAD;
+    cases = casesOf(m);
+    selNodes = selectionOf(m.SEL_NODE, m.NUM_SEL_NODE);
+    selFrames = selectionOf(m.SEL_FRAME, m.NUM_SEL_FRAME);
+}
 
 struct ModelChange::Tables {
     TableChange<TNODE> nodes;
@@ -247,6 +257,12 @@ bool History::redo(Model& m) {
     steps_[pos_++].change->redo(m);
     changed();
     return true;
+}
+
+ModelSnapshot History::takeSnapshot(const Model& m) {
+    ModelSnapshot s = std::move(spare_);
+    s.assign(m);
+    return s;
 }
 
 void History::clear() {

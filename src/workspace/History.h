@@ -23,13 +23,16 @@ bool sameModelData(const Model& a, const Model& b);
 
 // A copy of the model's tables taken before a command runs.
 struct ModelSnapshot {
-    explicit ModelSnapshot(const Model& m);
+    ModelSnapshot() = default;
+    explicit ModelSnapshot(const Model& m) { assign(m); }
+    // Copies the model into this snapshot, reusing its storage.
+    void assign(const Model& m);
     std::vector<TNODE> NODE;
     std::vector<TFRAME> FRAME;
     std::vector<TSECTION> SEC;
     std::vector<TMAT> MAT;
     std::vector<TLOAD> LOAD;
-    int NUM_NODE, NUM_FRAME, NUM_SEC, NUM_MAT, NUM_LOAD;
+    int NUM_NODE = 0, NUM_FRAME = 0, NUM_SEC = 0, NUM_MAT = 0, NUM_LOAD = 0;
     std::vector<std::string> cases;
     std::vector<int> selNodes, selFrames;
 };
@@ -87,6 +90,11 @@ public:
     std::size_t bytes() const { return bytes_; }
     void setLimits(std::size_t minSteps, std::size_t softBytes, std::size_t hardBytes);
 
+    // The storage of the copy taken before a command, kept between commands so that a large
+    // model is not allocated afresh for every step.
+    ModelSnapshot takeSnapshot(const Model& m);
+    void giveBack(ModelSnapshot&& s) { spare_ = std::move(s); }
+
     // Called after every change of the steps or the position (to update menus and buttons).
     std::function<void()> onChange;
 
@@ -102,6 +110,7 @@ private:
     }
 
     std::vector<Step> steps_;
+    ModelSnapshot spare_;
     std::size_t pos_ = 0;     // steps 0..pos_-1 are done
     std::size_t saved_ = 0;
     bool savedReachable_ = true;

@@ -8,7 +8,7 @@
 namespace kavrel {
 
 UndoStep::UndoStep(Workspace& ws, std::string name)
-    : ws_(ws), name_(std::move(name)), before_(ws.model) {}
+    : ws_(ws), name_(std::move(name)), before_(ws.history.takeSnapshot(ws.model)) {}
 
 UndoStep::~UndoStep() {
     // Out of memory while recording loses the step, never the command's work.
@@ -16,6 +16,7 @@ UndoStep::~UndoStep() {
         ws_.history.record(name_, ModelChange::between(before_, ws_.model));
     } catch (...) {
     }
+    ws_.history.giveBack(std::move(before_));
 }
 
 namespace {
