@@ -87,8 +87,6 @@ const std::vector<ToolButtonDef>& toolButtons() {
         {1, "ToolButton38", 7, "New Model", "NewModel"},
         {1, "ToolButton1", 8, "Open File", "OpenFile"},
         {1, "ToolButton22", 0, "Save File", "SaveFile"},
-        {1, "ToolButtonUndo", 60, "Undo", "Undo"},
-        {1, "ToolButtonRedo", 61, "Redo", "Redo"},
         {1, "-", -1, "", ""},
         {1, "ToolButton5", 14, "Frame Section", "ShowForm13"},
         {1, "ToolButton6", 13, "Material", "ShowForm18"},
@@ -134,6 +132,8 @@ const std::vector<ToolButtonDef>& toolButtons() {
         {2, "ToolButton49", 39, "Assign Joint Loads", "ShowForm17IfNodeSelected"},
         {2, "ToolButton47", 49, "Assign Restraints", "ShowForm20IfNodeSelected"},
         {2, "-", -1, "", ""},
+        {2, "ToolButtonUndo", 60, "Undo", "Undo"},
+        {2, "ToolButtonRedo", 61, "Redo", "Redo"},
     };
     return buttons;
 }
