@@ -249,8 +249,12 @@ void TForm1::buildCommands() {
         UndoStep step(ws_, "Add Frame");
         ADD_FRAME_SELECTED_TWO_POINTS(ws_);
     };
-    c["Undo"] = [this] { UNDO(ws_); };
-    c["Redo"] = [this] { REDO(ws_); };
+    c["Undo"] = [this] {
+        if (UNDO(ws_)) refreshAfterUndo(*this);
+    };
+    c["Redo"] = [this] {
+        if (REDO(ws_)) refreshAfterUndo(*this);
+    };
     c["XYView"] = [this] { XY_VIEW(ws_); };
     c["XZView"] = [this] { XZ_VIEW(ws_); };
     c["YZView"] = [this] { YZ_VIEW(ws_); };

@@ -5,6 +5,11 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "commands/forms/LoadCaseWindow.h"
+#include "section/forms/MaterialListWindow.h"
+#include "section/forms/MaterialPropertyWindow.h"
+#include "section/forms/SectionListWindow.h"
+#include "section/forms/SectionPropertyWindow.h"
 
 namespace kavrel {
 
@@ -35,6 +40,20 @@ void installUndoActions(TForm1& main) {
     };
     h.onChange = update;
     update();
+}
+
+void refreshAfterUndo(TForm1& main) {
+    auto open = [&main](const char* name) {
+        QWidget* w = main.form(name);
+        return w && w->isVisible() ? w : nullptr;
+    };
+    if (auto* w = qobject_cast<TForm15*>(open("Form15")); w && w->SEC_EDIT_MODE == EDIT_EXISTING)
+        w->close();
+    if (auto* w = qobject_cast<TForm19*>(open("Form19")); w && w->MAT_EDIT_MODE == EDIT_EXISTING)
+        w->close();
+    if (auto* w = qobject_cast<TForm13*>(open("Form13"))) w->fillList();
+    if (auto* w = qobject_cast<TForm18*>(open("Form18"))) w->fillList();
+    if (auto* w = qobject_cast<TForm16*>(open("Form16"))) w->REFRESH_LISTBOX();
 }
 
 }  // namespace kavrel

@@ -1,7 +1,9 @@
 // Edit > Undo / Redo and their tool buttons in the real main window: enabled only with a step
 // to apply, texts naming the command, short-cuts, and the windows' commands as steps.
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,6 +33,7 @@ struct Window {
     }
     QAction* action(const char* name) const { return form.findChild<QAction*>(name); }
     QToolButton* tool(const char* name) const { return form.findChild<QToolButton*>(name); }
+    void tool(const char* name, int) const { tool(name)->click(); }
     void press(const char* window, const char* control) {
         form.form(window)->findChild<QAbstractButton*>(control)->click();
     }
@@ -138,6 +141,39 @@ private slots:
         QCOMPARE(w.m.NUM_NODE, 0);
         w.expect("", "");
         QVERIFY(w.ws.history.isAtSavedPoint());
+    }
+
+    void openListsFollowUndo() {
+        Window w;
+        w.tool("ToolButton23", 0);   // load case names
+        auto* cases = w.form.form("Form16")->findChild<QListWidget*>("ListBox1");
+        w.edit("Form16", "Edit1", "WIND");
+        w.press("Form16", "Button1");
+        QCOMPARE(cases->count(), 3);
+        w.expect("Add Load Case", "");
+        w.action("Undo1")->trigger();
+        QCOMPARE(w.m.NUM_CASE, 2);
+        QCOMPARE(cases->count(), 2);   // the open list shows the model again
+        w.action("Redo1")->trigger();
+        QCOMPARE(cases->count(), 3);
+
+        // A section window open on a section that the undo takes away closes unsaved.
+        w.tool("ToolButton5", 0);
+        auto* sections = w.form.form("Form13")->findChild<QListWidget*>("ListBox1");
+        QComboBox* add = w.form.form("Form13")->findChild<QComboBox*>("ComboBox1");
+        add->activated(0);   // Add Rectangle
+        w.edit("Form15", "Edit1", "R300");
+        w.press("Form15", "Button3");
+        QCOMPARE(sections->count(), 2);
+        sections->setCurrentRow(1);
+        w.press("Form13", "Button3");   // Modify/Show the new section
+        QVERIFY(w.form.form("Form15")->isVisible());
+        w.expect("Frame Section", "");
+        w.tool("ToolButtonUndo", 0);
+        QCOMPARE(w.m.NUM_SEC, 1);
+        QCOMPARE(sections->count(), 1);
+        QVERIFY(!w.form.form("Form15")->isVisible());
+        for (QWidget* t : QApplication::topLevelWidgets()) t->hide();
     }
 
     void analysisRunIsNoStep() {
