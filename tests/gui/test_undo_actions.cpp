@@ -17,6 +17,7 @@
 #include "app/MainWindow.h"
 #include "app/ModelView.h"
 #include "model/Editing.h"
+#include "view/Pointer.h"
 
 using namespace kavrel;
 
@@ -113,8 +114,28 @@ private slots:
         for (int k = 0; k < 3; ++k) ADD_NEW_NODE(w.ws, 1000.0 * k, 0, 0);
         ADD_NEW_FRAME(w.ws, 1, 2);
         ADD_NEW_FRAME(w.ws, 2, 3);
+        // Drawing a frame with the pointer: the first click on a node is no step, the second is.
+        w.tool("ToolButton42", 0);
+        ModelView* view = w.form.modelView();
+        auto at = [&w](int n) { return QPoint(w.m.NODE[n].DX, w.m.NODE[n].DY); };
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(1));
+        w.expect("", "");
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(3));
+        QCOMPARE(w.m.NUM_FRAME, 3);
+        w.expect("Add Frame", "");
+        // Undo half way through a new frame: the frame starts again from its first node.
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(2));
+        w.action("Undo1")->trigger();
+        QCOMPARE(w.m.NUM_FRAME, 2);
+        QCOMPARE(w.ws.OPERATION, OP_ADD_FRAME_I);
+        QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, at(2));
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t != &w.form) t->hide();
+
+        w.m.NUM_SEL_NODE = 0;
+        w.m.NUM_SEL_FRAME = 0;
         w.m.selectFrame(1);
-        QTest::keyClick(w.form.modelView(), Qt::Key_Delete);
+        QTest::keyClick(view, Qt::Key_Delete);
         QCOMPARE(w.m.NUM_FRAME, 1);
         w.expect("Delete", "");
         QCOMPARE(w.form.statusPanelText(5), QString("1"));
@@ -122,6 +143,7 @@ private slots:
         QCOMPARE(w.m.NUM_FRAME, 2);
         QCOMPARE(w.form.statusPanelText(5), QString("2"));
         w.expect("", "Delete");
+        QCOMPARE(w.m.NUM_SEL_FRAME, 1);
 
         // Saving keeps the history and marks the saved point.
         QTemporaryDir dir;
