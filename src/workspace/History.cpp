@@ -265,10 +265,10 @@ ModelSnapshot History::takeSnapshot(const Model& m) {
     return s;
 }
 
-void History::clear() {
+void History::clear(bool inFile) {
     steps_.clear();
     pos_ = saved_ = bytes_ = 0;
-    savedReachable_ = true;
+    savedReachable_ = inFile;
     changed();
 }
 

@@ -78,8 +78,9 @@ public:
     bool undo(Model& m);
     bool redo(Model& m);
 
-    // Forgets every step; the model as it is becomes the saved point.
-    void clear();
+    // Forgets every step. The model as it is becomes the saved point (a new or opened model),
+    // or, with inFile false, there is none until the next markSaved (an imported drawing).
+    void clear(bool inFile = true);
     // The model as it is now is the one in its file.
     void markSaved();
     // Whether undo and redo have brought the model back to the saved point.

@@ -41,6 +41,6 @@ bool REDO(Workspace& ws) {
     return true;
 }
 
-void clearHistory(Workspace& ws) { ws.history.clear(); }
+void clearHistory(Workspace& ws, bool inFile) { ws.history.clear(inFile); }
 
 }  // namespace kavrel

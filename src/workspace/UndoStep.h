@@ -34,7 +34,8 @@ void asUndoStep(Workspace& ws, std::string name, F&& f) {
 bool UNDO(Workspace& ws);
 bool REDO(Workspace& ws);
 
-// A new model, an opened file or an import: the steps no longer apply.
-void clearHistory(Workspace& ws);
+// A new model, an opened file or an import: the steps no longer apply. inFile: the model as it
+// is counts as saved (false after an import, which no file holds yet).
+void clearHistory(Workspace& ws, bool inFile = true);
 
 }  // namespace kavrel

@@ -331,6 +331,11 @@ TEST(Undo, SavedPointFollowsUndoAndRedo) {
     EXPECT_TRUE(ws.history.isAtSavedPoint());
     EXPECT_FALSE(ws.history.canUndo());
     EXPECT_FALSE(ws.history.canRedo());
+    // An imported drawing is in no model file until it is saved.
+    clearHistory(ws, false);
+    EXPECT_FALSE(ws.history.isAtSavedPoint());
+    ws.history.markSaved();
+    EXPECT_TRUE(ws.history.isAtSavedPoint());
 }
 
 TEST(Undo, OldestStepsGoWhenTheHistoryOutgrowsItsMemory) {

@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/ModelView.h"
+#include "io/forms/DxfImportWindow.h"
 #include "model/Editing.h"
 #include "view/Pointer.h"
 
@@ -195,6 +196,30 @@ private slots:
         QCOMPARE(w.m.NUM_SEC, 1);
         QCOMPARE(sections->count(), 1);
         QVERIFY(!w.form.form("Form15")->isVisible());
+        for (QWidget* t : QApplication::topLevelWidgets()) t->hide();
+    }
+
+    void openAndImportClear() {
+        Window w;
+        auto addPoint = [&w] {
+            w.action("AddPoint1")->trigger();
+            w.edit("Form32", "Edit1", QString::number(w.m.NUM_NODE * 1000));
+            w.press("Form32", "Button1");
+        };
+        addPoint();
+        w.expect("Add Point", "");
+        w.form.askOpenFileName = [] { return QString(KAVREL_EXAMPLES) + "/portal_frame.s2k"; };
+        w.action("ImportSap2000txtfile1")->trigger();
+        QVERIFY(w.m.NUM_NODE > 1);
+        w.expect("", "");
+        QVERIFY(w.ws.history.isAtSavedPoint());
+        addPoint();
+        auto* dxf = static_cast<TForm29*>(w.form.form("Form29"));
+        dxf->askOpenFileName = [] { return QString(KAVREL_EXAMPLES) + "/plane_frame.dxf"; };
+        w.action("Import1")->trigger();
+        w.press("Form29", "Button1");
+        w.expect("", "");
+        QVERIFY(!w.ws.history.isAtSavedPoint());   // the drawing is in no model file yet
         for (QWidget* t : QApplication::topLevelWidgets()) t->hide();
     }
 

@@ -52,7 +52,7 @@ void TForm29::Button1Click() {
             throw;
         }
         last_ = std::move(result);
-        clearHistory(ws_);
+        clearHistory(ws_, false);   // the drawing is in no model file yet
         showLog();
     }
     requestFullRedraw(ws_);
