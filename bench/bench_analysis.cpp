@@ -37,7 +37,7 @@
 #include "analysis/Stability.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "section/SectionProps.h"
 
 namespace {

@@ -13,6 +13,9 @@ const std::vector<MenuItemDef>& menuItems() {
         {"File", "Export Opensees(tcl File)", "ExportOpensees1", "", 28, "ToolButton43"},
         {"File", "-", "", "", -1, ""},
         {"File", "Exit", "Exit1", "", -1, "Exit"},
+        {"Edit", "&Undo", "Undo1", "Ctrl+Z", 60, "Undo"},
+        {"Edit", "&Redo", "Redo1", "Ctrl+Y", 61, "Redo"},
+        {"Edit", "-", "", "", -1, ""},
         {"Edit", "R&eplicate", "Replicate1", "", 51, "ToolButton33"},
         {"Edit", "-", "", "", -1, ""},
         {"Edit", "M&ove", "Move1", "", 53, "ToolButton35"},
@@ -129,6 +132,8 @@ const std::vector<ToolButtonDef>& toolButtons() {
         {2, "ToolButton49", 39, "Assign Joint Loads", "ShowForm17IfNodeSelected"},
         {2, "ToolButton47", 49, "Assign Restraints", "ShowForm20IfNodeSelected"},
         {2, "-", -1, "", ""},
+        {2, "ToolButtonUndo", 60, "Undo", "Undo"},
+        {2, "ToolButtonRedo", 61, "Redo", "Redo"},
     };
     return buttons;
 }

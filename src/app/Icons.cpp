@@ -55,7 +55,9 @@ constexpr Picture kPictures[] = {
     {56, "56-extrude-points"},
     {57, "57-add-frame"},
     {58, "58-add-point"},
-    {59, "59-import-dxf"}
+    {59, "59-import-dxf"},
+    {60, "60-undo"},
+    {61, "61-redo"}
 };
 
 constexpr int kSize = 20;

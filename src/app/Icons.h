@@ -17,7 +17,7 @@
 //  48 animation           49 joint restraint      50 load case names    51 replicate
 //  52 frame local axes    53 move                 54 merge points       55 grid points
 //  56 extrude points      57 add frame between two points               58 add one point
-//  59 import DXF
+//  59 import DXF         60 undo                 61 redo
 #pragma once
 
 #include <QIcon>

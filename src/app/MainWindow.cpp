@@ -22,6 +22,7 @@
 #include "app/Icons.h"
 #include "app/ModelFiles.h"
 #include "app/ModelView.h"
+#include "app/UndoActions.h"
 #include "analysis/forms/AnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
 #include "commands/forms/LoadCaseWindow.h"
@@ -52,6 +53,7 @@
 #include "view/forms/InfoWindows.h"
 #include "view/forms/ViewOptionWindow.h"
 #include "view/Projection.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -124,6 +126,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form32", new TForm32(ws_, this));
 
     buildSolverChoice();
+    installUndoActions(*this);
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // INITIALIZE ran in the workspace; its first redraw writes panels 3 and 5.
@@ -229,8 +232,31 @@ void TForm1::buildCommands() {
         if (auto* help = qobject_cast<HelpWindow*>(form("HelpWindow"))) help->showPage(helpPageUrl());
         showForm("HelpWindow");
     };
-    c["AutoClearPoints"] = [this] { AUTO_CLEAR_POINTS(ws_); };
-    c["AddFrameSelectedTwoPoints"] = [this] { ADD_FRAME_SELECTED_TWO_POINTS(ws_); };
+    c["AutoClearPoints"] = [this] {
+        UndoStep step(ws_, "Auto Clear Points");
+        AUTO_CLEAR_POINTS(ws_);
+    };
+    c["AddFrameSelectedTwoPoints"] = [this] {
+        UndoStep step(ws_, "Add Frame");
+        ADD_FRAME_SELECTED_TWO_POINTS(ws_);
+    };
+    // Undoing back to the state last saved (or opened) makes the model unchanged again.
+    const auto followSavedPoint = [this] {
+        if (ws_.history.isAtSavedPoint())
+            ws_.model.clearModified();
+        else
+            ws_.model.markModified();
+    };
+    c["Undo"] = [this, followSavedPoint] {
+        if (!UNDO(ws_)) return;
+        followSavedPoint();
+        refreshAfterUndo(*this);
+    };
+    c["Redo"] = [this, followSavedPoint] {
+        if (!REDO(ws_)) return;
+        followSavedPoint();
+        refreshAfterUndo(*this);
+    };
     c["XYView"] = [this] { XY_VIEW(ws_); };
     c["XZView"] = [this] { XZ_VIEW(ws_); };
     c["YZView"] = [this] { YZ_VIEW(ws_); };

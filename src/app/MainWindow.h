@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "analysis/AnalysisRun.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 class QLabel;
 class QToolBar;

@@ -19,6 +19,7 @@
 #include "model/Model.h"
 #include "model/ModelClock.h"
 #include "view/Projection.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -65,6 +66,7 @@ void ModelFiles::newModel() {
         return;
     }
     BUILD_NEW_FILE(ws_.model);
+    clearHistory(ws_);
     requestFullRedraw(ws_);
 }
 
@@ -79,6 +81,7 @@ void ModelFiles::openPath(const QString& path) {
     const QString file =
         QString::fromStdString(resolveOpenName(path.toStdString(), ".s2k"));
     const std::string warning = openModelFile(ws_, file.toStdString());
+    clearHistory(ws_);
     setModelClockFromFile(ws_.MODEL_CLOCK, ws_.model, file.toStdString());
     ZOOM_ALL(ws_);
     remember(file);
@@ -106,6 +109,7 @@ bool ModelFiles::save() {
     if (typed.isEmpty()) return false;
     const QString name = QString::fromStdString(withDefaultExtension(typed.toStdString(), ".s2k"));
     saveModelFile(ws_, name.toStdString());
+    ws_.history.markSaved();
     remember(name);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "app/QtCanvas.h"
 #include "view/Pointer.h"
 #include "view/Render.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -87,6 +88,12 @@ bool ModelView::rubberBandVisible() const { return band_ && band_->isVisible(); 
 void ModelView::mousePressEvent(QMouseEvent* e) {
     setFocus();
     const QPoint p = e->position().toPoint();
+    // Only the add-frame mode changes the model on a click.
+    if (ws_.OPERATION == OP_ADD_FRAME_I || ws_.OPERATION == OP_ADD_FRAME_J) {
+        UndoStep step(ws_, "Add Frame");
+        mouseDown(ws_, buttonOf(e->button()), e->modifiers() & Qt::ControlModifier, p.x(), p.y());
+        return;
+    }
     mouseDown(ws_, buttonOf(e->button()), e->modifiers() & Qt::ControlModifier, p.x(), p.y());
 }
 
@@ -115,8 +122,10 @@ void ModelView::wheelEvent(QWheelEvent* e) {
 }
 
 void ModelView::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Delete)
+    if (e->key() == Qt::Key_Delete) {
+        UndoStep step(ws_, "Delete");
         keyDown(ws_, KEY_DELETE);
+    }
     else
         QWidget::keyPressEvent(e);
 }

@@ -8,7 +8,7 @@
 class QRubberBand;
 #include <functional>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

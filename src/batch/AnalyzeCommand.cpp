@@ -12,7 +12,7 @@
 #include "batch/BatchCommand.h"
 #include "batch/ModelFileCommands.h"
 #include "io/S2kReader.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel::batch {
 

@@ -8,7 +8,7 @@
 #include "commands/Grid.h"
 #include "io/NumberFormat.h"
 #include "io/S2kWriter.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel::batch {
 

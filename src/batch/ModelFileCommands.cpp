@@ -7,7 +7,7 @@
 #include "io/DxfImport.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel::batch {
 

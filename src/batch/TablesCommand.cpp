@@ -10,7 +10,7 @@
 #include "batch/BatchCommand.h"
 #include "io/NumberFormat.h"
 #include "io/S2kReader.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "opensees/ResultTables.h"
 
 namespace kavrel::batch {

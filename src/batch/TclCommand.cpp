@@ -7,7 +7,7 @@
 #include "batch/BatchCommand.h"
 #include "batch/ModelFileCommands.h"
 #include "io/S2kReader.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "opensees/TclWriter.h"
 
 namespace kavrel::batch {

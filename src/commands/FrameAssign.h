@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

@@ -2,7 +2,7 @@
 // single new node. Every one is one complete edit through the editing primitives.
 #pragma once
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

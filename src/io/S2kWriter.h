@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "io/TextEncoding.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

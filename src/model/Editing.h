@@ -4,7 +4,7 @@
 // 10 mm (a box, strict comparisons).
 #pragma once
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

@@ -27,6 +27,8 @@ struct TNODE {
     Flag SHOW_ITEM = FLAG_FALSE;
     Flag USED = FLAG_FALSE;                     // scratch: end of at least one frame
     Flag DEL = FLAG_FALSE;                      // scratch: marked for deletion
+
+    bool operator==(const TNODE&) const = default;
 };
 
 struct TFRAME {
@@ -42,6 +44,8 @@ struct TFRAME {
     std::array<double, 13> FF6{};               // 1..12 end forces
     Flag SHOW_ITEM = FLAG_FALSE;
     Flag DEL = FLAG_FALSE;
+
+    bool operator==(const TFRAME&) const = default;
 };
 
 // Section shapes.
@@ -58,6 +62,8 @@ struct TSECTION {
     Color COLOR = 0;
     double A = 0, B2 = 0, B3 = 0, S2 = 0, S3 = 0, T = 0;   // derived properties
     double G = 0;                                          // derived: shear modulus of MAT
+
+    bool operator==(const TSECTION&) const = default;
 };
 
 struct TMAT {
@@ -67,6 +73,8 @@ struct TMAT {
     double U = 0;
     double G = 0;                               // derived: E / 2 / (1 + U)
     Color COLOR = 0;
+
+    bool operator==(const TMAT&) const = default;
 };
 
 // Load kinds.
@@ -79,6 +87,8 @@ struct TLOAD {
     std::string LCASE;
     std::int32_t DIR = 0;                       // frame loads: local direction 1..3
     double F1 = 0, F2 = 0, F3 = 0, F4 = 0, F5 = 0, F6 = 0;
+
+    bool operator==(const TLOAD&) const = default;
 };
 
 }  // namespace kavrel

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/Model.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

@@ -3,7 +3,7 @@
 // selection commands.
 #pragma once
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

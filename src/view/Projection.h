@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 namespace kavrel {
 

@@ -2,7 +2,7 @@
 // used while dragging, and the colour table.
 #pragma once
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "view/Canvas.h"
 
 namespace kavrel {

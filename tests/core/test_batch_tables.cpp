@@ -9,7 +9,7 @@
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
 #include "io/S2kReader.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "opensees/ResultTables.h"
 
 using namespace kavrel;

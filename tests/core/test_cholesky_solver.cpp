@@ -17,7 +17,7 @@
 #include "analysis/Stability.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "section/SectionProps.h"
 
 using namespace kavrel;

@@ -10,7 +10,7 @@
 #include "commands/Grid.h"
 #include "commands/JointAssign.h"
 #include "commands/LoadCases.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 using namespace kavrel;
 

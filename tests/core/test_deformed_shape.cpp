@@ -8,7 +8,7 @@
 
 #include "RecordingUi.h"
 #include "model/Errors.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "view/DeformedShape.h"
 
 using namespace kavrel;

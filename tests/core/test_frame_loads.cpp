@@ -18,7 +18,7 @@
 #include "analysis/FrameLoads.h"
 #include "io/S2kReader.h"
 #include "io/TextFile.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "opensees/TclWriter.h"
 
 using namespace kavrel;

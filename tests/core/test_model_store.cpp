@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/Editing.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 using namespace kavrel;
 

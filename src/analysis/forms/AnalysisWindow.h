@@ -8,7 +8,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/ElementStiffness.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 class QPlainTextEdit;
 

@@ -3,6 +3,7 @@
 
 #include "commands/Geometry.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -23,6 +24,7 @@ TForm32::TForm32(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 }
 
 void TForm32::Button1Click() {
+    UndoStep step(ws_, "Add Point");
     using namespace formkit;
     const double x = real(edit_[1]), y = real(edit_[2]), z = real(edit_[3]);
     ADD_SINGLE_NODE(ws_, x, y, z);

@@ -3,6 +3,7 @@
 
 #include "commands/FrameAssign.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -37,6 +38,7 @@ void TForm24::RadioGroup1Click() {
 }
 
 void TForm24::Button1Click() {
+    UndoStep step(ws_, "Frame Local Axes");
     const bool rotate = mode_->checkedId() == 1;
     const double value = formkit::real(rotate ? rotate_ : angle_);
     close();

@@ -3,6 +3,7 @@
 
 #include "commands/Geometry.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -25,6 +26,7 @@ TForm28::TForm28(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 }
 
 void TForm28::Button1Click() {
+    UndoStep step(ws_, "Extrude");
     using namespace formkit;
     const Offset d{real(edit_[1]), real(edit_[2]), real(edit_[3])};
     const int n = integer(edit_[4]);

@@ -5,6 +5,7 @@
 
 #include "commands/Grid.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -35,6 +36,7 @@ TForm27::TForm27(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 }
 
 void TForm27::Button1Click() {
+    UndoStep step(ws_, "Add Grid Points");
     using namespace formkit;
     GridSpec g;
     g.frames = frames_->isChecked();

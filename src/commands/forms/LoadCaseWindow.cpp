@@ -5,6 +5,7 @@
 
 #include "commands/LoadCases.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -62,11 +63,13 @@ QString TForm16::selectedName() const {
 }
 
 void TForm16::Button1Click() {
+    UndoStep step(ws_, "Add Load Case");
     ADD_LOAD_CASE(ws_.model, edit_->text().toStdString(), *ws_.ui);
     REFRESH_LISTBOX();
 }
 
 void TForm16::Button2Click() {
+    UndoStep step(ws_, "Modify Load Case");
     const QString selected = selectedName();
     if (!selected.isNull())
         MODIFY_LOAD_CASE(ws_.model, selected.toStdString(), edit_->text().toStdString());
@@ -74,6 +77,7 @@ void TForm16::Button2Click() {
 }
 
 void TForm16::Button3Click() {
+    UndoStep step(ws_, "Delete Load Case");
     const QString selected = selectedName();
     if (!selected.isNull()) DELETE_LOAD_CASE(ws_.model, selected.toStdString());
     REFRESH_LISTBOX();

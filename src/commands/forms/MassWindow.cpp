@@ -4,6 +4,7 @@
 #include "app/LocaleText.h"
 #include "commands/JointAssign.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -35,6 +36,7 @@ void TForm30::showEvent(QShowEvent* e) {
 }
 
 void TForm30::Button1Click() {
+    UndoStep step(ws_, "Joint Masses");
     const bool remove = option_->checkedId() == 1;
     // Every value is converted before any node changes.
     std::array<double, 4> masses{};

@@ -3,6 +3,7 @@
 
 #include "commands/Geometry.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -21,6 +22,7 @@ TForm26::TForm26(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 }
 
 void TForm26::Button1Click() {
+    UndoStep step(ws_, "Merge Points");
     const double t = formkit::real(edit_[1]);
     MERGE_SELECTED_NODES(ws_, t);
     close();

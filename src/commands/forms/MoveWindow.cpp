@@ -3,6 +3,7 @@
 
 #include "commands/Geometry.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -24,6 +25,7 @@ TForm25::TForm25(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 }
 
 void TForm25::Button1Click() {
+    UndoStep step(ws_, "Move");
     using namespace formkit;
     const Offset d{real(edit_[1]), real(edit_[2]), real(edit_[3])};
     // With nothing selected the window stays open.

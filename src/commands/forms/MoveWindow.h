@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 class QLineEdit;
 

@@ -8,6 +8,7 @@
 #include "commands/JointAssign.h"
 #include "commands/forms/FormKit.h"
 #include "view/Projection.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -69,6 +70,7 @@ void TForm17::showEvent(QShowEvent* e) {
 }
 
 void TForm17::Button1Click() {
+    UndoStep step(ws_, "Joint Load");
     const auto option = static_cast<LoadOption>(option_->checkedId());
     // Every value is converted before any node changes.
     JointLoadValues values{};

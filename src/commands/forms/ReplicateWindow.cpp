@@ -5,6 +5,7 @@
 
 #include "commands/Geometry.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -30,6 +31,7 @@ TForm23::TForm23(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 }
 
 void TForm23::Button1Click() {
+    UndoStep step(ws_, "Replicate");
     using namespace formkit;
     const Offset d{real(edit_[1]), real(edit_[2]), real(edit_[3])};
     const int n = integer(edit_[4]);

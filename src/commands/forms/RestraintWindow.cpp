@@ -8,6 +8,7 @@
 
 #include "commands/JointAssign.h"
 #include "commands/forms/FormKit.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -101,6 +102,7 @@ void TForm20::showEvent(QShowEvent* e) {
 }
 
 void TForm20::Button1Click() {
+    UndoStep step(ws_, "Joint Restraint");
     Restraints r{};
     for (int k = 1; k <= 6; ++k) r[static_cast<std::size_t>(k)] = box_[k]->isChecked();
     close();

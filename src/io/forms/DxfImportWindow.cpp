@@ -7,6 +7,7 @@
 
 #include "app/LogMemo.h"
 #include "view/Projection.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -52,6 +53,7 @@ void TForm29::Button1Click() {
             throw;
         }
         last_ = std::move(result);
+        clearHistory(ws_);   // an imported model counts as unchanged until it is edited
         showLog();
     }
     requestFullRedraw(ws_);

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "io/DxfImport.h"
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 class QPlainTextEdit;
 

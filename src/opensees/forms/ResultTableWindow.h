@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 class QComboBox;
 class QPlainTextEdit;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 class QComboBox;
 class QPlainTextEdit;

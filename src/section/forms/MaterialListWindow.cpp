@@ -8,6 +8,7 @@
 
 #include "section/SectionTable.h"
 #include "section/forms/MaterialPropertyWindow.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -84,6 +85,7 @@ void TForm18::Button3Click() {
 }
 
 void TForm18::Button4Click() {
+    UndoStep step(ws_, "Delete Material");
     const int k = selectedMaterial();
     if (k == 0) return;
     if (!DELETE_MATERIAL(ws_.model, k)) {

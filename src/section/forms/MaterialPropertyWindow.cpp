@@ -8,6 +8,7 @@
 
 #include "section/SectionTable.h"
 #include "section/forms/FormParts.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -85,6 +86,7 @@ void TForm19::FormShow() {
 }
 
 void TForm19::Button1Click() {
+    UndoStep step(ws_, "Material");
     Model& m = ws_.model;
     const bool editing = MAT_EDIT_MODE == EDIT_EXISTING;
     const std::string name = name_->text().toStdString();

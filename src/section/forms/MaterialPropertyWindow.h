@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "section/SectionTable.h"
 
 class QLineEdit;

@@ -9,6 +9,7 @@
 
 #include "section/SectionTable.h"
 #include "section/forms/SectionPropertyWindow.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -85,6 +86,7 @@ void TForm13::Button3Click() {
 }
 
 void TForm13::Button4Click() {
+    UndoStep step(ws_, "Delete Section");
     const int k = selectedSection();
     if (k == 0) return;
     if (!DELETE_SECTION(ws_.model, k)) {
@@ -97,6 +99,7 @@ void TForm13::Button4Click() {
 }
 
 void TForm13::Button1Click() {
+    UndoStep step(ws_, "Assign Frame Section");
     const int k = selectedSection();
     if (ws_.model.NUM_SEL_FRAME > 0 && k > 0) ASSIGN_SECTION(ws_.model, k);
     close();

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 class QComboBox;
 class QListWidget;

@@ -12,6 +12,7 @@
 #include "section/SectionPicture.h"
 #include "section/SectionTable.h"
 #include "section/forms/FormParts.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -161,6 +162,7 @@ void TForm15::Panel2Click() {
 }
 
 void TForm15::Button3Click() {
+    UndoStep step(ws_, "Frame Section");
     Model& m = ws_.model;
     const bool editing = SEC_EDIT_MODE == EDIT_EXISTING;
     const std::string name = name_->text().toStdString();

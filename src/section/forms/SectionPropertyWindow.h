@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 #include "section/SectionTable.h"
 
 class QComboBox;

@@ -1,5 +1,5 @@
 // Start-up state of a workspace.
-#include "model/Workspace.h"
+#include "workspace/Workspace.h"
 
 #include "view/Render.h"
 

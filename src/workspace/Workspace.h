@@ -10,6 +10,7 @@
 #include "model/ModelClock.h"
 #include "model/UiHooks.h"
 #include "view/ViewState.h"
+#include "workspace/History.h"
 
 namespace kavrel {
 
@@ -28,6 +29,7 @@ struct Workspace {
     int ADD_NODE_I = 0, ADD_NODE_J = 0;
     ModelClock MODEL_CLOCK;                // when the model last changed (result file checks)
     UiHooks* ui = &silentUi();
+    History history;                       // undo and redo of model changes
 
     // Start-up state: view scale, colour table, display flags, triad and the new model.
     Workspace() { INITIALIZE(*this); }
