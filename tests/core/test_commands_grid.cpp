@@ -19,7 +19,7 @@ struct Pt {
 };
 Pt at(const Model& m, int k) { return {m.NODE[k].X, m.NODE[k].Y, m.NODE[k].Z}; }
 
-GridSpec spec(int nx, int ny, int nz, bool frames, double dx = 3500, double dy = 4000,
+GridSpec lattice(int nx, int ny, int nz, bool frames, double dx = 3500, double dy = 4000,
               double dz = 3000) {
     GridSpec g;
     g.nx = nx, g.ny = ny, g.nz = nz;
@@ -44,7 +44,7 @@ TEST(QuickGrid, CountsAndFrameFamilies) {
     for (const Case& c : cases) {
         RecordingUi ui;
         Workspace ws(ui);
-        ASSERT_TRUE(QUICK_GRID(ws, spec(c.nx, c.ny, c.nz, c.frames)));
+        ASSERT_TRUE(QUICK_GRID(ws, lattice(c.nx, c.ny, c.nz, c.frames)));
         EXPECT_EQ(ws.model.NUM_NODE, c.nodes) << c.nx << c.ny << c.nz;
         EXPECT_EQ(ws.model.NUM_FRAME, c.frames_) << c.nx << c.ny << c.nz;
         EXPECT_EQ(ui.panels[3], std::to_string(c.nodes));
@@ -55,7 +55,7 @@ TEST(QuickGrid, CountsAndFrameFamilies) {
 TEST(QuickGrid, NumberingXFastestAndFrameDirections) {
     Workspace ws;
     ADD_NEW_NODE(ws, -50000, 0, 0);   // an older node: the lattice is numbered on from it
-    ASSERT_TRUE(QUICK_GRID(ws, spec(2, 2, 2, true)));
+    ASSERT_TRUE(QUICK_GRID(ws, lattice(2, 2, 2, true)));
     const Model& m = ws.model;
     ASSERT_EQ(m.NUM_NODE, 9);
     // Node (kx, ky, kz) is 1 + (kz - 1) * 4 + (ky - 1) * 2 + kx.
@@ -78,7 +78,7 @@ TEST(QuickGrid, NumberingXFastestAndFrameDirections) {
 
 TEST(QuickGrid, NegativeSpacingBuildsBackwardsWithTheSameFrameOrder) {
     Workspace ws;
-    ASSERT_TRUE(QUICK_GRID(ws, spec(2, 2, 1, true, -1000, -2000, 0)));
+    ASSERT_TRUE(QUICK_GRID(ws, lattice(2, 2, 1, true, -1000, -2000, 0)));
     const Model& m = ws.model;
     EXPECT_DOUBLE_EQ(at(m, 2).x, 100 - 1000);
     EXPECT_DOUBLE_EQ(at(m, 3).y, 200 - 2000);
@@ -89,8 +89,8 @@ TEST(QuickGrid, NegativeSpacingBuildsBackwardsWithTheSameFrameOrder) {
 
 TEST(QuickGrid, TwiceDoublesNodesAndFramesEndAtTheOlderNodes) {
     Workspace ws;
-    ASSERT_TRUE(QUICK_GRID(ws, spec(2, 1, 1, false)));
-    ASSERT_TRUE(QUICK_GRID(ws, spec(2, 1, 1, true)));
+    ASSERT_TRUE(QUICK_GRID(ws, lattice(2, 1, 1, false)));
+    ASSERT_TRUE(QUICK_GRID(ws, lattice(2, 1, 1, true)));
     const Model& m = ws.model;
     EXPECT_EQ(m.NUM_NODE, 4);
     EXPECT_DOUBLE_EQ(at(m, 3).x, at(m, 1).x);
@@ -100,8 +100,8 @@ TEST(QuickGrid, TwiceDoublesNodesAndFramesEndAtTheOlderNodes) {
 }
 
 TEST(QuickGrid, RefusesNegativeAndOversizedCountsWithoutChange) {
-    for (const GridSpec& g : {spec(-1, 4, 4, true), spec(4, 4, -2, false), spec(-2, -2, 1, true),
-                              spec(100000, 100000, 100000, true), spec(2147483647, 2, 1, false)}) {
+    for (const GridSpec& g : {lattice(-1, 4, 4, true), lattice(4, 4, -2, false), lattice(-2, -2, 1, true),
+                              lattice(100000, 100000, 100000, true), lattice(2147483647, 2, 1, false)}) {
         RecordingUi ui;
         Workspace ws(ui);
         ADD_NEW_NODE(ws, 0, 0, 0);
