@@ -2,7 +2,10 @@
 // sections with chosen properties, restraints and joint loads.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,14 @@
 namespace analysis_test {
 
 using namespace kavrel;
+
+// A fresh, empty folder for one test (result files of a run).
+inline std::string freshFolder(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("kavrel_analysis_" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
 
 // Material 1: E = 25500, U = 0.2 (G = 10625); section 1: rectangle 500 deep, 200 wide.
 inline Model newModel() {

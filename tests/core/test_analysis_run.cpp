@@ -22,14 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh, empty folder for one test.
-std::string freshFolder(const std::string& name) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("kavrel_analysis_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());

@@ -26,13 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string freshFolder(const std::string& name) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("kavrel_cholesky_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
 std::string analyse(Model& m, const std::string& folder, SolverKind solver, std::uint64_t memoryLimit = 0) {
     ElementWork w;
     AnalysisOptions options;

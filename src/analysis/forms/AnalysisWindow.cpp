@@ -2,9 +2,7 @@
 #include "analysis/forms/AnalysisWindow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <exception>
