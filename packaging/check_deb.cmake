@@ -2,6 +2,14 @@
 #   cmake -DCPACK_CONFIG=<build>/CPackConfig.cmake -DWORK_DIR=<scratch> -P check_deb.cmake
 cmake_minimum_required(VERSION 3.25)
 
+# cpack's DEB generator needs these (scripts/setup installs them: file, dpkg-dev, binutils).
+foreach(tool file dpkg-deb dpkg-shlibdeps strip)
+  find_program(tool_path_${tool} ${tool})
+  if(NOT tool_path_${tool})
+    message(FATAL_ERROR "${tool} is not installed: run scripts/setup")
+  endif()
+endforeach()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 execute_process(COMMAND cpack -G DEB --config "${CPACK_CONFIG}" -B "${WORK_DIR}"
