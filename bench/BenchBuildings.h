@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "model/Model.h"
-#include "section/LocalAxes.h"
+#include "model/LocalAxes.h"
 
 namespace bench {
 

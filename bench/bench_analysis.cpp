@@ -36,6 +36,7 @@
 #include "analysis/Assembly.h"
 #include "analysis/Stability.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kWriter.h"
 #include "workspace/Workspace.h"
 #include "section/SectionProps.h"

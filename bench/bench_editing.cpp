@@ -19,15 +19,15 @@ int main() {
     auto t0 = Clock::now();
     for (int k = 0; k < nz; ++k)
         for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) ADD_NEW_NODE(ws, 1000.0 * i, 1000.0 * j, 3000.0 * k);
+            for (int i = 0; i < nx; ++i) ADD_NEW_NODE(ws.model, *ws.ui, 1000.0 * i, 1000.0 * j, 3000.0 * k);
     auto t1 = Clock::now();
     // Each call: one more node near an existing one (rejected) - the worst case of the scan.
-    for (int i = 0; i < 50000; ++i) ADD_NEW_NODE(ws, 1000.0 * (i % nx) + 3, 1000.0 * ((i / nx) % ny), 0);
+    for (int i = 0; i < 50000; ++i) ADD_NEW_NODE(ws.model, *ws.ui, 1000.0 * (i % nx) + 3, 1000.0 * ((i / nx) % ny), 0);
     auto t2 = Clock::now();
     int added = 0;
     for (int c = 0; c < 100000; ++c) {
         const int i = c % (nx - 1), j = (c / (nx - 1)) % ny, k = (c / ((nx - 1) * ny)) % nz;
-        added += ADD_NEW_FRAME2(ws, 1000.0 * i + 2, 1000.0 * j - 1, 3000.0 * k,
+        added += ADD_NEW_FRAME2(ws.model, 1000.0 * i + 2, 1000.0 * j - 1, 3000.0 * k,
                                 1000.0 * (i + 1) - 2, 1000.0 * j + 1, 3000.0 * k) != 0;
     }
     auto t3 = Clock::now();

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/QtCanvas.h"
+#include "kit/QtCanvas.h"
 #include "model/Editing.h"
 #include "view/DeformedShape.h"
 #include "view/Projection.h"
@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
     const int n = 21, levels = 16;
     for (int k = 0; k < levels; ++k)
         for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) ADD_NEW_NODE(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k);
+            for (int i = 0; i < n; ++i) ADD_NEW_NODE(ws.model, *ws.ui, 6000.0 * i, 6000.0 * j, 3500.0 * k);
     for (int k = 0; k < levels; ++k)
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                if (i + 1 < n) ADD_NEW_FRAME2(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * (i + 1), 6000.0 * j, 3500.0 * k);
-                if (j + 1 < n) ADD_NEW_FRAME2(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * (j + 1), 3500.0 * k);
-                if (k + 1 < levels) ADD_NEW_FRAME2(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * j, 3500.0 * (k + 1));
+                if (i + 1 < n) ADD_NEW_FRAME2(ws.model, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * (i + 1), 6000.0 * j, 3500.0 * k);
+                if (j + 1 < n) ADD_NEW_FRAME2(ws.model, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * (j + 1), 3500.0 * k);
+                if (k + 1 < levels) ADD_NEW_FRAME2(ws.model, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * j, 3500.0 * (k + 1));
             }
     // A sway growing with height and a little sag: displacements as a loaded building has them.
     for (int k = 1; k <= ws.model.NUM_NODE; ++k) {

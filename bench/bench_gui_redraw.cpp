@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/QtCanvas.h"
+#include "kit/QtCanvas.h"
 #include "model/Editing.h"
 #include "view/Projection.h"
 #include "view/Render.h"
@@ -21,14 +21,14 @@ int main(int argc, char** argv) {
     const int n = 21, levels = 16;
     for (int k = 0; k < levels; ++k)
         for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) ADD_NEW_NODE(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k);
+            for (int i = 0; i < n; ++i) ADD_NEW_NODE(ws.model, *ws.ui, 6000.0 * i, 6000.0 * j, 3500.0 * k);
     auto id = [&](int i, int j, int k) { return 1 + i + n * (j + n * k); };
     for (int k = 0; k < levels; ++k)
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                if (i + 1 < n) ADD_NEW_FRAME2(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * (i + 1), 6000.0 * j, 3500.0 * k);
-                if (j + 1 < n) ADD_NEW_FRAME2(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * (j + 1), 3500.0 * k);
-                if (k + 1 < levels) ADD_NEW_FRAME2(ws, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * j, 3500.0 * (k + 1));
+                if (i + 1 < n) ADD_NEW_FRAME2(ws.model, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * (i + 1), 6000.0 * j, 3500.0 * k);
+                if (j + 1 < n) ADD_NEW_FRAME2(ws.model, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * (j + 1), 3500.0 * k);
+                if (k + 1 < levels) ADD_NEW_FRAME2(ws.model, 6000.0 * i, 6000.0 * j, 3500.0 * k, 6000.0 * i, 6000.0 * j, 3500.0 * (k + 1));
             }
     (void)id;
     ws.view.VIEW_ANG_Z = 30;

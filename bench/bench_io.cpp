@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/DxfImport.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "io/TextFile.h"

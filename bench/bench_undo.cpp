@@ -11,7 +11,7 @@
 #include "commands/FrameAssign.h"
 #include "commands/Geometry.h"
 #include "section/SectionTable.h"
-#include "view/Pointer.h"
+#include "workspace/Pointer.h"
 #include "workspace/UndoStep.h"
 
 using namespace kavrel;

@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "io/DxfImport.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kWriter.h"
 #include "io/TextFile.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 using namespace kavrel;
 

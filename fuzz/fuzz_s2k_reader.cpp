@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kWriter.h"
 #include "io/TextFile.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "view/Render.h"
 
 using namespace kavrel;

@@ -13,9 +13,9 @@
 #include "analysis/MemberForces.h"
 #include "analysis/Reactions.h"
 #include "analysis/Stability.h"
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/TextFile.h"
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {

@@ -12,7 +12,7 @@
 #include "analysis/SparSolv.h"
 #include "analysis/Sparxcpt.h"
 #include "analysis/Stability.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {

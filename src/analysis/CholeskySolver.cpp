@@ -11,7 +11,7 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/Stability.h"
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace kavrel {
 

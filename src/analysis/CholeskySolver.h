@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "analysis/Assembly.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace kavrel {
 

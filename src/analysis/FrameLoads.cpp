@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analysis/AnalysisErrors.h"
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 
 namespace kavrel {
 

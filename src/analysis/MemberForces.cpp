@@ -2,7 +2,7 @@
 #include "analysis/MemberForces.h"
 
 #include "analysis/FrameLoads.h"
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 
 namespace kavrel {
 

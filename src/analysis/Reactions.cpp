@@ -6,8 +6,8 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/FrameLoads.h"
 #include "analysis/ResultFiles.h"
-#include "io/NumberFormat.h"
-#include "model/Errors.h"
+#include "base/NumberFormat.h"
+#include "base/Errors.h"
 
 namespace kavrel {
 

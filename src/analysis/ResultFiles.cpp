@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "analysis/AnalysisRun.h"
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/TextFile.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace kavrel {
 

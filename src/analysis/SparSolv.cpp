@@ -31,7 +31,7 @@
 // columns the remaining ones are numbered afresh.
 #include "analysis/SparSolv.h"
 
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 #include <algorithm>
 #include <array>

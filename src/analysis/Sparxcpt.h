@@ -5,7 +5,7 @@
 #pragma once
 
 #include "analysis/SparSolv.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analysis/AnalysisErrors.h"
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace kavrel {
 

@@ -1,7 +1,6 @@
 // Application object and default error handler; see Application.h.
 #include "app/Application.h"
 
-#include <QMessageBox>
 #include <exception>
 
 namespace kavrel {
@@ -10,13 +9,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName("KAVREL");
     setApplicationName("KAVREL");
     setApplicationVersion(KAVREL_VERSION);
-}
-
-void showError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
-                    QMessageBox::Ok);
-    box.setObjectName("ErrorBox");
-    box.exec();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

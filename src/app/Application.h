@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "kit/ErrorBox.h"
+
 namespace kavrel {
 
 class Application : public QApplication {
@@ -12,8 +14,5 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Shows an error text the way the program's default error handler does.
-void showError(const QString& text);
 
 }  // namespace kavrel

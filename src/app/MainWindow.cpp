@@ -37,6 +37,7 @@
 #include "commands/forms/MergeWindow.h"
 #include "commands/forms/AddNodeWindow.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kWriter.h"
 #include "io/forms/DxfImportWindow.h"
 #include "model/Editing.h"
@@ -47,7 +48,7 @@
 #include "section/forms/SectionListWindow.h"
 #include "section/forms/SectionPropertyWindow.h"
 #include "view/DeformedShape.h"
-#include "view/Pointer.h"
+#include "workspace/Pointer.h"
 #include "view/forms/DeformedShapeWindow.h"
 #include "view/forms/DisplayColorWindow.h"
 #include "view/forms/InfoWindows.h"
@@ -234,11 +235,11 @@ void TForm1::buildCommands() {
     };
     c["AutoClearPoints"] = [this] {
         UndoStep step(ws_, "Auto Clear Points");
-        AUTO_CLEAR_POINTS(ws_);
+        AUTO_CLEAR_POINTS(ws_.model, *ws_.ui);
     };
     c["AddFrameSelectedTwoPoints"] = [this] {
         UndoStep step(ws_, "Add Frame");
-        ADD_FRAME_SELECTED_TWO_POINTS(ws_);
+        ADD_FRAME_SELECTED_TWO_POINTS(ws_.model, *ws_.ui);
     };
     // Undoing back to the state last saved (or opened) makes the model unchanged again.
     const auto followSavedPoint = [this] {

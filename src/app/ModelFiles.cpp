@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "io/FileNames.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kWriter.h"
 #include "model/Model.h"
 #include "model/ModelClock.h"

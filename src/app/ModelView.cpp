@@ -9,8 +9,8 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "app/QtCanvas.h"
-#include "view/Pointer.h"
+#include "kit/QtCanvas.h"
+#include "workspace/Pointer.h"
 #include "view/Render.h"
 #include "workspace/UndoStep.h"
 

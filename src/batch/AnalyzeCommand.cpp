@@ -12,6 +12,7 @@
 #include "batch/BatchCommand.h"
 #include "batch/ModelFileCommands.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
 
 namespace kavrel::batch {

@@ -6,8 +6,9 @@
 
 #include "batch/BatchCommand.h"
 #include "commands/Grid.h"
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/S2kWriter.h"
+#include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
 
 namespace kavrel::batch {

@@ -5,6 +5,7 @@
 
 #include "batch/BatchCommand.h"
 #include "io/DxfImport.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "workspace/Workspace.h"

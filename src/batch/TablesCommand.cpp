@@ -8,8 +8,9 @@
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
 #include "batch/BatchCommand.h"
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
 #include "opensees/ResultTables.h"
 

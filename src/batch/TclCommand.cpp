@@ -7,6 +7,7 @@
 #include "batch/BatchCommand.h"
 #include "batch/ModelFileCommands.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
 #include "opensees/TclWriter.h"
 
@@ -30,7 +31,7 @@ int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream
         throw UsageError{"load case " + std::to_string(loadCase) + " is not in the model (it has " +
                          std::to_string(ws.model.NUM_CASE) + " load cases)"};
     ws.ANA_CASE = loadCase;
-    const std::vector<std::string> script = GENOPENSEES(ws);
+    const std::vector<std::string> script = GENOPENSEES(ws.model, ws.ANA_CASE);
     if (const auto file = parsed.values.find("-o"); file != parsed.values.end()) {
         writeTclFile(file->second, script);
     } else {

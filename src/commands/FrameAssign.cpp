@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "section/LocalAxes.h"
+#include "model/LocalAxes.h"
 #include "view/Projection.h"
 
 namespace kavrel {

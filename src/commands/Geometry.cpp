@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/Editing.h"
-#include "section/LocalAxes.h"
+#include "model/LocalAxes.h"
 #include "view/Projection.h"
 
 namespace kavrel {
@@ -22,9 +22,9 @@ struct Point {
 
 Point pointOf(const TNODE& n) { return {n.X, n.Y, n.Z}; }
 
-int addNode(Workspace& ws, const Point& p) { return ADD_NEW_NODE(ws, p.x, p.y, p.z); }
+int addNode(Workspace& ws, const Point& p) { return ADD_NEW_NODE(ws.model, *ws.ui, p.x, p.y, p.z); }
 void addFrame(Workspace& ws, const Point& p, const Point& q) {
-    ADD_NEW_FRAME2(ws, p.x, p.y, p.z, q.x, q.y, q.z);
+    ADD_NEW_FRAME2(ws.model, p.x, p.y, p.z, q.x, q.y, q.z);
 }
 
 // Numbers in list order, each once (a number listed twice counts once).
@@ -333,7 +333,7 @@ int MERGE_SELECTED_NODES(Workspace& ws, double t) {
 }
 
 int ADD_SINGLE_NODE(Workspace& ws, double x, double y, double z) {
-    const int k = ADD_NEW_NODE(ws, x, y, z);
+    const int k = ADD_NEW_NODE(ws.model, *ws.ui, x, y, z);
     ws.markModified();
     requestFullRedraw(ws);
     return k;

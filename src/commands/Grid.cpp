@@ -46,15 +46,15 @@ bool QUICK_GRID(Workspace& ws, const GridSpec& g) {
         for (int kz = 1; kz <= g.nz; ++kz)
             for (int ky = 1; ky <= g.ny; ++ky)
                 for (int kx = 1; kx <= g.nx - 1; ++kx)
-                    ADD_NEW_FRAME2(ws, xAt(kx), yAt(ky), zAt(kz), xAt(kx + 1), yAt(ky), zAt(kz));
+                    ADD_NEW_FRAME2(ws.model, xAt(kx), yAt(ky), zAt(kz), xAt(kx + 1), yAt(ky), zAt(kz));
         for (int kz = 1; kz <= g.nz; ++kz)
             for (int ky = 1; ky <= g.ny - 1; ++ky)
                 for (int kx = 1; kx <= g.nx; ++kx)
-                    ADD_NEW_FRAME2(ws, xAt(kx), yAt(ky + 1), zAt(kz), xAt(kx), yAt(ky), zAt(kz));
+                    ADD_NEW_FRAME2(ws.model, xAt(kx), yAt(ky + 1), zAt(kz), xAt(kx), yAt(ky), zAt(kz));
         for (int kz = 1; kz <= g.nz - 1; ++kz)
             for (int ky = 1; ky <= g.ny; ++ky)
                 for (int kx = 1; kx <= g.nx; ++kx)
-                    ADD_NEW_FRAME2(ws, xAt(kx), yAt(ky), zAt(kz), xAt(kx), yAt(ky), zAt(kz + 1));
+                    ADD_NEW_FRAME2(ws.model, xAt(kx), yAt(ky), zAt(kz), xAt(kx), yAt(ky), zAt(kz + 1));
     }
     ws.ui->statusText(3, std::to_string(m.NUM_NODE));
     ws.markModified();

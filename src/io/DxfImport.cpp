@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <utility>
 
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "io/Tokenizer.h"
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 #include "model/Editing.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace kavrel {
 
@@ -64,7 +64,7 @@ double lengthOf(const TLINE& l) {
 
 // The import over lines held as strings or as views of one decoded text.
 template <class Lines>
-void loadDxf(Workspace& ws, const Lines& DXF_TEXT, DxfImport& result, std::string_view source) {
+void loadDxf(Model& target, UiHooks& ui, const Lines& DXF_TEXT, DxfImport& result, std::string_view source) {
     result.log.clear();
     result.log.emplace_back("IMPORT LINES");
 
@@ -92,46 +92,45 @@ void loadDxf(Workspace& ws, const Lines& DXF_TEXT, DxfImport& result, std::strin
     result.log.push_back("FINISH IMPORT LINE, " + formatD(accepted));
 
     // The new model is built apart and put in place at the end.
-    Workspace scratch;
-    Model& m = scratch.model;
+    Model m;
     BUILD_NEW_FILE(m);
     m.NODE.reserve(2 * static_cast<std::size_t>(accepted) + 1);
     m.FRAME.reserve(static_cast<std::size_t>(accepted) + 1);
     const std::vector<TLINE>& L = result.DXF_LINE;
     for (int k = 1; k <= accepted; ++k) {
         const TLINE& l = L[static_cast<std::size_t>(k)];
-        ADD_NEW_NODE(scratch, l.PX, l.PY, l.PZ);
+        ADD_NEW_NODE(m, silentUi(), l.PX, l.PY, l.PZ);
     }
     for (int k = 1; k <= accepted; ++k) {
         const TLINE& l = L[static_cast<std::size_t>(k)];
-        ADD_NEW_NODE(scratch, l.QX, l.QY, l.QZ);
+        ADD_NEW_NODE(m, silentUi(), l.QX, l.QY, l.QZ);
     }
     result.log.push_back("FINISH IMPORT NODE, " + formatD(m.NUM_NODE));
     m.setFrameCount(0);
     for (int k = 1; k <= accepted; ++k) {
         const TLINE& l = L[static_cast<std::size_t>(k)];
-        ADD_NEW_FRAME2(scratch, l.PX, l.PY, l.PZ, l.QX, l.QY, l.QZ);
+        ADD_NEW_FRAME2(m, l.PX, l.PY, l.PZ, l.QX, l.QY, l.QZ);
     }
     result.log.push_back("FINISH IMPORT FRAME, " + formatD(m.NUM_FRAME));
 
-    m.SEL_NODE = ws.model.SEL_NODE;
-    m.NUM_SEL_NODE = ws.model.NUM_SEL_NODE;
-    m.SEL_FRAME = ws.model.SEL_FRAME;
-    m.NUM_SEL_FRAME = ws.model.NUM_SEL_FRAME;
+    m.SEL_NODE = target.SEL_NODE;
+    m.NUM_SEL_NODE = target.NUM_SEL_NODE;
+    m.SEL_FRAME = target.SEL_FRAME;
+    m.NUM_SEL_FRAME = target.NUM_SEL_FRAME;
     // The imported model is where the user starts from, as an opened one.
     m.clearModified();
-    ws.model = std::move(m);
-    ws.ui->statusText(3, formatD(ws.model.NUM_NODE));
+    target = std::move(m);
+    ui.statusText(3, formatD(target.NUM_NODE));
 }
 
 }  // namespace
 
-void LOAD_DXF_FILE(Workspace& ws, const std::vector<std::string>& DXF_TEXT, DxfImport& result,
-                   std::string_view source) {
-    loadDxf(ws, DXF_TEXT, result, source);
+void LOAD_DXF_FILE(Model& m, UiHooks& ui, const std::vector<std::string>& DXF_TEXT,
+                   DxfImport& result, std::string_view source) {
+    loadDxf(m, ui, DXF_TEXT, result, source);
 }
 
-void importDxf(Workspace& ws, const std::string& path, DxfImport& result) {
+void importDxf(Model& m, UiHooks& ui, const std::string& path, DxfImport& result) {
     result.log.clear();
     // A drawing can have millions of lines: they are kept as views of the decoded text.
     const std::string bytes = readFileBytes(path);
@@ -139,12 +138,12 @@ void importDxf(Workspace& ws, const std::string& path, DxfImport& result) {
     TextEncoding encoding{};
     const std::vector<std::string_view> lines =
         lineViews(decodeToUtf8(bytes, storage, encoding));
-    loadDxf(ws, lines, result, std::filesystem::path(path).filename().string());
+    loadDxf(m, ui, lines, result, std::filesystem::path(path).filename().string());
 }
 
-std::vector<std::string> importDxf(Workspace& ws, const std::string& path) {
+std::vector<std::string> importDxf(Model& m, UiHooks& ui, const std::string& path) {
     DxfImport result;
-    importDxf(ws, path, result);
+    importDxf(m, ui, path, result);
     return std::move(result.log);
 }
 

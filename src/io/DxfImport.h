@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "workspace/Workspace.h"
+#include "model/Model.h"
+#include "model/UiHooks.h"
 
 namespace kavrel {
 
@@ -36,19 +37,19 @@ struct DxfImport {
 
 // Imports the lines of a DXF file into a new model (BUILD_NEW_FILE, then nodes for all start
 // points and all end points in line order through ADD_NEW_NODE, then one frame per accepted
-// line through ADD_NEW_FRAME2) which replaces ws.model when the import succeeds; the selection
+// line through ADD_NEW_FRAME2) which replaces m when the import succeeds; the selection
 // lists are kept. The log lines are "IMPORT LINES", "NUM OF LINES = m",
 // "FINISH IMPORT LINE, n", "FINISH IMPORT NODE, n" and "FINISH IMPORT FRAME, n". Status panel 3
 // shows the new node count. `source` names the file in error messages.
-void LOAD_DXF_FILE(Workspace& ws, const std::vector<std::string>& DXF_TEXT, DxfImport& result,
-                   std::string_view source = {});
+void LOAD_DXF_FILE(Model& m, UiHooks& ui, const std::vector<std::string>& DXF_TEXT,
+                   DxfImport& result, std::string_view source = {});
 
 // The import command after the file dialog: reads the file and runs LOAD_DXF_FILE. Raises
 // EFileError when the file cannot be read (result.log is then empty) and the errors of
 // LOAD_DXF_FILE. The window shows result.log either way; on success it redraws and closes.
-void importDxf(Workspace& ws, const std::string& path, DxfImport& result);
+void importDxf(Model& m, UiHooks& ui, const std::string& path, DxfImport& result);
 
 // The same, returning the log lines.
-std::vector<std::string> importDxf(Workspace& ws, const std::string& path);
+std::vector<std::string> importDxf(Model& m, UiHooks& ui, const std::string& path);
 
 }  // namespace kavrel

@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "io/Tokenizer.h"
-#include "model/CheckedMath.h"
-#include "model/Errors.h"
-#include "section/LocalAxes.h"
+#include "base/CheckedMath.h"
+#include "base/Errors.h"
+#include "model/LocalAxes.h"
 
 namespace kavrel {
 
@@ -318,31 +318,31 @@ Model readS2kModel(const std::vector<std::string>& lines,
     return m;
 }
 
-void UPDATE_STATUS(Workspace& ws) {
-    const Model& m = ws.model;
-    ws.ui->statusText(3, std::to_string(m.NUM_NODE));
-    ws.ui->statusText(5, std::to_string(m.NUM_FRAME));
-    ws.ui->statusText(7, std::to_string(m.NUM_MAT));
-    ws.ui->statusText(9, std::to_string(m.NUM_SEC));
+void UPDATE_STATUS(const Model& m, UiHooks& ui) {
+    ui.statusText(3, std::to_string(m.NUM_NODE));
+    ui.statusText(5, std::to_string(m.NUM_FRAME));
+    ui.statusText(7, std::to_string(m.NUM_MAT));
+    ui.statusText(9, std::to_string(m.NUM_SEC));
 }
 
 namespace {
 
 // Puts a freshly read model in place of the current one; the selections stay.
-void replaceModel(Workspace& ws, Model&& fresh) {
-    fresh.SEL_NODE = ws.model.SEL_NODE;
-    fresh.NUM_SEL_NODE = ws.model.NUM_SEL_NODE;
-    fresh.SEL_FRAME = ws.model.SEL_FRAME;
-    fresh.NUM_SEL_FRAME = ws.model.NUM_SEL_FRAME;
+void replaceModel(Model& m, Model&& fresh) {
+    fresh.SEL_NODE = m.SEL_NODE;
+    fresh.NUM_SEL_NODE = m.NUM_SEL_NODE;
+    fresh.SEL_FRAME = m.SEL_FRAME;
+    fresh.NUM_SEL_FRAME = m.NUM_SEL_FRAME;
     fresh.clearModified();
-    ws.model = std::move(fresh);
+    m = std::move(fresh);
 }
 
 }  // namespace
 
-void READSAP2000(Workspace& ws, std::string_view source) {
-    replaceModel(ws, readS2kModel(ws.MODEL_TEXT, ws.display.COLOR_TABLE, source));
-    UPDATE_STATUS(ws);
+void READSAP2000(Model& m, const ModelFileState& file, const std::array<Color, 17>& COLOR_TABLE,
+                 UiHooks& ui, std::string_view source) {
+    replaceModel(m, readS2kModel(file.MODEL_TEXT, COLOR_TABLE, source));
+    UPDATE_STATUS(m, ui);
 }
 
 bool hasModelBlock(const std::vector<std::string>& lines) {
@@ -373,20 +373,21 @@ std::string modelSummary(const Model& m) {
            count(m.NUM_CASE, "load case", "load cases") + ", " + count(m.NUM_LOAD, "load", "loads");
 }
 
-std::string openModelFile(Workspace& ws, const std::string& path) {
+std::string openModelFile(Model& m, ModelFileState& state, const std::array<Color, 17>& COLOR_TABLE,
+                          UiHooks& ui, const std::string& path) {
     TextFileContent file = readTextFile(path);
     const std::string name = std::filesystem::path(path).filename().string();
     if (!hasModelBlock(file.lines)) throw EFileError(name + ": no model data found");
-    Model fresh = readS2kModel(file.lines, ws.display.COLOR_TABLE, name);
+    Model fresh = readS2kModel(file.lines, COLOR_TABLE, name);
     std::string warning;
     if (!hasEndLine(file.lines))
         warning = name + ": the END line is missing; the file may be incomplete. Read: " +
                   modelSummary(fresh) + ".";
-    replaceModel(ws, std::move(fresh));
-    ws.MODEL_TEXT = std::move(file.lines);
-    ws.MODEL_ENCODING = file.encoding;
-    UPDATE_STATUS(ws);
-    ws.ui->redraw(true);
+    replaceModel(m, std::move(fresh));
+    state.MODEL_TEXT = std::move(file.lines);
+    state.MODEL_ENCODING = file.encoding;
+    UPDATE_STATUS(m, ui);
+    ui.redraw(true);
     return warning;
 }
 

@@ -8,7 +8,7 @@
 // Reading is all or nothing: the model is built apart and replaces the current one only when
 // the whole text was read. A value that is not a number, a reference to a node, frame or
 // table entry that does not exist, or an arithmetic failure stops the read with an error that
-// names the file line, and leaves the workspace as it was.
+// names the file line, and leaves the model as it was.
 #pragma once
 
 #include <array>
@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "workspace/Workspace.h"
+#include "io/ModelFileState.h"
+#include "model/Model.h"
+#include "model/UiHooks.h"
 
 namespace kavrel {
 
@@ -44,12 +46,13 @@ BlockRange findBlock(const std::vector<std::string>& lines, std::string_view wor
 Model readS2kModel(const std::vector<std::string>& lines,
                    const std::array<Color, 17>& COLOR_TABLE, std::string_view source = {});
 
-// Reads the model held in ws.MODEL_TEXT and, when the whole text was read, replaces ws.model
-// by it (the selection lists are kept) and refreshes the status panels (UPDATE_STATUS).
-void READSAP2000(Workspace& ws, std::string_view source = {});
+// Reads the model held in file.MODEL_TEXT and, when the whole text was read, replaces m by it
+// (the selection lists are kept) and refreshes the status panels (UPDATE_STATUS).
+void READSAP2000(Model& m, const ModelFileState& file, const std::array<Color, 17>& COLOR_TABLE,
+                 UiHooks& ui, std::string_view source = {});
 
 // Status panels 3, 5, 7 and 9: the node, frame, material and section counts.
-void UPDATE_STATUS(Workspace& ws);
+void UPDATE_STATUS(const Model& m, UiHooks& ui);
 
 // True when at least one of the seven model block headers is a line of the text.
 bool hasModelBlock(const std::vector<std::string>& lines);
@@ -62,12 +65,13 @@ std::string modelSummary(const Model& m);
 
 // The open command after the file dialog: reads the file, and only when the whole file was
 // read replaces the model, MODEL_TEXT and MODEL_ENCODING, refreshes the status panels and asks
-// for a full redraw. Raises (EFileError, EConvertError, EMathError) with the workspace untouched
+// for a full redraw. Raises (EFileError, EConvertError, EMathError) with all of them untouched
 // otherwise; a text in which no model block occurs is refused with EFileError
 // ("<file>: no model data found"). The window fits the view (ZOOM_ALL) after it returns.
 // Returns a warning for the user, empty when the file was whole: a file without its closing
 // "END" line is read, but may have been cut off ("<file>: the END line is missing; the file may
 // be incomplete. Read: <modelSummary>.").
-std::string openModelFile(Workspace& ws, const std::string& path);
+std::string openModelFile(Model& m, ModelFileState& state, const std::array<Color, 17>& COLOR_TABLE,
+                          UiHooks& ui, const std::string& path);
 
 }  // namespace kavrel

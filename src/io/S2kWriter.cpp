@@ -7,7 +7,7 @@
 #include <limits>
 #include <unordered_set>
 
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/TextFile.h"
 
 namespace kavrel {
@@ -47,15 +47,6 @@ std::string frameLoadLine(const TLOAD& l) {
 }
 
 }  // namespace
-
-std::string formatFixedExact(double value, int decimals) {
-    std::string text = formatF(value, decimals);
-    double back = 0;
-    if (!std::isfinite(value) || (tryParseDouble(text, back) && back == value)) return text;
-    char buf[512];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    return std::string(buf, res.ptr);
-}
 
 std::vector<std::string> s2kLines(const Model& m) {
     std::vector<std::string> out;
@@ -165,12 +156,12 @@ std::vector<std::string> s2kLines(const Model& m) {
     return out;
 }
 
-void SAVE_MODEL_DATA(Workspace& ws) { ws.MODEL_TEXT = s2kLines(ws.model); }
+void SAVE_MODEL_DATA(const Model& m, ModelFileState& file) { file.MODEL_TEXT = s2kLines(m); }
 
-TextEncoding saveModelFile(Workspace& ws, const std::string& path) {
-    SAVE_MODEL_DATA(ws);
-    const TextEncoding written = writeTextFile(path, ws.MODEL_TEXT, ws.MODEL_ENCODING);
-    ws.model.clearModified();
+TextEncoding saveModelFile(Model& m, ModelFileState& file, const std::string& path) {
+    SAVE_MODEL_DATA(m, file);
+    const TextEncoding written = writeTextFile(path, file.MODEL_TEXT, file.MODEL_ENCODING);
+    m.clearModified();
     return written;
 }
 

@@ -10,20 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "io/ModelFileState.h"
 #include "io/TextEncoding.h"
-#include "workspace/Workspace.h"
+#include "model/Model.h"
 
 namespace kavrel {
-
-// "%0.<decimals>F" when that text reads back as `value`; otherwise the shortest fixed-point
-// text that does (0.17 with one decimal gives "0.17", 0.2 gives "0.2", 25500 gives "25500.0").
-std::string formatFixedExact(double value, int decimals);
 
 // The lines of the model file, in order.
 std::vector<std::string> s2kLines(const Model& m);
 
 // Fills MODEL_TEXT with the lines of the model file; the model is not changed.
-void SAVE_MODEL_DATA(Workspace& ws);
+void SAVE_MODEL_DATA(const Model& m, ModelFileState& file);
 
 // The save command after the file dialog: SAVE_MODEL_DATA, then MODEL_TEXT goes to `path`
 // (replacing the file) with CR LF after every line, in the encoding of the last model file read.
@@ -31,6 +28,6 @@ void SAVE_MODEL_DATA(Workspace& ws);
 // A model written whole counts as unchanged (Model::modified) afterwards.
 // Returns the encoding used (see encodeText: code page text that the code page cannot hold is
 // written as UTF-8).
-TextEncoding saveModelFile(Workspace& ws, const std::string& path);
+TextEncoding saveModelFile(Model& m, ModelFileState& file, const std::string& path);
 
 }  // namespace kavrel

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace kavrel {
 

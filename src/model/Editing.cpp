@@ -5,17 +5,16 @@
 #include <cmath>
 #include <utility>
 
-#include "section/LocalAxes.h"
+#include "model/LocalAxes.h"
 
 namespace kavrel {
 
 namespace {
 
-void showNodeCount(Workspace& ws) { ws.ui->statusText(3, std::to_string(ws.model.NUM_NODE)); }
-void showFrameCount(Workspace& ws) { ws.ui->statusText(5, std::to_string(ws.model.NUM_FRAME)); }
+void showNodeCount(const Model& m, UiHooks& ui) { ui.statusText(3, std::to_string(m.NUM_NODE)); }
+void showFrameCount(const Model& m, UiHooks& ui) { ui.statusText(5, std::to_string(m.NUM_FRAME)); }
 
-int appendFrame(Workspace& ws, int a, int b) {
-    Model& m = ws.model;
+int appendFrame(Model& m, int a, int b) {
     const int k = m.NUM_FRAME + 1;
     m.setFrameCount(k);
     m.markModified();
@@ -67,8 +66,7 @@ void swapOutNode(Model& m, int a) {
 
 }  // namespace
 
-int ADD_NEW_NODE(Workspace& ws, double x, double y, double z) {
-    Model& m = ws.model;
+int ADD_NEW_NODE(Model& m, UiHooks& ui, double x, double y, double z) {
     int added = 0;
     if (m.nodeIndex().findNear(m.NODE, x, y, z) == 0) {
         NodeIndex* index = m.liveNodeIndex();
@@ -85,12 +83,11 @@ int ADD_NEW_NODE(Workspace& ws, double x, double y, double z) {
         m.markModified();
         added = k;
     }
-    showNodeCount(ws);
+    showNodeCount(m, ui);
     return added;
 }
 
-int ADD_NEW_FRAME(Workspace& ws, int ki, int kj) {
-    Model& m = ws.model;
+int ADD_NEW_FRAME(Model& m, UiHooks& ui, int ki, int kj) {
     int added = 0;
     if (ki != kj && m.validNode(ki) && m.validNode(kj)) {
         bool joined = false;
@@ -98,24 +95,22 @@ int ADD_NEW_FRAME(Workspace& ws, int ki, int kj) {
             const TFRAME& f = m.FRAME[k];
             joined = (f.I == ki && f.J == kj) || (f.I == kj && f.J == ki);
         }
-        if (!joined) added = appendFrame(ws, ki, kj);
+        if (!joined) added = appendFrame(m, ki, kj);
     }
-    ws.ui->redraw(true);
+    ui.redraw(true);
     return added;
 }
 
-int ADD_NEW_FRAME2(Workspace& ws, double px, double py, double pz, double qx, double qy,
+int ADD_NEW_FRAME2(Model& m, double px, double py, double pz, double qx, double qy,
                    double qz) {
-    Model& m = ws.model;
     const NodeIndex& index = m.nodeIndex();
     const int a = index.findNear(m.NODE, px, py, pz);
     const int b = index.findNear(m.NODE, qx, qy, qz);
     if (a == 0 || b == 0) return 0;
-    return appendFrame(ws, a, b);
+    return appendFrame(m, a, b);
 }
 
-bool DELETE_FRAME(Workspace& ws, int ki, int kj) {
-    Model& m = ws.model;
+bool DELETE_FRAME(Model& m, UiHooks& ui, int ki, int kj) {
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         if (m.FRAME[k].I == ki && m.FRAME[k].J == kj) {
             const int n = m.NUM_FRAME;
@@ -132,15 +127,14 @@ bool DELETE_FRAME(Workspace& ws, int ki, int kj) {
             }
             if (kept != m.NUM_LOAD) m.setLoadCount(kept);
             m.markModified();
-            showFrameCount(ws);
+            showFrameCount(m, ui);
             return true;
         }
     }
     return false;
 }
 
-void DELETE_NODE_FRAME(Workspace& ws, int gi) {
-    Model& m = ws.model;
+void DELETE_NODE_FRAME(Model& m, UiHooks& ui, int gi) {
     int marked = 0;
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         TFRAME& f = m.FRAME[k];
@@ -159,7 +153,7 @@ void DELETE_NODE_FRAME(Workspace& ws, int gi) {
         const int before = removed;
         for (int k = 1; k <= m.NUM_FRAME; ++k) {
             if (m.FRAME[k].DEL) {
-                DELETE_FRAME(ws, m.FRAME[k].I, m.FRAME[k].J);
+                DELETE_FRAME(m, ui, m.FRAME[k].I, m.FRAME[k].J);
                 ++removed;
             }
         }
@@ -167,8 +161,7 @@ void DELETE_NODE_FRAME(Workspace& ws, int gi) {
     }
 }
 
-bool DELETE_NODE_NUMBER(Workspace& ws, int a) {
-    Model& m = ws.model;
+bool DELETE_NODE_NUMBER(Model& m, int a) {
     if (!m.validNode(a)) return false;
     const int n = m.NUM_NODE;
     for (int k = 1; k <= m.NUM_LOAD; ++k) {
@@ -185,15 +178,13 @@ bool DELETE_NODE_NUMBER(Workspace& ws, int a) {
     return true;
 }
 
-bool DELETE_NODE(Workspace& ws, double x, double y, double z) {
-    Model& m = ws.model;
+bool DELETE_NODE(Model& m, double x, double y, double z) {
     const int a = m.nodeIndex().findExact(m.NODE, x, y, z);
     if (a == 0) return false;
-    return DELETE_NODE_NUMBER(ws, a);
+    return DELETE_NODE_NUMBER(m, a);
 }
 
-bool DELETE_NODE2(Workspace& ws, int ki) {
-    Model& m = ws.model;
+bool DELETE_NODE2(Model& m, int ki) {
     if (!m.validNode(ki)) return false;
     const int n = m.NUM_NODE;
     if (ki != n) {
@@ -205,8 +196,7 @@ bool DELETE_NODE2(Workspace& ws, int ki) {
     return true;
 }
 
-void MERGE_NODE(Workspace& ws, int ki, int kj) {
-    Model& m = ws.model;
+void MERGE_NODE(Model& m, int ki, int kj) {
     if (!m.validNode(ki) || !m.validNode(kj)) return;
     m.markModified();
     for (int f = 1; f <= m.NUM_FRAME; ++f) {
@@ -217,8 +207,7 @@ void MERGE_NODE(Workspace& ws, int ki, int kj) {
         if (m.LOAD[k].TY == LOAD_JOINT && m.LOAD[k].NUM == kj) m.LOAD[k].NUM = ki;
 }
 
-void AUTO_CLEAR_POINTS(Workspace& ws) {
-    Model& m = ws.model;
+void AUTO_CLEAR_POINTS(Model& m, UiHooks& ui){
     for (int j = 1; j <= m.NUM_NODE; ++j) m.NODE[j].USED = FLAG_FALSE;
     for (int f = 1; f <= m.NUM_FRAME; ++f) {
         if (m.validNode(m.FRAME[f].I)) m.NODE[m.FRAME[f].I].USED = FLAG_TRUE;
@@ -228,15 +217,14 @@ void AUTO_CLEAR_POINTS(Workspace& ws) {
     int j = 1;
     while (j <= m.NUM_NODE) {
         if (!m.NODE[j].USED)
-            DELETE_NODE_NUMBER(ws, j);  // number j now holds the former last node
+            DELETE_NODE_NUMBER(m, j);  // number j now holds the former last node
         else
             ++j;
     }
-    ws.ui->redraw(true);
+    ui.redraw(true);
 }
 
-void ADD_FRAME_SELECTED_TWO_POINTS(Workspace& ws) {
-    Model& m = ws.model;
+void ADD_FRAME_SELECTED_TWO_POINTS(Model& m, UiHooks& ui){
     const int pairs = std::clamp(m.NUM_SEL_NODE, 0, MAX_SELECTION) / 2;
     for (int i = 1; i <= pairs; ++i) {
         const int p = m.SEL_NODE[2 * i - 1];
@@ -244,10 +232,10 @@ void ADD_FRAME_SELECTED_TWO_POINTS(Workspace& ws) {
         if (!m.validNode(p) || !m.validNode(q)) continue;
         const TNODE a = m.NODE[p];
         const TNODE b = m.NODE[q];
-        ADD_NEW_FRAME2(ws, a.X, a.Y, a.Z, b.X, b.Y, b.Z);
+        ADD_NEW_FRAME2(m, a.X, a.Y, a.Z, b.X, b.Y, b.Z);
     }
     m.NUM_SEL_NODE = 0;
-    ws.ui->redraw(true);
+    ui.redraw(true);
 }
 
 }  // namespace kavrel

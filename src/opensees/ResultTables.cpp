@@ -1,7 +1,7 @@
 // Result table text; see ResultTables.h.
 #include "opensees/ResultTables.h"
 
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace kavrel {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/TextFile.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -158,8 +158,7 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
     TCL_TEXT.push_back("analyze " + d(kSteps));
 }
 
-std::vector<std::string> GENOPENSEES(Workspace& ws) {
-    Model& m = ws.model;
+std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE) {
     CALC_MAT_G(m);
     CALC_FRAME_SEC(m);
 
@@ -174,7 +173,7 @@ std::vector<std::string> GENOPENSEES(Workspace& ws) {
     GEN_MAT(m, TCL_TEXT);
     GEN_ELEMENT(m, TCL_TEXT);
     GEN_RECORDER(m, TCL_TEXT);
-    GEN_ANALYSIS(m, ws.ANA_CASE, TCL_TEXT);
+    GEN_ANALYSIS(m, ANA_CASE, TCL_TEXT);
     return TCL_TEXT;
 }
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "model/Model.h"
-#include "workspace/Workspace.h"
 
 namespace kavrel {
 
@@ -44,8 +43,8 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
 
 // The whole script, what the Generate button shows: brings the shear moduli and the section
 // properties of the model up to date (CALC_MAT_G, CALC_FRAME_SEC), then the header lines and
-// the five blocks in order.
-std::vector<std::string> GENOPENSEES(Workspace& ws);
+// the five blocks in order, with the load pattern of load case ANA_CASE.
+std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE);
 
 // The bytes of a script file: every line followed by CR LF, as 8-bit text (Windows-1252, or
 // UTF-8 when a line holds a character that code page lacks).

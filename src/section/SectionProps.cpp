@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 
 namespace kavrel {
 

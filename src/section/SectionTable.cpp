@@ -1,9 +1,8 @@
 // Section and material table edits; see SectionTable.h.
 #include "section/SectionTable.h"
 
-#include "io/NumberFormat.h"
-#include "io/S2kWriter.h"
-#include "model/Errors.h"
+#include "base/NumberFormat.h"
+#include "base/Errors.h"
 
 namespace kavrel {
 

@@ -9,27 +9,27 @@
 
 #include <string>
 
-#include "workspace/Workspace.h"
+#include "view/ModelScene.h"
 
 namespace kavrel {
 
 // "Show Deformation Shape": timer off, no joint load labels, the Deformed Shape window shown.
-void SHOW_DEFORMATION_SHAPE(Workspace& ws);
+void SHOW_DEFORMATION_SHAPE(ModelScene& scene);
 
 // OK of the Deformed Shape window: loads the node results of the case at `caseIndex` (0-based,
 // load case caseIndex + 1) from `folder`, sets DEFORM_FACTOR to `factor` and DISPLAY_MODE to
 // "Deformation", redraws. With no load case (caseIndex < 0) nothing happens and false is
 // returned. A failed read raises and changes nothing.
-bool DEFORMED_SHAPE_OK(Workspace& ws, const std::string& folder, int caseIndex, double factor);
+bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseIndex, double factor);
 
 // "Animation": starts the animation from the factor shown, or stops it where it is.
-void ANIMATION(Workspace& ws);
+void ANIMATION(ModelScene& scene);
 
 // One tick of the animation timer: the next step of the triangle wave of 4 * ANIM_NSTEP ticks,
 // DEFORM_FACTOR = ANIM_STEP / ANIM_NSTEP * ANIM_AMPLITUDE, redraw.
-void Timer1Timer(Workspace& ws);
+void Timer1Timer(ModelScene& scene);
 
 // "Show Undeformed Shape": timer off, no joint load labels, factor 0, "Model", redraw.
-void SHOW_UNDEFORMED_SHAPE(Workspace& ws);
+void SHOW_UNDEFORMED_SHAPE(ModelScene& scene);
 
 }  // namespace kavrel

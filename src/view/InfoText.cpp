@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace kavrel {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace kavrel {
 
@@ -41,9 +41,9 @@ struct Projector {
 
 ScreenPoint projectPoint(const ViewState& v, double x, double y, double z) { return Projector(v)(x, y, z); }
 
-void CALC_NODE_POINT(Workspace& ws) {
-    Model& m = ws.model;
-    ViewState& v = ws.view;
+void CALC_NODE_POINT(ModelScene& scene) {
+    Model& m = scene.model;
+    ViewState& v = scene.view;
     const Projector project(v);
     const double f = v.DEFORM_FACTOR;
     for (int n = 1; n <= m.NUM_NODE; ++n) {
@@ -60,11 +60,11 @@ void CALC_NODE_POINT(Workspace& ws) {
     }
 }
 
-void CALC_FRAME_AXIS(Workspace& ws) {
-    Model& m = ws.model;
-    const ViewState& v = ws.view;
+void CALC_FRAME_AXIS(ModelScene& scene) {
+    Model& m = scene.model;
+    const ViewState& v = scene.view;
     const Projector project(v);
-    const double len = ws.display.style.LOCAL_AXIS_SIZE * clampScale(v.VIEW_SCALE);
+    const double len = scene.display.style.LOCAL_AXIS_SIZE * clampScale(v.VIEW_SCALE);
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         TFRAME& f = m.FRAME[k];
         if (!m.validNode(f.I) || !m.validNode(f.J)) continue;
@@ -83,15 +83,15 @@ void CALC_FRAME_AXIS(Workspace& ws) {
     }
 }
 
-void requestFullRedraw(Workspace& ws) {
-    CALC_NODE_POINT(ws);
-    CALC_FRAME_AXIS(ws);
-    ws.ui->redraw(true);
+void requestFullRedraw(ModelScene& scene) {
+    CALC_NODE_POINT(scene);
+    CALC_FRAME_AXIS(scene);
+    scene.ui->redraw(true);
 }
 
-void ZOOM_ALL(Workspace& ws) {
-    Model& m = ws.model;
-    ViewState& v = ws.view;
+void ZOOM_ALL(ModelScene& scene) {
+    Model& m = scene.model;
+    ViewState& v = scene.view;
     if (m.NUM_NODE == 0) return;
     for (int pass = 0; pass < 2; ++pass) {
         double minX = m.NODE[1].DX, maxX = minX, minY = m.NODE[1].DY, maxY = minY;
@@ -109,22 +109,22 @@ void ZOOM_ALL(Workspace& ws) {
         const double fy = (maxY - minY) / (0.8 * height(v));
         const double f = fx >= fy ? fx : fy;
         v.VIEW_SCALE = f != 0 ? clampScale(scale * f) : 1.0;
-        requestFullRedraw(ws);
+        requestFullRedraw(scene);
     }
 }
 
 namespace {
-void standardView(Workspace& ws, double angZ, double angX) {
-    ws.view.VIEW_ANG_Z = angZ;
-    ws.view.VIEW_ANG_X = angX;
-    requestFullRedraw(ws);
-    ZOOM_ALL(ws);
+void standardView(ModelScene& scene, double angZ, double angX) {
+    scene.view.VIEW_ANG_Z = angZ;
+    scene.view.VIEW_ANG_X = angX;
+    requestFullRedraw(scene);
+    ZOOM_ALL(scene);
 }
 }  // namespace
 
-void XY_VIEW(Workspace& ws) { standardView(ws, 0, 0); }
-void XZ_VIEW(Workspace& ws) { standardView(ws, 0, -90); }
-void YZ_VIEW(Workspace& ws) { standardView(ws, 90, -90); }
+void XY_VIEW(ModelScene& scene) { standardView(scene, 0, 0); }
+void XZ_VIEW(ModelScene& scene) { standardView(scene, 0, -90); }
+void YZ_VIEW(ModelScene& scene) { standardView(scene, 90, -90); }
 
 void zoomStepIn(ViewState& v) { v.VIEW_SCALE = clampScale(v.VIEW_SCALE * 0.9); }
 void zoomStepOut(ViewState& v) { v.VIEW_SCALE = clampScale(v.VIEW_SCALE / 0.9); }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "workspace/Workspace.h"
+#include "view/ModelScene.h"
 
 namespace kavrel {
 
@@ -21,21 +21,21 @@ struct ScreenPoint {
 ScreenPoint projectPoint(const ViewState& v, double x, double y, double z);
 
 // Projects every node (displaced by DEFORM_FACTOR) into DX, DY and the triad points.
-void CALC_NODE_POINT(Workspace& ws);
+void CALC_NODE_POINT(ModelScene& scene);
 // Projects every frame's midpoint and local-axis tips into EX..PY.
-void CALC_FRAME_AXIS(Workspace& ws);
+void CALC_FRAME_AXIS(ModelScene& scene);
 
 // Reprojects and asks the screen for a full redraw.
-void requestFullRedraw(Workspace& ws);
+void requestFullRedraw(ModelScene& scene);
 
 // Fits the model into the window: the projected bounding box is centred on the projection
 // centre and its larger extent fills 80 % of the window. Nothing happens without nodes.
-void ZOOM_ALL(Workspace& ws);
+void ZOOM_ALL(ModelScene& scene);
 
 // The standard views: set the angles, full redraw, ZOOM_ALL.
-void XY_VIEW(Workspace& ws);
-void XZ_VIEW(Workspace& ws);
-void YZ_VIEW(Workspace& ws);
+void XY_VIEW(ModelScene& scene);
+void XZ_VIEW(ModelScene& scene);
+void YZ_VIEW(ModelScene& scene);
 
 // Elementary view changes; the caller redraws.
 void zoomStepIn(ViewState& v);

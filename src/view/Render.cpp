@@ -1,7 +1,7 @@
 // Rendering of the model view; see Render.h.
 #include "view/Render.h"
 
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "view/Projection.h"
 
 namespace kavrel {
@@ -29,27 +29,27 @@ bool frameDrawable(const Model& m, const TFRAME& f) {
     return m.validNode(f.I) && m.validNode(f.J);
 }
 
-void DRAW_BLANK(Workspace& ws, Canvas& c) {
+void DRAW_BLANK(ModelScene& scene, Canvas& c) {
     c.pen.width = 1;
     c.pen.mode = PenMode::Copy;
     c.pen.style = PenStyle::Solid;
     c.brush.style = BrushStyle::Solid;
-    const DisplayStyle& st = ws.display.style;
+    const DisplayStyle& st = scene.display.style;
     c.brush.color = st.BACKGROUND;
     c.pen.color = st.BACKGROUND;
-    c.rectangle(0, 0, ws.view.W, ws.view.H);
+    c.rectangle(0, 0, scene.view.W, scene.view.H);
     c.brush.style = BrushStyle::Clear;
     setFont(c, 14, st.TEXT);
     c.textOut(8, 65, "Lumo Kavrel");
     setFont(c, 8, st.TEXT);
     c.textOut(8, 92, CREDIT_LINE);
     setFont(c, 12, st.TEXT);
-    c.textOut(8, 110, ws.display.DISPLAY_MODE);
+    c.textOut(8, 110, scene.display.DISPLAY_MODE);
 }
 
-void DRAW_FRAME(Workspace& ws, Canvas& c) {
-    const Model& m = ws.model;
-    c.pen.width = ws.display.style.FRAME_WIDTH;
+void DRAW_FRAME(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
+    c.pen.width = scene.display.style.FRAME_WIDTH;
     c.pen.style = PenStyle::Solid;
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[k];
@@ -57,33 +57,33 @@ void DRAW_FRAME(Workspace& ws, Canvas& c) {
         c.pen.color = m.validSection(f.SECNUM) ? m.SEC[f.SECNUM].COLOR : kNoSectionColor;
         c.line(m.NODE[f.I].DX, m.NODE[f.I].DY, m.NODE[f.J].DX, m.NODE[f.J].DY);
     }
-    ws.ui->statusText(5, formatD(m.NUM_FRAME));
+    scene.ui->statusText(5, formatD(m.NUM_FRAME));
 }
 
-void DRAW_SEL_FRAME(Workspace& ws, Canvas& c) {
-    const Model& m = ws.model;
+void DRAW_SEL_FRAME(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
     for (int k : m.selectedFrames()) {
         const TFRAME& f = m.FRAME[k];
         if (!f.SHOW_ITEM || !frameDrawable(m, f)) continue;
-        c.pen.width = ws.display.style.FRAME_WIDTH + 2;
-        c.pen.color = ws.display.style.SELECTION;
+        c.pen.width = scene.display.style.FRAME_WIDTH + 2;
+        c.pen.color = scene.display.style.SELECTION;
         c.pen.style = PenStyle::Solid;
         c.line(m.NODE[f.I].DX, m.NODE[f.I].DY, m.NODE[f.J].DX, m.NODE[f.J].DY);
     }
 }
 
-void DRAW_NODE_NUM(Workspace& ws, Canvas& c) {
-    const Model& m = ws.model;
+void DRAW_NODE_NUM(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
     c.brush.style = BrushStyle::Clear;
-    setFont(c, ws.display.style.TEXT_FONT_SIZE, ws.display.style.NODE_LABEL);
+    setFont(c, scene.display.style.TEXT_FONT_SIZE, scene.display.style.NODE_LABEL);
     for (int n = 1; n <= m.NUM_NODE; ++n)
         if (m.NODE[n].SHOW_ITEM) c.textOut(m.NODE[n].DX, m.NODE[n].DY, formatD(n));
 }
 
-void DRAW_FRAME_NUM(Workspace& ws, Canvas& c) {
-    const Model& m = ws.model;
+void DRAW_FRAME_NUM(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
     c.brush.style = BrushStyle::Clear;
-    setFont(c, ws.display.style.TEXT_FONT_SIZE, ws.display.style.FRAME_LABEL);
+    setFont(c, scene.display.style.TEXT_FONT_SIZE, scene.display.style.FRAME_LABEL);
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[k];
         if (!f.SHOW_ITEM || !frameDrawable(m, f)) continue;
@@ -94,30 +94,30 @@ void DRAW_FRAME_NUM(Workspace& ws, Canvas& c) {
     }
 }
 
-void DRAW_FRAME_AXIS(Workspace& ws, Canvas& c) {
-    const Model& m = ws.model;
+void DRAW_FRAME_AXIS(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
     c.pen.width = 1;
     c.pen.style = PenStyle::Solid;
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[k];
         if (!f.SHOW_ITEM || !frameDrawable(m, f)) continue;
-        c.pen.color = ws.display.style.LOCAL_AXIS_1;
+        c.pen.color = scene.display.style.LOCAL_AXIS_1;
         c.line(f.EX, f.EY, f.FX, f.FY);
         c.ellipse(f.FX - 3, f.FY - 3, f.FX + 3, f.FY + 3);
-        c.pen.color = ws.display.style.LOCAL_AXIS_2;
+        c.pen.color = scene.display.style.LOCAL_AXIS_2;
         c.line(f.EX, f.EY, f.PX, f.PY);
         c.ellipse(f.PX - 3, f.PY - 3, f.PX + 3, f.PY + 3);
     }
 }
 
-void DRAW_PLOAD(Workspace& ws, Canvas& c) {
-    const Model& m = ws.model;
-    const int lc = ws.display.SHOW_LOAD_CASE;
+void DRAW_PLOAD(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
+    const int lc = scene.display.SHOW_LOAD_CASE;
     if (lc < 1 || lc > MAX_LOAD_CASE) return;
     const std::string& name = m.LOAD_CASE[lc - 1];
     c.brush.style = BrushStyle::Solid;
     c.brush.color = kLightGrey;
-    setFont(c, ws.display.style.TEXT_FONT_SIZE, kBlack);
+    setFont(c, scene.display.style.TEXT_FONT_SIZE, kBlack);
     for (int i = 1; i <= m.NUM_LOAD; ++i) {
         const TLOAD& l = m.LOAD[i];
         if (l.LCASE != name || l.TY != LOAD_JOINT || !m.validNode(l.NUM)) continue;
@@ -132,21 +132,21 @@ void DRAW_PLOAD(Workspace& ws, Canvas& c) {
     }
 }
 
-void DRAW_NODE(Workspace& ws, Canvas& c) {
-    const Model& m = ws.model;
+void DRAW_NODE(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
     c.brush.style = BrushStyle::Solid;
-    c.brush.color = ws.display.style.NODE;
+    c.brush.color = scene.display.style.NODE;
     c.pen.style = PenStyle::Clear;
-    const int size = ws.display.style.NODE_SIZE;
+    const int size = scene.display.style.NODE_SIZE;
     for (int n = 1; n <= m.NUM_NODE; ++n) {
         const TNODE& node = m.NODE[n];
         if (node.SHOW_ITEM) dot(c, node.DX, node.DY, size);
     }
-    ws.ui->statusText(3, formatD(m.NUM_NODE));
+    scene.ui->statusText(3, formatD(m.NUM_NODE));
 }
 
-void DRAW_FIX(Workspace& ws, Canvas& c) {
-    const Model& m = ws.model;
+void DRAW_FIX(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
     c.brush.style = BrushStyle::Solid;
     c.pen.style = PenStyle::Clear;
     for (int n = 1; n <= m.NUM_NODE; ++n) {
@@ -156,28 +156,28 @@ void DRAW_FIX(Workspace& ws, Canvas& c) {
         for (int d = 1; d <= 6; ++d) k += node.FIX[d];
         if (k <= 0) continue;
         if (k > 6) k = 6;   // restraint flags other than 0/1 still get a colour
-        c.brush.color = ws.display.COLOR_TABLE[10 + k];
-        const int left = node.DX - ws.display.style.FIX_SIZE / 2, top = node.DY - ws.display.style.FIX_SIZE / 2;
-        c.rectangle(left, top, left + ws.display.style.FIX_SIZE, top + ws.display.style.FIX_SIZE);
+        c.brush.color = scene.display.COLOR_TABLE[10 + k];
+        const int left = node.DX - scene.display.style.FIX_SIZE / 2, top = node.DY - scene.display.style.FIX_SIZE / 2;
+        c.rectangle(left, top, left + scene.display.style.FIX_SIZE, top + scene.display.style.FIX_SIZE);
     }
 }
 
-void DRAW_SEL_NODE(Workspace& ws, Canvas& c) {
-    const Model& m = ws.model;
+void DRAW_SEL_NODE(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
     c.brush.style = BrushStyle::Solid;
-    c.brush.color = ws.display.style.SELECTION;
+    c.brush.color = scene.display.style.SELECTION;
     c.pen.style = PenStyle::Clear;
     for (int n : m.selectedNodes()) {
         const TNODE& node = m.NODE[n];
-        if (node.SHOW_ITEM) dot(c, node.DX, node.DY, ws.display.style.NODE_SIZE + 4);
+        if (node.SHOW_ITEM) dot(c, node.DX, node.DY, scene.display.style.NODE_SIZE + 4);
     }
 }
 
-void DRAW_ZERO_POINT(Workspace& ws, Canvas& c) {
-    const ViewState& v = ws.view;
+void DRAW_ZERO_POINT(ModelScene& scene, Canvas& c) {
+    const ViewState& v = scene.view;
     c.pen.width = 2;
     c.pen.style = PenStyle::Solid;
-    c.pen.color = ws.display.style.GLOBAL_AXIS;
+    c.pen.color = scene.display.style.GLOBAL_AXIS;
     c.brush.style = BrushStyle::Clear;
     static const char* const kLabels[] = {"", "X", "Y", "Z"};
     for (int k = 1; k <= v.NUM_AXIS_LINE; ++k) {
@@ -218,39 +218,39 @@ void FORM_COLOR(DisplayState& d) {
     for (int k = 0; k <= 16; ++k) d.COLOR_TABLE[k] = table[k];
 }
 
-void applyDisplayStyle(Workspace& ws, const DisplayStyle& style) {
-    ws.display.style = style;
+void applyDisplayStyle(ModelScene& scene, const DisplayStyle& style) {
+    scene.display.style = style;
     const double arm = style.GLOBAL_AXIS_SIZE;
-    ws.view.AXIS_POINT[2] = {arm, 0, 0, 0, 0};
-    ws.view.AXIS_POINT[3] = {0, arm, 0, 0, 0};
-    ws.view.AXIS_POINT[4] = {0, 0, arm, 0, 0};
-    requestFullRedraw(ws);
+    scene.view.AXIS_POINT[2] = {arm, 0, 0, 0, 0};
+    scene.view.AXIS_POINT[3] = {0, arm, 0, 0, 0};
+    scene.view.AXIS_POINT[4] = {0, 0, arm, 0, 0};
+    requestFullRedraw(scene);
 }
 
-void DRAW_STRU(Workspace& ws, Canvas& c) {
-    const DisplayState& d = ws.display;
-    DRAW_BLANK(ws, c);
-    CALC_NODE_POINT(ws);
-    CALC_FRAME_AXIS(ws);
+void DRAW_STRU(ModelScene& scene, Canvas& c) {
+    const DisplayState& d = scene.display;
+    DRAW_BLANK(scene, c);
+    CALC_NODE_POINT(scene);
+    CALC_FRAME_AXIS(scene);
     if (d.SHOW_FRAME) {
-        DRAW_FRAME(ws, c);
-        DRAW_SEL_FRAME(ws, c);
+        DRAW_FRAME(scene, c);
+        DRAW_SEL_FRAME(scene, c);
     }
-    if (d.SHOW_NODE_NUM) DRAW_NODE_NUM(ws, c);
-    if (d.SHOW_FRAME_NUM) DRAW_FRAME_NUM(ws, c);
-    if (d.SHOW_FRAME_AXIS) DRAW_FRAME_AXIS(ws, c);
-    if (d.SHOW_LOAD_CASE != 0 && d.SHOW_LOAD_KIND == 1) DRAW_PLOAD(ws, c);
-    if (d.SHOW_NODE) DRAW_NODE(ws, c);
-    if (d.SHOW_FIX) DRAW_FIX(ws, c);
-    if (d.SHOW_NODE) DRAW_SEL_NODE(ws, c);
-    DRAW_ZERO_POINT(ws, c);
+    if (d.SHOW_NODE_NUM) DRAW_NODE_NUM(scene, c);
+    if (d.SHOW_FRAME_NUM) DRAW_FRAME_NUM(scene, c);
+    if (d.SHOW_FRAME_AXIS) DRAW_FRAME_AXIS(scene, c);
+    if (d.SHOW_LOAD_CASE != 0 && d.SHOW_LOAD_KIND == 1) DRAW_PLOAD(scene, c);
+    if (d.SHOW_NODE) DRAW_NODE(scene, c);
+    if (d.SHOW_FIX) DRAW_FIX(scene, c);
+    if (d.SHOW_NODE) DRAW_SEL_NODE(scene, c);
+    DRAW_ZERO_POINT(scene, c);
 }
 
-void DRAW_STRU_FLASH(Workspace& ws, Canvas& c) {
-    DRAW_BLANK(ws, c);
-    CALC_NODE_POINT(ws);
-    CALC_FRAME_AXIS(ws);
-    if (ws.display.SHOW_FRAME) DRAW_FRAME(ws, c);
+void DRAW_STRU_FLASH(ModelScene& scene, Canvas& c) {
+    DRAW_BLANK(scene, c);
+    CALC_NODE_POINT(scene);
+    CALC_FRAME_AXIS(scene);
+    if (scene.display.SHOW_FRAME) DRAW_FRAME(scene, c);
 }
 
 }  // namespace kavrel

@@ -2,7 +2,7 @@
 // used while dragging, and the colour table.
 #pragma once
 
-#include "workspace/Workspace.h"
+#include "view/ModelScene.h"
 #include "view/Canvas.h"
 
 namespace kavrel {
@@ -12,14 +12,14 @@ void FORM_COLOR(DisplayState& d);
 
 // Puts the sizes and colours of the Display Color Setting window in force (the global axis
 // triad gets arms of style.GLOBAL_AXIS_SIZE) and redraws.
-void applyDisplayStyle(Workspace& ws, const DisplayStyle& style);
+void applyDisplayStyle(ModelScene& scene, const DisplayStyle& style);
 
 // Full redraw: background and titles, frames, selected frames, node and frame labels, local
 // axes, joint load labels, nodes, supports, selected nodes, axis triad.
-void DRAW_STRU(Workspace& ws, Canvas& c);
+void DRAW_STRU(ModelScene& scene, Canvas& c);
 
 // Fast redraw while dragging: background and frames only.
-void DRAW_STRU_FLASH(Workspace& ws, Canvas& c);
+void DRAW_STRU_FLASH(ModelScene& scene, Canvas& c);
 
 // The credit line under the program name.
 inline constexpr const char* CREDIT_LINE = "3D frame analysis - shear-deformable beam-columns";

@@ -2,7 +2,8 @@
 #include "workspace/UndoStep.h"
 
 #include "io/S2kReader.h"
-#include "view/Pointer.h"
+#include "workspace/WorkspaceFiles.h"
+#include "workspace/Pointer.h"
 #include "view/Projection.h"
 
 namespace kavrel {

@@ -13,7 +13,7 @@
 #include "analysis/ElementStiffness.h"
 #include "analysis/MemberForces.h"
 #include "model/Model.h"
-#include "section/LocalAxes.h"
+#include "model/LocalAxes.h"
 #include "section/SectionProps.h"
 
 namespace analysis_test {

@@ -13,8 +13,9 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/Sparxcpt.h"
 #include "analysis/Stability.h"
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 
 using namespace kavrel;
 using namespace analysis_test;

@@ -9,6 +9,7 @@
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
 #include "opensees/ResultTables.h"
 

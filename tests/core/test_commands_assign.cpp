@@ -8,7 +8,7 @@
 #include "commands/FrameAssign.h"
 #include "commands/JointAssign.h"
 #include "model/Editing.h"
-#include "section/LocalAxes.h"
+#include "model/LocalAxes.h"
 
 using namespace kavrel;
 
@@ -20,11 +20,11 @@ struct Fixture {
     Workspace ws{ui};
     Model& m = ws.model;
     Fixture() {
-        ADD_NEW_NODE(ws, 0, 0, 0);
-        ADD_NEW_NODE(ws, 3000, 0, 0);
-        ADD_NEW_NODE(ws, 3000, 0, 3000);
-        ADD_NEW_FRAME(ws, 1, 2);
-        ADD_NEW_FRAME(ws, 2, 3);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 3000, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 3000, 0, 3000);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 2, 3);
     }
     void select(std::initializer_list<int> nodes) {
         for (int n : nodes) m.selectNode(n);
@@ -189,8 +189,8 @@ TEST(FrameAngle, SetAndRotateRecomputeTheAxes) {
 TEST(SelectBySections, FramesOfEverySectionInFrameOrder) {
     Fixture f;
     f.m.setSectionCount(3);
-    for (int k = 3; k <= 5; ++k) ADD_NEW_NODE(f.ws, 1000.0 * k, 5000, 0);
-    for (int k = 4; k <= 6; ++k) ADD_NEW_FRAME(f.ws, k - 1, k);
+    for (int k = 3; k <= 5; ++k) ADD_NEW_NODE(f.ws.model, *f.ws.ui, 1000.0 * k, 5000, 0);
+    for (int k = 4; k <= 6; ++k) ADD_NEW_FRAME(f.ws.model, *f.ws.ui, k - 1, k);
     // Frames 1..5 with sections 2, 3, 1, 2, 9 (out of range).
     const int secs[] = {2, 3, 1, 2, 9};
     for (int k = 1; k <= 5; ++k) f.m.FRAME[k].SECNUM = secs[k - 1];

@@ -16,8 +16,8 @@ struct Fixture {
     RecordingUi ui;
     Workspace ws{ui};
     Model& m = ws.model;
-    int node(double x, double y, double z) { return ADD_NEW_NODE(ws, x, y, z); }
-    int frame(int i, int j) { return ADD_NEW_FRAME2(ws, m.NODE[i].X, m.NODE[i].Y, m.NODE[i].Z,
+    int node(double x, double y, double z) { return ADD_NEW_NODE(ws.model, *ws.ui, x, y, z); }
+    int frame(int i, int j) { return ADD_NEW_FRAME2(ws.model, m.NODE[i].X, m.NODE[i].Y, m.NODE[i].Z,
                                                      m.NODE[j].X, m.NODE[j].Y, m.NODE[j].Z); }
     // A node or frame put straight into the tables (no proximity rule).
     int rawNode(double x, double y, double z) {
@@ -144,7 +144,7 @@ TEST(Move, NodesInPlaceAndFramesReplacedInReverseSlots) {
     EXPECT_EQ(h.at(2), (P3{0, 0, 1000}));
     EXPECT_EQ(h.m.NUM_SEL_NODE, 0);
     EXPECT_NE(h.m.FRAME[1].TZ, tz);   // now a column: axis 2 no longer vertical
-    EXPECT_EQ(ADD_NEW_NODE(h.ws, 0, 0, 1000), 0);   // the proximity index saw the move
+    EXPECT_EQ(ADD_NEW_NODE(h.ws.model, *h.ws.ui, 0, 0, 1000), 0);   // the proximity index saw the move
 }
 
 TEST(Extrude, ChainsOfFramesFromEachNode) {
@@ -232,7 +232,7 @@ void mergeStepByStep(Workspace& ws, double t) {
             if (std::sqrt(dx * dx + dy * dy + dz * dz) > t) continue;
             m.NODE[b].DEL = FLAG_TRUE;
             into[b] = keeper;
-            MERGE_NODE(ws, keeper, b);
+            MERGE_NODE(ws.model, keeper, b);
         }
     }
     int marked = 0;
@@ -242,7 +242,7 @@ void mergeStepByStep(Workspace& ws, double t) {
         const int start = m.NUM_NODE;
         for (int p = 1; p <= start; ++p) {
             if (p > m.NUM_NODE || !m.NODE[p].DEL) continue;
-            DELETE_NODE2(ws, p);
+            DELETE_NODE2(ws.model, p);
             ++removed;
         }
     }

@@ -8,6 +8,7 @@
 #include "RecordingUi.h"
 #include "commands/Grid.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "model/Editing.h"
 
 using namespace kavrel;
@@ -54,7 +55,7 @@ TEST(QuickGrid, CountsAndFrameFamilies) {
 
 TEST(QuickGrid, NumberingXFastestAndFrameDirections) {
     Workspace ws;
-    ADD_NEW_NODE(ws, -50000, 0, 0);   // an older node: the lattice is numbered on from it
+    ADD_NEW_NODE(ws.model, *ws.ui, -50000, 0, 0);   // an older node: the lattice is numbered on from it
     ASSERT_TRUE(QUICK_GRID(ws, lattice(2, 2, 2, true)));
     const Model& m = ws.model;
     ASSERT_EQ(m.NUM_NODE, 9);
@@ -104,7 +105,7 @@ TEST(QuickGrid, RefusesNegativeAndOversizedCountsWithoutChange) {
                               lattice(100000, 100000, 100000, true), lattice(2147483647, 2, 1, false)}) {
         RecordingUi ui;
         Workspace ws(ui);
-        ADD_NEW_NODE(ws, 0, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
         EXPECT_FALSE(QUICK_GRID(ws, g));
         EXPECT_EQ(ws.model.NUM_NODE, 1);
         EXPECT_EQ(ws.model.NUM_FRAME, 0);

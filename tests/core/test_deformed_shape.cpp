@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "RecordingUi.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "workspace/Workspace.h"
 #include "view/DeformedShape.h"
 

@@ -7,11 +7,12 @@
 #include "BatchRunner.h"
 #include "RecordingUi.h"
 #include "io/DxfImport.h"
-#include "io/NumberFormat.h"
+#include "workspace/WorkspaceFiles.h"
+#include "base/NumberFormat.h"
 #include "io/S2kWriter.h"
 #include "io/TextFile.h"
 #include "model/Editing.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 using namespace kavrel;
 
@@ -137,7 +138,7 @@ TEST(DxfImport, OnlyExactGroupCodesInTheThirteenLinesCount) {
 
 TEST(DxfImport, NoMarkerGivesTheNewModel) {
     Fixture f;
-    ADD_NEW_NODE(f.ws, 1, 2, 3);
+    ADD_NEW_NODE(f.ws.model, *f.ws.ui, 1, 2, 3);
     f.ws.model.MAT[1].E = 1;
     f.ws.model.NUM_CASE = 1;
     f.import({"  0", "SECTION", "  2", "ENTITIES", "  0", "ENDSEC", "  0", "EOF"});
@@ -186,7 +187,7 @@ TEST(DxfImport, FailuresNameTheLineAndLeaveTheModelAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Fixture f;
-        ADD_NEW_NODE(f.ws, 1, 2, 3);
+        ADD_NEW_NODE(f.ws.model, *f.ws.ui, 1, 2, 3);
         f.ui.panels.clear();
         const std::vector<std::string> before = s2kLines(f.ws.model);
         try {

@@ -5,6 +5,7 @@
 
 #include "RecordingUi.h"
 #include "model/Editing.h"
+#include "workspace/Workspace.h"
 
 using namespace kavrel;
 
@@ -17,7 +18,7 @@ struct Fixture {
 
     // Nodes 1..n at x = 1000 * (k - 1).
     void nodesOnALine(int n) {
-        for (int k = 1; k <= n; ++k) ASSERT_EQ(ADD_NEW_NODE(ws, 1000.0 * (k - 1), 0, 0), k);
+        for (int k = 1; k <= n; ++k) ASSERT_EQ(ADD_NEW_NODE(ws.model, *ws.ui, 1000.0 * (k - 1), 0, 0), k);
     }
     int jointLoad(int node, double f1) {
         const int k = m.NUM_LOAD + 1;
@@ -45,8 +46,8 @@ TEST(AddNewNode, ProximityIsAStrictTenMillimetreBox) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        ADD_NEW_NODE(f.ws, 0, 0, 0);
-        const int k = ADD_NEW_NODE(f.ws, c.x, c.y, c.z);
+        ADD_NEW_NODE(f.ws.model, *f.ws.ui, 0, 0, 0);
+        const int k = ADD_NEW_NODE(f.ws.model, *f.ws.ui, c.x, c.y, c.z);
         EXPECT_EQ(k != 0, c.added) << c.x << "," << c.y << "," << c.z;
         EXPECT_EQ(f.m.NUM_NODE, c.added ? 2 : 1);
         EXPECT_EQ(f.ui.panels[3], c.added ? "2" : "1");  // refreshed either way
@@ -55,7 +56,7 @@ TEST(AddNewNode, ProximityIsAStrictTenMillimetreBox) {
 
 TEST(AddNewNode, KeepsCoordinatesUnroundedAndRedrawsNothing) {
     Fixture f;
-    ADD_NEW_NODE(f.ws, 1.23456789, -2.5, 3e-7);
+    ADD_NEW_NODE(f.ws.model, *f.ws.ui, 1.23456789, -2.5, 3e-7);
     EXPECT_EQ(f.m.NODE[1].X, 1.23456789);
     EXPECT_EQ(f.m.NODE[1].Z, 3e-7);
     EXPECT_EQ(f.ui.fullRedraws + f.ui.fastRedraws, 0);
@@ -64,12 +65,12 @@ TEST(AddNewNode, KeepsCoordinatesUnroundedAndRedrawsNothing) {
 TEST(AddNewFrame, RejectsSelfLoopsDuplicatesAndMissingNodesButAlwaysRedraws) {
     Fixture f;
     f.nodesOnALine(5);
-    EXPECT_EQ(ADD_NEW_FRAME(f.ws, 5, 2), 1);
-    EXPECT_EQ(ADD_NEW_FRAME(f.ws, 3, 3), 0);
-    EXPECT_EQ(ADD_NEW_FRAME(f.ws, 2, 5), 0);
-    EXPECT_EQ(ADD_NEW_FRAME(f.ws, 5, 2), 0);
-    EXPECT_EQ(ADD_NEW_FRAME(f.ws, 0, 1), 0);
-    EXPECT_EQ(ADD_NEW_FRAME(f.ws, 1, 6), 0);
+    EXPECT_EQ(ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 5, 2), 1);
+    EXPECT_EQ(ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 3, 3), 0);
+    EXPECT_EQ(ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 2, 5), 0);
+    EXPECT_EQ(ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 5, 2), 0);
+    EXPECT_EQ(ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 0, 1), 0);
+    EXPECT_EQ(ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 1, 6), 0);
     EXPECT_EQ(f.m.NUM_FRAME, 1);
     EXPECT_EQ(f.ui.fullRedraws, 6);
     const TFRAME& fr = f.m.FRAME[1];
@@ -83,16 +84,16 @@ TEST(AddNewFrame, RejectsSelfLoopsDuplicatesAndMissingNodesButAlwaysRedraws) {
 TEST(AddNewFrame2, JoinsLowestNumberedNearNodesEvenWhenDegenerate) {
     Fixture f;
     f.nodesOnALine(3);
-    ADD_NEW_NODE(f.ws, 2005, 0, 0);   // too near node 3: not added
+    ADD_NEW_NODE(f.ws.model, *f.ws.ui, 2005, 0, 0);   // too near node 3: not added
     f.m.setNodeCount(4);              // a twin of node 2 at the same place, added by hand
     f.m.NODE[4].X = 1000;
     f.m.invalidateNodeIndex();
-    EXPECT_EQ(ADD_NEW_FRAME2(f.ws, 1003, 2, -1, 4, 4, 4), 1);
+    EXPECT_EQ(ADD_NEW_FRAME2(f.ws.model, 1003, 2, -1, 4, 4, 4), 1);
     EXPECT_EQ(f.ends(1), std::make_pair(2, 1));
-    EXPECT_EQ(ADD_NEW_FRAME2(f.ws, 1000, 0, 0, 1001, 0, 0), 2);  // same node at both ends
+    EXPECT_EQ(ADD_NEW_FRAME2(f.ws.model, 1000, 0, 0, 1001, 0, 0), 2);  // same node at both ends
     EXPECT_EQ(f.ends(2), std::make_pair(2, 2));
-    EXPECT_EQ(ADD_NEW_FRAME2(f.ws, 1003, 2, -1, 4, 4, 4), 3);    // duplicates are added
-    EXPECT_EQ(ADD_NEW_FRAME2(f.ws, 500, 0, 0, 0, 0, 0), 0);      // no node near P
+    EXPECT_EQ(ADD_NEW_FRAME2(f.ws.model, 1003, 2, -1, 4, 4, 4), 3);    // duplicates are added
+    EXPECT_EQ(ADD_NEW_FRAME2(f.ws.model, 500, 0, 0, 0, 0, 0), 0);      // no node near P
     EXPECT_EQ(f.m.NUM_FRAME, 3);
     EXPECT_EQ(f.ui.fullRedraws, 0);
 }
@@ -100,16 +101,16 @@ TEST(AddNewFrame2, JoinsLowestNumberedNearNodesEvenWhenDegenerate) {
 TEST(DeleteFrame, MatchesEndsInOrderAndSwapsInTheLast) {
     Fixture f;
     f.nodesOnALine(5);
-    ADD_NEW_FRAME(f.ws, 2, 5);
-    ADD_NEW_FRAME(f.ws, 1, 2);
-    ADD_NEW_FRAME(f.ws, 3, 4);
-    EXPECT_FALSE(DELETE_FRAME(f.ws, 5, 2));
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 2, 5);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 1, 2);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 3, 4);
+    EXPECT_FALSE(DELETE_FRAME(f.ws.model, *f.ws.ui, 5, 2));
     EXPECT_EQ(f.m.NUM_FRAME, 3);
-    EXPECT_TRUE(DELETE_FRAME(f.ws, 2, 5));
+    EXPECT_TRUE(DELETE_FRAME(f.ws.model, *f.ws.ui, 2, 5));
     EXPECT_EQ(f.m.NUM_FRAME, 2);
     EXPECT_EQ(f.ends(1), std::make_pair(3, 4));
     EXPECT_EQ(f.ui.panels[5], "2");
-    EXPECT_TRUE(DELETE_FRAME(f.ws, 1, 2));   // the last one: nothing moves
+    EXPECT_TRUE(DELETE_FRAME(f.ws.model, *f.ws.ui, 1, 2));   // the last one: nothing moves
     EXPECT_EQ(f.m.NUM_FRAME, 1);
     EXPECT_EQ(f.ends(1), std::make_pair(3, 4));
     EXPECT_EQ(f.m.FRAME.size(), 2u);
@@ -120,9 +121,9 @@ TEST(DeleteFrame, DistributedLoadsFollowTheirFrames) {
     // loads now name frame 1, frame 2's load and the joint load on node 3 stay as they were.
     Fixture f;
     f.nodesOnALine(5);
-    ADD_NEW_FRAME(f.ws, 1, 2);
-    ADD_NEW_FRAME(f.ws, 2, 3);
-    ADD_NEW_FRAME(f.ws, 3, 4);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 1, 2);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 2, 3);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 3, 4);
     const auto load = [](int ty, int num, double f1) {
         TLOAD l;
         l.TY = ty, l.NUM = num, l.F1 = f1, l.LCASE = "DEAD";
@@ -134,7 +135,7 @@ TEST(DeleteFrame, DistributedLoadsFollowTheirFrames) {
     f.m.LOAD[3] = load(LOAD_JOINT, 3, 5);
     f.m.LOAD[4] = load(LOAD_FRAME, 2, 20);
     f.m.LOAD[5] = load(LOAD_FRAME, 3, 31);
-    EXPECT_TRUE(DELETE_FRAME(f.ws, 1, 2));
+    EXPECT_TRUE(DELETE_FRAME(f.ws.model, *f.ws.ui, 1, 2));
     ASSERT_EQ(f.m.NUM_LOAD, 4);
     const std::pair<int, double> expected[] = {{1, 30}, {3, 5}, {2, 20}, {1, 31}};
     for (int r = 1; r <= 4; ++r) {
@@ -149,15 +150,15 @@ TEST(DeleteNodeFrame, RemovesEveryFrameAtTheNodeAndZeroesItsLoads) {
     Fixture f;
     f.nodesOnALine(5);
     // Frames at node 3 placed so that later ones move into examined numbers.
-    ADD_NEW_FRAME(f.ws, 3, 1);
-    ADD_NEW_FRAME(f.ws, 1, 2);
-    ADD_NEW_FRAME(f.ws, 2, 3);
-    ADD_NEW_FRAME(f.ws, 4, 5);
-    ADD_NEW_FRAME(f.ws, 3, 4);
-    ADD_NEW_FRAME(f.ws, 5, 3);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 3, 1);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 1, 2);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 2, 3);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 4, 5);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 3, 4);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 5, 3);
     const int l3 = f.jointLoad(3, 10);
     const int l1 = f.jointLoad(1, 20);
-    DELETE_NODE_FRAME(f.ws, 3);
+    DELETE_NODE_FRAME(f.ws.model, *f.ws.ui, 3);
     ASSERT_EQ(f.m.NUM_FRAME, 2);
     for (int k = 1; k <= 2; ++k) EXPECT_TRUE(f.m.FRAME[k].I != 3 && f.m.FRAME[k].J != 3);
     EXPECT_EQ(f.m.NUM_NODE, 5);
@@ -166,25 +167,25 @@ TEST(DeleteNodeFrame, RemovesEveryFrameAtTheNodeAndZeroesItsLoads) {
     EXPECT_EQ(f.m.LOAD[l1].F1, 20.0);
 
     f.jointLoad(4, 5);
-    DELETE_NODE_FRAME(f.ws, 2);  // node 2 has frame 1-2 only
+    DELETE_NODE_FRAME(f.ws.model, *f.ws.ui, 2);  // node 2 has frame 1-2 only
     EXPECT_EQ(f.m.NUM_FRAME, 1);
     Fixture g;
     g.nodesOnALine(2);
     const int l = g.jointLoad(2, 9);
-    DELETE_NODE_FRAME(g.ws, 2);  // no frames: loads zeroed all the same
+    DELETE_NODE_FRAME(g.ws.model, *g.ws.ui, 2);  // no frames: loads zeroed all the same
     EXPECT_EQ(g.m.LOAD[l].F1, 0.0);
 }
 
 TEST(DeleteNode, RenumbersTheLastNodeIntoTheGap) {
     Fixture f;
     f.nodesOnALine(5);
-    ADD_NEW_FRAME(f.ws, 5, 3);
-    ADD_NEW_FRAME(f.ws, 4, 5);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 5, 3);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 4, 5);
     const int onRemoved = f.jointLoad(2, 7);
     const int onLast = f.jointLoad(5, 8);
     f.m.NODE[5].FIX[1] = 1;
-    EXPECT_FALSE(DELETE_NODE(f.ws, 1000.001, 0, 0));  // exact match only
-    EXPECT_TRUE(DELETE_NODE(f.ws, 1000, 0, 0));
+    EXPECT_FALSE(DELETE_NODE(f.ws.model, 1000.001, 0, 0));  // exact match only
+    EXPECT_TRUE(DELETE_NODE(f.ws.model, 1000, 0, 0));
     EXPECT_EQ(f.m.NUM_NODE, 4);
     EXPECT_EQ(f.m.NODE[2].X, 4000.0);
     EXPECT_EQ(f.m.NODE[2].FIX[1], 1);
@@ -195,17 +196,17 @@ TEST(DeleteNode, RenumbersTheLastNodeIntoTheGap) {
     EXPECT_EQ(f.m.LOAD[onRemoved].NUM, 2);   // zero-valued record on the node that took number 2
     EXPECT_EQ(f.m.LOAD[onRemoved].F1, 0.0);
     // The moved node is still found where it stands.
-    EXPECT_EQ(ADD_NEW_NODE(f.ws, 4000, 0, 0), 0);
-    EXPECT_EQ(ADD_NEW_NODE(f.ws, 1000, 0, 0), 5);
+    EXPECT_EQ(ADD_NEW_NODE(f.ws.model, *f.ws.ui, 4000, 0, 0), 0);
+    EXPECT_EQ(ADD_NEW_NODE(f.ws.model, *f.ws.ui, 1000, 0, 0), 5);
 }
 
 TEST(DeleteNode, LastNodeMovesNothingAndLeavesNoLoadOnAMissingNode) {
     Fixture f;
     f.nodesOnALine(3);
-    ADD_NEW_FRAME(f.ws, 1, 2);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 1, 2);
     f.jointLoad(3, 4);
     f.jointLoad(1, 6);
-    EXPECT_TRUE(DELETE_NODE(f.ws, 2000, 0, 0));
+    EXPECT_TRUE(DELETE_NODE(f.ws.model, 2000, 0, 0));
     EXPECT_EQ(f.m.NUM_NODE, 2);
     EXPECT_EQ(f.ends(1), std::make_pair(1, 2));
     ASSERT_EQ(f.m.NUM_LOAD, 1);
@@ -215,25 +216,25 @@ TEST(DeleteNode, LastNodeMovesNothingAndLeavesNoLoadOnAMissingNode) {
 TEST(DeleteNode2AndMerge, RepointReferences) {
     Fixture f;
     f.nodesOnALine(4);
-    ADD_NEW_FRAME(f.ws, 1, 2);
-    ADD_NEW_FRAME(f.ws, 2, 4);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 1, 2);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 2, 4);
     const int l2 = f.jointLoad(2, 1);
     const int l4 = f.jointLoad(4, 1);
-    MERGE_NODE(f.ws, 3, 2);   // everything of node 2 goes to node 3
+    MERGE_NODE(f.ws.model, 3, 2);   // everything of node 2 goes to node 3
     EXPECT_EQ(f.ends(1), std::make_pair(1, 3));
     EXPECT_EQ(f.ends(2), std::make_pair(3, 4));
     EXPECT_EQ(f.m.LOAD[l2].NUM, 3);
     EXPECT_EQ(f.m.NUM_NODE, 4);
-    EXPECT_TRUE(DELETE_NODE2(f.ws, 2));
+    EXPECT_TRUE(DELETE_NODE2(f.ws.model, 2));
     EXPECT_EQ(f.m.NUM_NODE, 3);
     EXPECT_EQ(f.ends(2), std::make_pair(3, 2));
     EXPECT_EQ(f.m.LOAD[l4].NUM, 2);
     EXPECT_EQ(f.m.LOAD[l4].F1, 1.0);   // DELETE_NODE2 zeroes nothing
     // Out-of-range numbers change nothing.
-    EXPECT_FALSE(DELETE_NODE2(f.ws, 0));
-    EXPECT_FALSE(DELETE_NODE2(f.ws, 4));
-    MERGE_NODE(f.ws, 9, 1);
-    MERGE_NODE(f.ws, 1, 0);
+    EXPECT_FALSE(DELETE_NODE2(f.ws.model, 0));
+    EXPECT_FALSE(DELETE_NODE2(f.ws.model, 4));
+    MERGE_NODE(f.ws.model, 9, 1);
+    MERGE_NODE(f.ws.model, 1, 0);
     EXPECT_EQ(f.ends(1), std::make_pair(1, 3));
     EXPECT_EQ(f.m.NUM_NODE, 3);
 }
@@ -241,14 +242,14 @@ TEST(DeleteNode2AndMerge, RepointReferences) {
 TEST(AutoClearPoints, RemovesExactlyTheUnusedNodes) {
     Fixture f;
     f.nodesOnALine(3);            // nothing uses node 1
-    ADD_NEW_FRAME(f.ws, 2, 3);
+    ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 2, 3);
     // Node 4: an unused twin of the used node 2. Removing "the node at its coordinates" would
     // take node 2 and leave frame 1 pointing at whatever moved into its number.
     f.m.setNodeCount(4);
     f.m.NODE[4].X = 1000;
     f.m.invalidateNodeIndex();
-    ADD_NEW_NODE(f.ws, 9000, 0, 0);   // node 5, unused
-    AUTO_CLEAR_POINTS(f.ws);
+    ADD_NEW_NODE(f.ws.model, *f.ws.ui, 9000, 0, 0);   // node 5, unused
+    AUTO_CLEAR_POINTS(f.ws.model, *f.ws.ui);
     ASSERT_EQ(f.m.NUM_NODE, 2);
     const TFRAME& fr = f.m.FRAME[1];
     EXPECT_EQ(f.m.NODE[fr.I].X, 1000.0);
@@ -258,14 +259,14 @@ TEST(AutoClearPoints, RemovesExactlyTheUnusedNodes) {
 
     Fixture all;                       // every node used: nothing changes
     all.nodesOnALine(3);
-    ADD_NEW_FRAME(all.ws, 1, 2);
-    ADD_NEW_FRAME(all.ws, 2, 3);
-    AUTO_CLEAR_POINTS(all.ws);
+    ADD_NEW_FRAME(all.ws.model, *all.ws.ui, 1, 2);
+    ADD_NEW_FRAME(all.ws.model, *all.ws.ui, 2, 3);
+    AUTO_CLEAR_POINTS(all.ws.model, *all.ws.ui);
     EXPECT_EQ(all.m.NUM_NODE, 3);
 
     Fixture none;                      // no frames: every node goes
     none.nodesOnALine(4);
-    AUTO_CLEAR_POINTS(none.ws);
+    AUTO_CLEAR_POINTS(none.ws.model, *none.ws.ui);
     EXPECT_EQ(none.m.NUM_NODE, 0);
 }
 
@@ -275,7 +276,7 @@ TEST(AddFrameSelectedTwoPoints, PairsInSelectionOrderAndClearsTheSelection) {
     f.m.selectNode(3);
     f.m.selectNode(1);
     f.m.selectNode(4);
-    ADD_FRAME_SELECTED_TWO_POINTS(f.ws);
+    ADD_FRAME_SELECTED_TWO_POINTS(f.ws.model, *f.ws.ui);
     ASSERT_EQ(f.m.NUM_FRAME, 1);
     EXPECT_EQ(f.ends(1), std::make_pair(3, 1));
     EXPECT_EQ(f.m.NUM_SEL_NODE, 0);
@@ -285,7 +286,7 @@ TEST(AddFrameSelectedTwoPoints, PairsInSelectionOrderAndClearsTheSelection) {
     f.m.selectNode(99);   // names no node: the pair is skipped
     f.m.selectNode(2);
     f.m.selectNode(4);
-    ADD_FRAME_SELECTED_TWO_POINTS(f.ws);
+    ADD_FRAME_SELECTED_TWO_POINTS(f.ws.model, *f.ws.ui);
     EXPECT_EQ(f.m.NUM_FRAME, 2);
     EXPECT_EQ(f.ends(2), std::make_pair(2, 4));
 }
@@ -310,16 +311,16 @@ TEST(NodeIndex, AgreesWithALinearScan) {
             case 0:
             case 1: {
                 const int expected = scanNear(x, y, z) == 0 ? f.m.NUM_NODE + 1 : 0;
-                ASSERT_EQ(ADD_NEW_NODE(f.ws, x, y, z), expected);
+                ASSERT_EQ(ADD_NEW_NODE(f.ws.model, *f.ws.ui, x, y, z), expected);
                 break;
             }
             case 2:
                 if (f.m.NUM_NODE > 0) {
                     const int k = 1 + static_cast<int>(rng() % f.m.NUM_NODE);
                     if (rng() % 2)
-                        DELETE_NODE(f.ws, f.m.NODE[k].X, f.m.NODE[k].Y, f.m.NODE[k].Z);
+                        DELETE_NODE(f.ws.model, f.m.NODE[k].X, f.m.NODE[k].Y, f.m.NODE[k].Z);
                     else
-                        DELETE_NODE2(f.ws, k);
+                        DELETE_NODE2(f.ws.model, k);
                 }
                 break;
             default:

@@ -17,6 +17,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/FrameLoads.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/TextFile.h"
 #include "workspace/Workspace.h"
 #include "opensees/TclWriter.h"

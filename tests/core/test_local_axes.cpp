@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/Model.h"
-#include "section/LocalAxes.h"
+#include "model/LocalAxes.h"
 
 using namespace kavrel;
 

@@ -35,7 +35,7 @@ TEST(ModelStore, NewModelDefaults) {
 TEST(ModelStore, NewModelForgetsEverythingOfTheOldOne) {
     Workspace ws;
     Model& m = ws.model;
-    ADD_NEW_NODE(ws, 0, 0, 0);
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
     m.NODE[1].FIX[3] = 1;
     m.NODE[1].M[2] = 7;
     m.NODE[1].MX = 3;
@@ -52,7 +52,7 @@ TEST(ModelStore, NewModelForgetsEverythingOfTheOldOne) {
     EXPECT_EQ(m.NUM_SEL_NODE, 1);        // selections are kept ...
     EXPECT_TRUE(m.selectedNodes().empty());  // ... but never name a missing node
 
-    ASSERT_EQ(ADD_NEW_NODE(ws, 0, 0, 0), 1);
+    ASSERT_EQ(ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0), 1);
     const TNODE& n = m.NODE[1];
     EXPECT_EQ(n.FIX, (std::array<std::int32_t, 7>{}));
     EXPECT_EQ(n.M, (std::array<double, 4>{}));
@@ -103,8 +103,8 @@ TEST(ModelStore, SelectionsStopAtTheirCapacity) {
 TEST(ModelStore, SelectedNumbersBeyondTheCountsAreSkipped) {
     Workspace ws;
     Model& m = ws.model;
-    ADD_NEW_NODE(ws, 0, 0, 0);
-    ADD_NEW_NODE(ws, 100, 0, 0);
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+    ADD_NEW_NODE(ws.model, *ws.ui, 100, 0, 0);
     m.selectNode(2);
     m.selectNode(7);
     m.selectNode(0);

@@ -4,8 +4,8 @@
 #include <clocale>
 #include <cmath>
 
-#include "io/NumberFormat.h"
-#include "model/Errors.h"
+#include "base/NumberFormat.h"
+#include "base/Errors.h"
 
 using namespace kavrel;
 

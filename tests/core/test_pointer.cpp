@@ -6,7 +6,8 @@
 
 #include "RecordingUi.h"
 #include "model/Editing.h"
-#include "view/Pointer.h"
+#include "workspace/Workspace.h"
+#include "workspace/Pointer.h"
 #include "view/Projection.h"
 
 using namespace kavrel;
@@ -96,11 +97,11 @@ TEST(Pointer, FrameReferencePointTruncatesTowardZero) {
 TEST(Pointer, BoxSelectionEdgesCtrlAndEmptyClicks) {
     Scene s;
     // Start-up view: node (x mm, y mm) -> (431 + x / 5, 360 - y / 5).
-    ADD_NEW_NODE(s.ws, 0, 0, 0);        // (431, 360)
-    ADD_NEW_NODE(s.ws, 500, 0, 0);      // (531, 360)
-    ADD_NEW_NODE(s.ws, 500, -500, 0);   // (531, 460)
-    ADD_NEW_FRAME(s.ws, 1, 2);          // reference (481, 360)
-    ADD_NEW_FRAME(s.ws, 2, 3);          // reference (531, 410)
+    ADD_NEW_NODE(s.ws.model, *s.ws.ui, 0, 0, 0);        // (431, 360)
+    ADD_NEW_NODE(s.ws.model, *s.ws.ui, 500, 0, 0);      // (531, 360)
+    ADD_NEW_NODE(s.ws.model, *s.ws.ui, 500, -500, 0);   // (531, 460)
+    ADD_NEW_FRAME(s.ws.model, *s.ws.ui, 1, 2);          // reference (481, 360)
+    ADD_NEW_FRAME(s.ws.model, *s.ws.ui, 2, 3);          // reference (531, 410)
     requestFullRedraw(s.ws);
 
     modeSelectNode(s.ws);
@@ -125,7 +126,7 @@ TEST(Pointer, BoxSelectionEdgesCtrlAndEmptyClicks) {
 
 TEST(Pointer, AddFrameModePicksTwoNodes) {
     Scene s;
-    for (int k = 0; k < 9; ++k) ADD_NEW_NODE(s.ws, 100.0 * k, 0, 0);
+    for (int k = 0; k < 9; ++k) ADD_NEW_NODE(s.ws.model, *s.ws.ui, 100.0 * k, 0, 0);
     requestFullRedraw(s.ws);
     modeAddFrame(s.ws);
     EXPECT_EQ(s.ui.panels[1], "Add Frame");
@@ -146,9 +147,9 @@ TEST(Pointer, AddFrameModePicksTwoNodes) {
 
 TEST(Pointer, RightAndMiddleButtons) {
     Scene s;
-    ADD_NEW_NODE(s.ws, 0, 0, 0);
-    ADD_NEW_NODE(s.ws, 500, 0, 0);
-    for (int k = 0; k < 3; ++k) ADD_NEW_FRAME2(s.ws, 0, 0, 0, 500, 0, 0);
+    ADD_NEW_NODE(s.ws.model, *s.ws.ui, 0, 0, 0);
+    ADD_NEW_NODE(s.ws.model, *s.ws.ui, 500, 0, 0);
+    for (int k = 0; k < 3; ++k) ADD_NEW_FRAME2(s.ws.model, 0, 0, 0, 500, 0, 0);
     requestFullRedraw(s.ws);
     // Three frames and one node selected: both selections cleared, no window.
     for (int f = 1; f <= 3; ++f) s.m.selectFrame(f);
@@ -206,10 +207,10 @@ TEST(Pointer, RotateDragAndWheel) {
 
 TEST(Pointer, DeleteKeyRemovesSelectedFramesThenExactlyTheSelectedNodes) {
     Scene s;
-    ADD_NEW_NODE(s.ws, 0, 0, 0);
-    ADD_NEW_NODE(s.ws, 1000, 0, 0);
-    ADD_NEW_FRAME(s.ws, 1, 2);
-    ADD_NEW_FRAME2(s.ws, 0, 0, 0, 1000, 0, 0);
+    ADD_NEW_NODE(s.ws.model, *s.ws.ui, 0, 0, 0);
+    ADD_NEW_NODE(s.ws.model, *s.ws.ui, 1000, 0, 0);
+    ADD_NEW_FRAME(s.ws.model, *s.ws.ui, 1, 2);
+    ADD_NEW_FRAME2(s.ws.model, 0, 0, 0, 1000, 0, 0);
     s.m.selectFrame(1);
     s.m.selectFrame(2);
     keyDown(s.ws, KEY_DELETE);
@@ -220,14 +221,14 @@ TEST(Pointer, DeleteKeyRemovesSelectedFramesThenExactlyTheSelectedNodes) {
 
     // A quick grid made twice: node 3 is an unselected twin of the selected node 1's place.
     Scene t;
-    ADD_NEW_NODE(t.ws, 0, 0, 0);        // 1
-    ADD_NEW_NODE(t.ws, 1000, 0, 0);     // 2
+    ADD_NEW_NODE(t.ws.model, *t.ws.ui, 0, 0, 0);        // 1
+    ADD_NEW_NODE(t.ws.model, *t.ws.ui, 1000, 0, 0);     // 2
     t.m.setNodeCount(4);
     t.m.NODE[3].X = 1000;               // 3: twin of node 2
     t.m.NODE[4].X = 2000;               // 4
     t.m.invalidateNodeIndex();
-    ADD_NEW_FRAME(t.ws, 3, 4);          // frame at the twin
-    ADD_NEW_FRAME(t.ws, 1, 4);
+    ADD_NEW_FRAME(t.ws.model, *t.ws.ui, 3, 4);          // frame at the twin
+    ADD_NEW_FRAME(t.ws.model, *t.ws.ui, 1, 4);
     t.m.selectNode(2);
     keyDown(t.ws, KEY_DELETE);
     ASSERT_EQ(t.m.NUM_NODE, 3);
@@ -244,9 +245,9 @@ TEST(Pointer, DeleteKeyRemovesSelectedFramesThenExactlyTheSelectedNodes) {
 
     // Several selected nodes, one of them last: all of them and only they go.
     Scene u;
-    for (int k = 0; k < 6; ++k) ADD_NEW_NODE(u.ws, 1000.0 * k, 0, 0);
-    ADD_NEW_FRAME(u.ws, 1, 2);
-    ADD_NEW_FRAME(u.ws, 5, 6);
+    for (int k = 0; k < 6; ++k) ADD_NEW_NODE(u.ws.model, *u.ws.ui, 1000.0 * k, 0, 0);
+    ADD_NEW_FRAME(u.ws.model, *u.ws.ui, 1, 2);
+    ADD_NEW_FRAME(u.ws.model, *u.ws.ui, 5, 6);
     u.m.selectNode(6);
     u.m.selectNode(2);
     u.m.selectNode(3);
@@ -261,8 +262,8 @@ TEST(Pointer, DeleteKeyRemovesSelectedFramesThenExactlyTheSelectedNodes) {
 
 TEST(Pointer, SelectionCommands) {
     Scene s;
-    for (int k = 0; k < 6; ++k) ADD_NEW_NODE(s.ws, 1000.0 * k, 0, 0);
-    for (int k = 1; k <= 5; ++k) ADD_NEW_FRAME(s.ws, k, k + 1);
+    for (int k = 0; k < 6; ++k) ADD_NEW_NODE(s.ws.model, *s.ws.ui, 1000.0 * k, 0, 0);
+    for (int k = 1; k <= 5; ++k) ADD_NEW_FRAME(s.ws.model, *s.ws.ui, k, k + 1);
     INVERT_SELECTION(s.ws);   // nothing selected: nothing changes
     EXPECT_EQ(s.m.NUM_SEL_FRAME, 0);
     s.m.selectFrame(2);

@@ -5,6 +5,7 @@
 
 #include "RecordingUi.h"
 #include "model/Editing.h"
+#include "workspace/Workspace.h"
 #include "view/Projection.h"
 
 using namespace kavrel;
@@ -162,9 +163,9 @@ TEST(Projection, DeepZoomStaysFiniteAndInRange) {
 
 TEST(Projection, FrameAxesFromTheUndeformedMidpoint) {
     View v;
-    ADD_NEW_NODE(v.ws, 0, 0, 0);
-    ADD_NEW_NODE(v.ws, 1000, 0, 0);
-    ADD_NEW_FRAME(v.ws, 1, 2);
+    ADD_NEW_NODE(v.ws.model, *v.ws.ui, 0, 0, 0);
+    ADD_NEW_NODE(v.ws.model, *v.ws.ui, 1000, 0, 0);
+    ADD_NEW_FRAME(v.ws.model, *v.ws.ui, 1, 2);
     v.m.NODE[2].MX = 500;
     v.ws.view.DEFORM_FACTOR = 1;
     CALC_NODE_POINT(v.ws);

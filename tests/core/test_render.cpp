@@ -7,6 +7,7 @@
 #include "RecordingCanvas.h"
 #include "RecordingUi.h"
 #include "model/Editing.h"
+#include "workspace/Workspace.h"
 #include "view/Render.h"
 
 using namespace kavrel;
@@ -22,9 +23,9 @@ struct Scene {
 
     // Two nodes and a frame along X; node 1 fully restrained.
     void portal() {
-        ADD_NEW_NODE(ws, 0, 0, 0);
-        ADD_NEW_NODE(ws, 1000, 0, 0);
-        ADD_NEW_FRAME(ws, 1, 2);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 1000, 0, 0);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
     }
     int jointLoad(int node, const char* lc, double f1, double f2, double f3, double f4) {
         const int k = m.NUM_LOAD + 1;
@@ -208,8 +209,8 @@ TEST(Render, JointLoadLabels) {
 TEST(Render, FrameLabelAtTheRoundedMidpointAndBadReferencesAreSkipped) {
     Scene s;
     s.portal();
-    ADD_NEW_NODE(s.ws, 0, 1000, 0);
-    ADD_NEW_FRAME(s.ws, 1, 3);
+    ADD_NEW_NODE(s.ws.model, *s.ws.ui, 0, 1000, 0);
+    ADD_NEW_FRAME(s.ws.model, *s.ws.ui, 1, 3);
     s.m.FRAME[2].SECNUM = 9;   // no such section: drawn, in grey
     s.m.setFrameCount(3);
     s.m.FRAME[3].I = 1;

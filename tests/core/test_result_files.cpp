@@ -9,7 +9,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/ResultFiles.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "model/ModelClock.h"
 
 using namespace kavrel;

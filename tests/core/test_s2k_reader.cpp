@@ -10,9 +10,10 @@
 #include "BatchRunner.h"
 #include "RecordingUi.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kWriter.h"
 #include "io/TextFile.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 using namespace kavrel;
 

@@ -7,12 +7,13 @@
 #include <random>
 
 #include "BatchRunner.h"
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kWriter.h"
 #include "io/TextFile.h"
 #include "model/Editing.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 using namespace kavrel;
 
@@ -48,10 +49,10 @@ std::vector<std::string> loadBlock(const std::vector<std::string>& lines) {
 
 TEST(S2kWriter, TheExampleComesOutByteForByte) {
     Workspace ws;
-    ADD_NEW_NODE(ws, 0, 0, 0);
-    ADD_NEW_NODE(ws, 0, 0, 3000);
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 3000);
     for (int d = 1; d <= 6; ++d) ws.model.NODE[1].FIX[d] = 1;
-    ADD_NEW_FRAME(ws, 1, 2);
+    ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
     ws.model.LOAD[addLoad(ws.model, LOAD_JOINT, 2, "DEAD")].F1 = 1000;
 
     const std::string path = tempPath("example.s2k");
@@ -101,9 +102,9 @@ TEST(S2kWriter, PoissonsRatioAndOtherValuesSurviveASaveAndALoad) {
     m.MAT[1].U = 0.17;
     m.MAT[1].E = 25742.5;
     m.SEC[1].T1 = 412.345;
-    ADD_NEW_NODE(ws, 0, 0, 0);
-    ADD_NEW_NODE(ws, 1000, 0, 0);
-    ADD_NEW_FRAME(ws, 1, 2);
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+    ADD_NEW_NODE(ws.model, *ws.ui, 1000, 0, 0);
+    ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
     m.FRAME[1].ANG = 12.3456;
     m.LOAD[addLoad(m, LOAD_JOINT, 1, "LIVE")].F3 = -1234.567;
 
@@ -120,7 +121,7 @@ TEST(S2kWriter, PoissonsRatioAndOtherValuesSurviveASaveAndALoad) {
 
 TEST(S2kWriter, RestraintLines) {
     Workspace ws;
-    for (int k = 0; k < 3; ++k) ADD_NEW_NODE(ws, 1000.0 * k, 0, 0);
+    for (int k = 0; k < 3; ++k) ADD_NEW_NODE(ws.model, *ws.ui, 1000.0 * k, 0, 0);
     ws.model.NODE[2].FIX[6] = 1;
     ws.model.NODE[3].FIX[1] = 1;
     ws.model.NODE[3].FIX[5] = 1;
@@ -134,9 +135,9 @@ TEST(S2kWriter, RestraintLines) {
 TEST(S2kWriter, MassesAndFrameLoadsAreWrittenInTheLayoutTheReaderReads) {
     Workspace ws;
     Model& m = ws.model;
-    for (int k = 0; k < 3; ++k) ADD_NEW_NODE(ws, 0, 0, 3000.0 * k);
-    ADD_NEW_FRAME(ws, 1, 2);
-    ADD_NEW_FRAME(ws, 2, 3);
+    for (int k = 0; k < 3; ++k) ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 3000.0 * k);
+    ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
+    ADD_NEW_FRAME(ws.model, *ws.ui, 2, 3);
     m.NODE[2].M = {0, 12.5, 12.5, 0};
     m.NODE[3].M = {0, 0, 0, 0.001};
     struct Load {
@@ -205,7 +206,7 @@ TEST(S2kWriter, NamesAndShapesThatWouldNotReadBack) {
     m.NUM_CASE = 3;
     m.LOAD_CASE[2] = "DEAD";     // a case name used twice
     m.LOAD[addLoad(m, LOAD_JOINT, 1, "DEAD")].F2 = 1;
-    ADD_NEW_NODE(ws, 0, 0, 0);
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
 
     const std::vector<std::string> lines = s2kLines(m);
     const auto sec = std::find(lines.begin(), lines.end(), "FRAME SECTION");

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "RecordingCanvas.h"
-#include "io/NumberFormat.h"
-#include "model/Errors.h"
+#include "base/NumberFormat.h"
+#include "base/Errors.h"
 #include "model/Model.h"
-#include "section/SectionPicture.h"
+#include "view/SectionPicture.h"
 #include "section/SectionTable.h"
 
 using namespace kavrel;

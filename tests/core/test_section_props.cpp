@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "model/Model.h"
 #include "section/SectionProps.h"
 

@@ -2,7 +2,7 @@
 // texts, the memory limit, and residuals of large banded systems.
 #include "analysis/SparSolv.h"
 #include "analysis/Sparxcpt.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 #include <gtest/gtest.h>
 

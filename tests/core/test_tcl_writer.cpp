@@ -10,12 +10,13 @@
 #include <sstream>
 
 #include "BatchRunner.h"
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "model/Editing.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "opensees/TclWriter.h"
-#include "section/LocalAxes.h"
+#include "model/LocalAxes.h"
 
 using namespace kavrel;
 
@@ -33,8 +34,8 @@ void fixAll(TNODE& n) {
 Workspace workedModel() {
     Workspace ws;
     Model& m = ws.model;
-    ADD_NEW_NODE(ws, 0, 0, 0);
-    ADD_NEW_NODE(ws, 0, 0, 3000);
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 3000);
     fixAll(m.NODE[1]);
     m.setMaterialCount(1);
     m.MAT[1].NAME = "STEEL";
@@ -49,7 +50,7 @@ Workspace workedModel() {
     s.T = 200000;
     s.B3 = 8.0e7;
     s.B2 = 1.0e7;
-    ADD_NEW_FRAME(ws, 1, 2);
+    ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
     m.setLoadCount(2);
     m.LOAD[1] = TLOAD{2, LOAD_JOINT, "DEAD", 0, 10000, 0, 0, 0, 0, 0};
     m.LOAD[2] = TLOAD{2, LOAD_JOINT, "LIVE", 0, 0, 0, -5000, 0, 0, 0};
@@ -107,10 +108,10 @@ TEST(TclWriter, WorkedModelLineForLine) {
         "analysis Static",
         "analyze 1",
     };
-    EXPECT_EQ(GENOPENSEES(ws), expected);
+    EXPECT_EQ(GENOPENSEES(ws.model, ws.ANA_CASE), expected);
     // G = 80000 came from the material's E and U, recomputed by the generation.
     EXPECT_EQ(ws.model.MAT[1].G, 80000.0);
-    EXPECT_EQ(GENOPENSEES(ws), expected);  // a second generation gives the same text
+    EXPECT_EQ(GENOPENSEES(ws.model, ws.ANA_CASE), expected);  // a second generation gives the same text
 }
 
 TEST(TclWriter, EmptyModelGivesTheFixedLines) {
@@ -138,7 +139,7 @@ TEST(TclWriter, EmptyModelGivesTheFixedLines) {
         "analysis Static",
         "analyze 1",
     };
-    EXPECT_EQ(GENOPENSEES(ws), expected);
+    EXPECT_EQ(GENOPENSEES(ws.model, ws.ANA_CASE), expected);
 }
 
 TEST(TclNumbers, ShortFormWhenExactMoreDigitsOtherwise) {
@@ -188,7 +189,7 @@ TEST(TclWriter, NonRoundValuesAndARotatedMemberKeepFullPrecision) {
     m.SEC[1].T1 = 600;
     m.SEC[1].T2 = 300;
 
-    const Lines text = GENOPENSEES(ws);
+    const Lines text = GENOPENSEES(ws.model, ws.ANA_CASE);
     EXPECT_EQ(text[4], "node 1 1.23456E+004 -7.250E+000 3.00005E+003");
     EXPECT_EQ(text[5], "node 2 1.73456E+004 -7.250E+000 3.00005E+003");
     EXPECT_EQ(text[10], "geomTransf Linear 1 0.000 -0.500 0.866025403784 ");
@@ -200,8 +201,8 @@ TEST(TclWriter, NonRoundValuesAndARotatedMemberKeepFullPrecision) {
 TEST(TclWriter, NodesNoFrameUsesAreFullyRestrained) {
     Workspace ws;
     Model& m = ws.model;
-    for (double x : {0.0, 1000.0, 2000.0, 3000.0}) ADD_NEW_NODE(ws, x, 0, 0);
-    ADD_NEW_FRAME(ws, 1, 2);
+    for (double x : {0.0, 1000.0, 2000.0, 3000.0}) ADD_NEW_NODE(ws.model, *ws.ui, x, 0, 0);
+    ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
     m.NODE[1].FIX[3] = 1;  // used, vertical translation restrained
     m.NODE[4].FIX[1] = 1;  // unused and partly restrained: still one full line
     Lines text;
@@ -303,7 +304,7 @@ TEST(TclWriter, MaterialOfAnotherTypeHasNoLineButItsFramesCarryEAndG) {
     m.MAT[2].U = 0.25;
     m.SEC[1].MAT = 2;
 
-    const Lines text = GENOPENSEES(ws);
+    const Lines text = GENOPENSEES(ws.model, ws.ANA_CASE);
     EXPECT_EQ(Lines(text.begin() + 7, text.begin() + 10),
               (Lines{"puts \"material\"", "uniaxialMaterial Elastic 1 2.000E+005",
                      "puts \"transformation\""}));
@@ -315,10 +316,10 @@ TEST(TclWriter, MaterialOfAnotherTypeHasNoLineButItsFramesCarryEAndG) {
 TEST(TclWriter, FrameWithoutItsSectionOrMaterialIsReported) {
     Workspace ws = workedModel();
     ws.model.FRAME[1].SECNUM = 2;
-    EXPECT_THROW(GENOPENSEES(ws), EListError);
+    EXPECT_THROW(GENOPENSEES(ws.model, ws.ANA_CASE), EListError);
     ws.model.FRAME[1].SECNUM = 1;
     ws.model.SEC[1].MAT = 0;
-    EXPECT_THROW(GENOPENSEES(ws), EListError);
+    EXPECT_THROW(GENOPENSEES(ws.model, ws.ANA_CASE), EListError);
 }
 
 // Reads the script back: every element's orientation vector must be a unit vector
@@ -343,10 +344,10 @@ TEST(TclWriter, OrientationVectorsArePerpendicularToTheirMembers) {
     m.setNodeCount(0);
     m.setFrameCount(0);
     for (const Member& b : members) {
-        const int i = ADD_NEW_NODE(ws, b.xi, b.yi, b.zi);
-        const int j = ADD_NEW_NODE(ws, b.xj, b.yj, b.zj);
+        const int i = ADD_NEW_NODE(ws.model, *ws.ui, b.xi, b.yi, b.zi);
+        const int j = ADD_NEW_NODE(ws.model, *ws.ui, b.xj, b.yj, b.zj);
         ASSERT_GT(i * j, 0) << b.what;
-        const int k = ADD_NEW_FRAME(ws, i, j);
+        const int k = ADD_NEW_FRAME(ws.model, *ws.ui, i, j);
         m.FRAME[k].ANG = b.ang;
         CALC_FRAME_TRANSF(m, k);
     }
@@ -356,7 +357,7 @@ TEST(TclWriter, OrientationVectorsArePerpendicularToTheirMembers) {
     };
     std::map<int, Vec> nodes, vectors;
     std::vector<Lines> elements;
-    for (const std::string& line : GENOPENSEES(ws)) {
+    for (const std::string& line : GENOPENSEES(ws.model, ws.ANA_CASE)) {
         const Lines w = words(line);
         if (w.size() == 5 && w[0] == "node")
             nodes[std::stoi(w[1])] = {parseDouble(w[2]), parseDouble(w[3]), parseDouble(w[4])};
@@ -435,7 +436,7 @@ TEST(TclBatch, WritesTheScriptToStandardOutputOrAFile) {
     }
     Workspace ws;
     openModelFile(ws, model);
-    const Lines script = GENOPENSEES(ws);
+    const Lines script = GENOPENSEES(ws.model, ws.ANA_CASE);
     const std::string expected = tclFileBytes(script);
     for (const char* line : {"node 2 1.2345E+003 0.000E+000 3.000E+003\r\n",
                              "fix 3 1 1 1 1 1 1;\r\n",
@@ -455,7 +456,7 @@ TEST(TclBatch, WritesTheScriptToStandardOutputOrAFile) {
 
     // --case chooses the load case; a number the model does not have is bad usage.
     ws.ANA_CASE = 2;
-    const std::string live = tclFileBytes(GENOPENSEES(ws));
+    const std::string live = tclFileBytes(GENOPENSEES(ws.model, ws.ANA_CASE));
     EXPECT_NE(live, expected);
     EXPECT_NE(live.find("pattern Plain 2 Linear {"), std::string::npos);
     const BatchResult second = runBatch("tcl --case 2 \"" + model + "\"");

@@ -6,7 +6,7 @@
 
 #include "BatchRunner.h"
 #include "io/TextFile.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 using namespace kavrel;
 using namespace std::string_literals;

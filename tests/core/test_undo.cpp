@@ -14,9 +14,9 @@
 #include "commands/JointAssign.h"
 #include "commands/LoadCases.h"
 #include "model/Editing.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "section/SectionTable.h"
-#include "view/Pointer.h"
+#include "workspace/Pointer.h"
 #include "view/Projection.h"
 #include "workspace/UndoStep.h"
 
@@ -33,7 +33,7 @@ void buildModel(Workspace& ws) {
     g.frames = true;
     ASSERT_TRUE(QUICK_GRID(ws, g));
     Model& m = ws.model;
-    ADD_NEW_NODE(ws, 20000, 20000, 0);   // free node
+    ADD_NEW_NODE(ws.model, *ws.ui, 20000, 20000, 0);   // free node
     for (int n = 1; n <= 9; ++n) m.NODE[n].FIX = {0, 1, 1, 1, 1, 1, 1};
     m.NODE[12].M = {0, 5, 5, 0};
     for (int n : {11, 14}) {
@@ -67,12 +67,12 @@ struct CommandCase {
 
 const std::vector<CommandCase>& commandCases() {
     static const std::vector<CommandCase> cases = {
-        {"Add Frame", [](Model&) {}, [](Workspace& ws) { ADD_NEW_FRAME(ws, 1, 5); }},
+        {"Add Frame", [](Model&) {}, [](Workspace& ws) { ADD_NEW_FRAME(ws.model, *ws.ui, 1, 5); }},
         {"Delete", [](Model& m) { selectNodes(m, {5, 1, 14}); selectFrames(m, {3, 20}); },
          [](Workspace& ws) { keyDown(ws, KEY_DELETE); }},
-        {"Auto Clear Points", [](Model&) {}, [](Workspace& ws) { AUTO_CLEAR_POINTS(ws); }},
+        {"Auto Clear Points", [](Model&) {}, [](Workspace& ws) { AUTO_CLEAR_POINTS(ws.model, *ws.ui); }},
         {"Add Frame", [](Model& m) { selectNodes(m, {1, 5, 2, 19}); },
-         [](Workspace& ws) { ADD_FRAME_SELECTED_TWO_POINTS(ws); }},
+         [](Workspace& ws) { ADD_FRAME_SELECTED_TWO_POINTS(ws.model, *ws.ui); }},
         {"Add Grid Points", [](Model&) {},
          [](Workspace& ws) {
              GridSpec g;
@@ -188,7 +188,7 @@ TEST(Undo, EveryCommandIsOneStepUndoneAndRedoneRecordForRecord) {
         ASSERT_TRUE(UNDO(ws));
         for (int n = 1; n <= ws.model.NUM_NODE; ++n) {
             const TNODE node = ws.model.NODE[static_cast<std::size_t>(n)];
-            EXPECT_EQ(ADD_NEW_NODE(ws, node.X, node.Y, node.Z), 0) << "node " << n;
+            EXPECT_EQ(ADD_NEW_NODE(ws.model, *ws.ui, node.X, node.Y, node.Z), 0) << "node " << n;
         }
     }
 }
@@ -256,7 +256,7 @@ TEST(Undo, LongRandomSequenceUndoneToTheStartAndRedoneToTheEnd) {
         {
             UndoStep step(ws, "random");
             switch (pick(12)) {
-                case 1: ADD_NEW_FRAME(ws, pick(m.NUM_NODE), pick(m.NUM_NODE)); break;
+                case 1: ADD_NEW_FRAME(ws.model, *ws.ui, pick(m.NUM_NODE), pick(m.NUM_NODE)); break;
                 case 2: keyDown(ws, KEY_DELETE); break;
                 case 3: if (m.NUM_NODE < 200) REPLICATE(ws, {d, 0, d}, 1, pick(2) == 1); break;
                 case 4: MOVE_SELECTION(ws, {d, -d, 0}); break;
@@ -266,7 +266,7 @@ TEST(Undo, LongRandomSequenceUndoneToTheStartAndRedoneToTheEnd) {
                 case 8: ASSIGN_RESTRAINTS(ws, {false, true, true, true, false, false, false}); break;
                 case 9: ASSIGN_JOINT_LOADS(ws, "DEAD", LoadOption::Add, {0, d, 0, 0, 0, 0, 1}); break;
                 case 10: ASSIGN_FRAME_ANGLE(ws, true, d / 100); break;
-                case 11: AUTO_CLEAR_POINTS(ws); break;
+                case 11: AUTO_CLEAR_POINTS(ws.model, *ws.ui); break;
                 default: ADD_LOAD_CASE(ws.model, "C" + std::to_string(i), *ws.ui); break;
             }
         }

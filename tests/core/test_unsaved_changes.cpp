@@ -8,11 +8,12 @@
 #include <functional>
 
 #include "io/DxfImport.h"
+#include "workspace/WorkspaceFiles.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "model/Editing.h"
 #include "section/SectionTable.h"
-#include "view/Pointer.h"
+#include "workspace/Pointer.h"
 #include "view/Projection.h"
 
 using namespace kavrel;
@@ -28,9 +29,9 @@ std::string temp(const std::string& name) {
 // Two nodes joined by a frame, the flag cleared.
 void twoNodes(Workspace& ws) {
     BUILD_NEW_FILE(ws.model);
-    ADD_NEW_NODE(ws, 0, 0, 0);
-    ADD_NEW_NODE(ws, 1000, 0, 0);
-    ADD_NEW_FRAME(ws, 1, 2);
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+    ADD_NEW_NODE(ws.model, *ws.ui, 1000, 0, 0);
+    ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
     ws.model.selectFrame(1);
     ws.model.clearModified();
 }
@@ -49,19 +50,19 @@ TEST(UnsavedChanges, CommandsThatChangeTheModelSetTheFlag) {
         bool changes;
     };
     const Case cases[] = {
-        {"add a node", [](Workspace& ws) { ADD_NEW_NODE(ws, 0, 0, 5000); }, true},
-        {"add a node next to one", [](Workspace& ws) { ADD_NEW_NODE(ws, 1, 1, 1); }, false},
+        {"add a node", [](Workspace& ws) { ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 5000); }, true},
+        {"add a node next to one", [](Workspace& ws) { ADD_NEW_NODE(ws.model, *ws.ui, 1, 1, 1); }, false},
         {"add a frame", [](Workspace& ws) {
-             const int n = ADD_NEW_NODE(ws, 0, 0, 900);
+             const int n = ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 900);
              ws.model.clearModified();
-             ADD_NEW_FRAME(ws, 2, n);
+             ADD_NEW_FRAME(ws.model, *ws.ui, 2, n);
          }, true},
-        {"add a frame twice", [](Workspace& ws) { ADD_NEW_FRAME(ws, 2, 1); }, false},
-        {"delete a frame", [](Workspace& ws) { DELETE_FRAME(ws, 1, 2); }, true},
-        {"delete a node", [](Workspace& ws) { DELETE_NODE(ws, 0, 0, 0); }, true},
-        {"delete no node", [](Workspace& ws) { DELETE_NODE(ws, 7, 7, 7); }, false},
-        {"merge nodes", [](Workspace& ws) { MERGE_NODE(ws, 1, 2); }, true},
-        {"auto clear, nothing to clear", [](Workspace& ws) { AUTO_CLEAR_POINTS(ws); }, false},
+        {"add a frame twice", [](Workspace& ws) { ADD_NEW_FRAME(ws.model, *ws.ui, 2, 1); }, false},
+        {"delete a frame", [](Workspace& ws) { DELETE_FRAME(ws.model, *ws.ui, 1, 2); }, true},
+        {"delete a node", [](Workspace& ws) { DELETE_NODE(ws.model, 0, 0, 0); }, true},
+        {"delete no node", [](Workspace& ws) { DELETE_NODE(ws.model, 7, 7, 7); }, false},
+        {"merge nodes", [](Workspace& ws) { MERGE_NODE(ws.model, 1, 2); }, true},
+        {"auto clear, nothing to clear", [](Workspace& ws) { AUTO_CLEAR_POINTS(ws.model, *ws.ui); }, false},
         {"edit a section", [](Workspace& ws) {
              SectionInput in = sameSection(ws.model);
              in.T[0] = 600;
@@ -96,7 +97,7 @@ TEST(UnsavedChanges, OpenImportNewAndSaveClearTheFlag) {
     Workspace ws;
     EXPECT_FALSE(ws.model.modified());
     const auto changed = [&] {
-        ADD_NEW_NODE(ws, ws.model.NUM_NODE * 100.0 + 3, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, ws.model.NUM_NODE * 100.0 + 3, 0, 0);
         ASSERT_TRUE(ws.model.modified());
     };
 

@@ -18,6 +18,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "model/Editing.h"
 
 using namespace kavrel;

@@ -58,7 +58,8 @@ private:
 
 // A changed model: one node added to the new model.
 void change(TForm1& form) {
-    ADD_NEW_NODE(form.workspace(), 0, 0, 1000.0 * (form.workspace().model.NUM_NODE + 1));
+    Workspace& ws = form.workspace();
+    ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 1000.0 * (ws.model.NUM_NODE + 1));
     QVERIFY(form.workspace().model.modified());
 }
 

@@ -27,9 +27,9 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         Workspace& ws = form.workspace();
-        ADD_NEW_NODE(ws, 0, 0, 0);
-        ADD_NEW_NODE(ws, 3000, 0, 0);
-        ADD_NEW_FRAME(ws, 1, 2);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 3000, 0, 0);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
         form.runCommand("ZoomAll");
 
         form.findChild<QAction*>("Colors1")->trigger();

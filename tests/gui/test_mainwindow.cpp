@@ -21,7 +21,7 @@
 #include "app/MainWindow.h"
 #include "app/ModelView.h"
 #include "model/Editing.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 #include "view/Canvas.h"
 #include "view/Projection.h"
 
@@ -118,7 +118,7 @@ private slots:
     void newModelAsksFirst() {
         TForm1 form;
         Workspace& ws = form.workspace();
-        ADD_NEW_NODE(ws, 0, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
         ws.model.clearModified();   // saved: no unsaved changes, the command's own question
         answerNextMessageBox(QMessageBox::No);
         form.findChild<QToolButton*>("ToolButton38")->click();
@@ -132,7 +132,7 @@ private slots:
     void everyCommandRunsWithoutCrashing() {
         TForm1 form;
         form.show();
-        ADD_NEW_NODE(form.workspace(), 0, 0, 0);
+        ADD_NEW_NODE(form.workspace().model, *form.workspace().ui, 0, 0, 0);
         const QStringList skip = {"ToolButton38", "NewModel1", "Exit1", "Manuel1",
                                   "ToolButton1", "ImportSap2000txtfile1", "ToolButton22",
                                   "SaveFile1"};
@@ -163,11 +163,11 @@ private slots:
         QCOMPARE(empty.pixelColor(ox + 50, oy), QColor(255, 255, 0));
 
         // A frame in its section colour, nodes, a support, selections, local axes.
-        ADD_NEW_NODE(ws, -2000, 0, 0);
-        ADD_NEW_NODE(ws, 0, 1000, 0);
-        ADD_NEW_NODE(ws, 1500, 1000, 0);
-        ADD_NEW_FRAME(ws, 1, 2);
-        ADD_NEW_FRAME(ws, 2, 3);
+        ADD_NEW_NODE(ws.model, *ws.ui, -2000, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 1000, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 1500, 1000, 0);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 2, 3);
         m.SEC[1].COLOR = rgb(255, 0, 0);
         m.NODE[1].FIX = {0, 1, 1, 1, 1, 1, 1};
         m.selectFrame(2);

@@ -64,7 +64,7 @@ private slots:
     void aFailedReadLeavesTheModelAndReportsTheLine() {
         TForm1 form;
         Workspace& ws = form.workspace();
-        ADD_NEW_NODE(ws, 0, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
         ws.model.clearModified();   // saved: the open asks nothing
         QTemporaryDir dir;
         const QString bad = dir.filePath("bad.s2k");

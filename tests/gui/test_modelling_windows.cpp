@@ -18,7 +18,7 @@
 #include "commands/forms/GridWindow.h"
 #include "commands/forms/PointForceWindow.h"
 #include "model/Editing.h"
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 using namespace kavrel;
 
@@ -60,8 +60,8 @@ struct Window {
     }
     // A row of n nodes 1000 apart along X joined by frames.
     void row(int n) {
-        for (int k = 0; k < n; ++k) ADD_NEW_NODE(ws, 1000.0 * k, 0, 0);
-        for (int k = 1; k < n; ++k) ADD_NEW_FRAME(ws, k, k + 1);
+        for (int k = 0; k < n; ++k) ADD_NEW_NODE(ws.model, *ws.ui, 1000.0 * k, 0, 0);
+        for (int k = 1; k < n; ++k) ADD_NEW_FRAME(ws.model, *ws.ui, k, k + 1);
     }
 };
 
@@ -326,8 +326,8 @@ private slots:
         QCOMPARE(w.m.NUM_FRAME, 4);
 
         // Merge two nodes 20 apart with a tolerance of 25.
-        ADD_NEW_NODE(w.ws, 1000, -20, 0);   // node 9, near node 2
-        ADD_NEW_FRAME(w.ws, 9, 3);
+        ADD_NEW_NODE(w.ws.model, *w.ws.ui, 1000, -20, 0);   // node 9, near node 2
+        ADD_NEW_FRAME(w.ws.model, *w.ws.ui, 9, 3);
         w.m.selectNode(2);
         w.m.selectNode(9);
         w.menu("MergePoints1");

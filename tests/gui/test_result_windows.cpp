@@ -25,6 +25,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "io/S2kReader.h"
+#include "workspace/WorkspaceFiles.h"
 #include "opensees/ResultTables.h"
 #include "opensees/forms/ResultTableWindow.h"
 #include "view/forms/DeformedShapeWindow.h"

@@ -23,9 +23,9 @@ private slots:
     void generateEditAndSave() {
         TForm1 form;
         Workspace& ws = form.workspace();
-        ADD_NEW_NODE(ws, 0, 0, 0);
-        ADD_NEW_NODE(ws, 0, 0, 3000);
-        ADD_NEW_FRAME(ws, 1, 2);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 3000);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
         ws.model.NODE[1].FIX = {0, 1, 1, 1, 1, 1, 1};
 
         form.findChild<QAction*>("ExportOpensees1")->trigger();
@@ -36,7 +36,7 @@ private slots:
         QCOMPARE(memo->toPlainText(), QString("OpenSEES Tcl File"));
 
         w->findChild<QPushButton*>("Button3")->click();
-        const std::vector<std::string> expected = GENOPENSEES(ws);
+        const std::vector<std::string> expected = GENOPENSEES(ws.model, ws.ANA_CASE);
         QStringList lines = memo->toPlainText().split('\n');
         QCOMPARE(lines.size(), static_cast<qsizetype>(expected.size()));
         QCOMPARE(lines.first(), QString("wipe"));
@@ -71,9 +71,9 @@ private slots:
     void loadCaseChoice() {
         TForm1 form;
         Workspace& ws = form.workspace();
-        ADD_NEW_NODE(ws, 0, 0, 0);
-        ADD_NEW_NODE(ws, 0, 0, 3000);
-        ADD_NEW_FRAME(ws, 1, 2);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 3000);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
         form.findChild<QAction*>("ExportOpensees1")->trigger();
         auto* w = qobject_cast<TForm6*>(form.form("Form6"));
         auto* cases = w->findChild<QComboBox*>("ComboBox1");

@@ -18,7 +18,7 @@
 #include "app/ModelView.h"
 #include "io/forms/DxfImportWindow.h"
 #include "model/Editing.h"
-#include "view/Pointer.h"
+#include "workspace/Pointer.h"
 
 using namespace kavrel;
 
@@ -94,8 +94,8 @@ private slots:
 
     void moveWindowUndoneAndRedone() {
         Window w;
-        for (int k = 0; k < 3; ++k) ADD_NEW_NODE(w.ws, 1000.0 * k, 0, 0);
-        ADD_NEW_FRAME(w.ws, 1, 2);
+        for (int k = 0; k < 3; ++k) ADD_NEW_NODE(w.ws.model, *w.ws.ui, 1000.0 * k, 0, 0);
+        ADD_NEW_FRAME(w.ws.model, *w.ws.ui, 1, 2);
         w.expect("", "");   // building the fixture through the primitives made no step
         w.m.selectNode(2);
         w.m.selectNode(3);
@@ -129,9 +129,9 @@ private slots:
 
     void deleteKeyThenNewModelClears() {
         Window w;
-        for (int k = 0; k < 3; ++k) ADD_NEW_NODE(w.ws, 1000.0 * k, 0, 0);
-        ADD_NEW_FRAME(w.ws, 1, 2);
-        ADD_NEW_FRAME(w.ws, 2, 3);
+        for (int k = 0; k < 3; ++k) ADD_NEW_NODE(w.ws.model, *w.ws.ui, 1000.0 * k, 0, 0);
+        ADD_NEW_FRAME(w.ws.model, *w.ws.ui, 1, 2);
+        ADD_NEW_FRAME(w.ws.model, *w.ws.ui, 2, 3);
         // Drawing a frame with the pointer: the first click on a node is no step, the second is.
         w.tool("ToolButton42", 0);
         ModelView* view = w.form.modelView();
@@ -247,9 +247,9 @@ private slots:
 
     void analysisRunIsNoStep() {
         Window w;
-        for (int k = 0; k < 2; ++k) ADD_NEW_NODE(w.ws, 0, 0, 3000.0 * k);
-        ADD_NEW_FRAME(w.ws, 1, 2);
-        ADD_NEW_NODE(w.ws, 5000, 0, 0);   // free: the run restrains it
+        for (int k = 0; k < 2; ++k) ADD_NEW_NODE(w.ws.model, *w.ws.ui, 0, 0, 3000.0 * k);
+        ADD_NEW_FRAME(w.ws.model, *w.ws.ui, 1, 2);
+        ADD_NEW_NODE(w.ws.model, *w.ws.ui, 5000, 0, 0);   // free: the run restrains it
         w.m.NODE[1].FIX = {0, 1, 1, 1, 1, 1, 1};
         w.m.selectNode(2);
         w.action("AssignJointLoad1")->trigger();

@@ -15,7 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/ModelView.h"
 #include "model/Editing.h"
-#include "view/Pointer.h"
+#include "workspace/Pointer.h"
 #include "view/Projection.h"
 
 using namespace kavrel;
@@ -44,11 +44,11 @@ struct Window {
     // A 3 x 2 grid of nodes 1000 mm apart with frames along x, fitted into the view.
     void grid() {
         for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 3; ++i) ADD_NEW_NODE(ws, 1000.0 * i, 1000.0 * j, 0);
-        ADD_NEW_FRAME(ws, 1, 2);
-        ADD_NEW_FRAME(ws, 2, 3);
-        ADD_NEW_FRAME(ws, 4, 5);
-        ADD_NEW_FRAME(ws, 5, 6);
+            for (int i = 0; i < 3; ++i) ADD_NEW_NODE(ws.model, *ws.ui, 1000.0 * i, 1000.0 * j, 0);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 2, 3);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 4, 5);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 5, 6);
         XY_VIEW(ws);
     }
     QTableWidget* grid(const char* form_) const {
@@ -169,9 +169,9 @@ private slots:
 
     void informationWindowsCells() {
         Window w;
-        ADD_NEW_NODE(w.ws, 0, 0, 0);
-        ADD_NEW_NODE(w.ws, 3000, 4000, 0);
-        ADD_NEW_FRAME(w.ws, 1, 2);
+        ADD_NEW_NODE(w.ws.model, *w.ws.ui, 0, 0, 0);
+        ADD_NEW_NODE(w.ws.model, *w.ws.ui, 3000, 4000, 0);
+        ADD_NEW_FRAME(w.ws.model, *w.ws.ui, 1, 2);
         w.m.FRAME[1].ANG = 30;
         w.m.NODE[2].FIX = {0, 1, 1, 1, 0, 0, 0};
         w.m.NODE[2].M = {0, 1.5, 2, 0};
@@ -225,7 +225,7 @@ private slots:
 
     void showJointLoadWindow() {
         Window w;
-        ADD_NEW_NODE(w.ws, 0, 0, 0);
+        ADD_NEW_NODE(w.ws.model, *w.ws.ui, 0, 0, 0);
         w.m.setLoadCount(1);
         w.m.LOAD[1].TY = LOAD_JOINT;
         w.m.LOAD[1].NUM = 1;

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "analysis/AnalysisRun.h"
-#include "app/Application.h"
-#include "app/LogMemo.h"
-#include "app/ResultFolder.h"
+#include "kit/ErrorBox.h"
+#include "kit/LogMemo.h"
+#include "kit/ResultFolder.h"
 
 namespace kavrel {
 

@@ -2,7 +2,7 @@
 #include "commands/forms/AddNodeWindow.h"
 
 #include "commands/Geometry.h"
-#include "commands/forms/FormKit.h"
+#include "kit/FormKit.h"
 #include "workspace/UndoStep.h"
 
 namespace kavrel {

@@ -2,7 +2,7 @@
 #include "commands/forms/AxisWindow.h"
 
 #include "commands/FrameAssign.h"
-#include "commands/forms/FormKit.h"
+#include "kit/FormKit.h"
 #include "workspace/UndoStep.h"
 
 namespace kavrel {

@@ -4,7 +4,7 @@
 #include <QCheckBox>
 
 #include "commands/Grid.h"
-#include "commands/forms/FormKit.h"
+#include "kit/FormKit.h"
 #include "workspace/UndoStep.h"
 
 namespace kavrel {

@@ -4,7 +4,7 @@
 #include <QListWidget>
 
 #include "commands/LoadCases.h"
-#include "commands/forms/FormKit.h"
+#include "kit/FormKit.h"
 #include "workspace/UndoStep.h"
 
 namespace kavrel {

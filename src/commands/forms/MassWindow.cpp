@@ -1,9 +1,9 @@
 // Assign Masses window; see MassWindow.h.
 #include "commands/forms/MassWindow.h"
 
-#include "app/LocaleText.h"
+#include "kit/LocaleText.h"
 #include "commands/JointAssign.h"
-#include "commands/forms/FormKit.h"
+#include "kit/FormKit.h"
 #include "workspace/UndoStep.h"
 
 namespace kavrel {

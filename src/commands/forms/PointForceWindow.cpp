@@ -4,9 +4,9 @@
 #include <QComboBox>
 #include <algorithm>
 
-#include "app/LocaleText.h"
+#include "kit/LocaleText.h"
 #include "commands/JointAssign.h"
-#include "commands/forms/FormKit.h"
+#include "kit/FormKit.h"
 #include "view/Projection.h"
 #include "workspace/UndoStep.h"
 

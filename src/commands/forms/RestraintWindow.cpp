@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "commands/JointAssign.h"
-#include "commands/forms/FormKit.h"
+#include "kit/FormKit.h"
 #include "workspace/UndoStep.h"
 
 namespace kavrel {

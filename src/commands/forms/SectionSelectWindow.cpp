@@ -4,7 +4,7 @@
 #include <QListWidget>
 
 #include "commands/FrameAssign.h"
-#include "commands/forms/FormKit.h"
+#include "kit/FormKit.h"
 
 namespace kavrel {
 

@@ -5,9 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/LogMemo.h"
+#include "kit/LogMemo.h"
 #include "view/Projection.h"
 #include "workspace/UndoStep.h"
+#include "workspace/WorkspaceFiles.h"
 
 namespace kavrel {
 

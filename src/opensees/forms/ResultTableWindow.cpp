@@ -13,9 +13,9 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
-#include "app/Application.h"
-#include "app/LocaleText.h"
-#include "app/ResultFolder.h"
+#include "kit/ErrorBox.h"
+#include "kit/LocaleText.h"
+#include "kit/ResultFolder.h"
 #include "opensees/ResultTables.h"
 
 namespace kavrel {

@@ -88,7 +88,7 @@ void TForm6::refreshCases() {
 
 void TForm6::Button3Click() {
     refreshCases();
-    TCL_TEXT = GENOPENSEES(ws_);
+    TCL_TEXT = GENOPENSEES(ws_.model, ws_.ANA_CASE);
     QStringList lines;
     lines.reserve(static_cast<int>(TCL_TEXT.size()));
     for (const std::string& l : TCL_TEXT) lines << QString::fromStdString(l);

@@ -13,9 +13,9 @@
 #include <functional>
 #include <string>
 
-#include "app/LocaleText.h"
-#include "io/NumberFormat.h"
-#include "model/Errors.h"
+#include "kit/LocaleText.h"
+#include "base/NumberFormat.h"
+#include "base/Errors.h"
 #include "section/SectionTable.h"
 #include "view/Canvas.h"
 

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/QtCanvas.h"
-#include "section/SectionPicture.h"
+#include "kit/QtCanvas.h"
+#include "view/SectionPicture.h"
 #include "section/SectionTable.h"
 #include "section/forms/FormParts.h"
 #include "workspace/UndoStep.h"

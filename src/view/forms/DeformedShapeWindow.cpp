@@ -14,9 +14,9 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/ResultFiles.h"
-#include "app/Application.h"
-#include "app/ResultFolder.h"
-#include "model/Errors.h"
+#include "kit/ErrorBox.h"
+#include "kit/ResultFolder.h"
+#include "base/Errors.h"
 #include "view/DeformedShape.h"
 
 namespace kavrel {

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/LocaleText.h"
+#include "kit/LocaleText.h"
 #include "view/InfoText.h"
 #include "view/Projection.h"
 

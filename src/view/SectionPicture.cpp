@@ -1,10 +1,10 @@
 // Section picture; see SectionPicture.h.
-#include "section/SectionPicture.h"
+#include "view/SectionPicture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "model/Records.h"
 
 namespace kavrel {

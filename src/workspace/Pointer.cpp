@@ -1,5 +1,5 @@
 // Pointer and keyboard handling; see Pointer.h.
-#include "view/Pointer.h"
+#include "workspace/Pointer.h"
 
 #include <algorithm>
 #include <string>
@@ -148,7 +148,7 @@ void mouseDown(Workspace& ws, MouseButton button, bool ctrl, int x, int y) {
         if (const int n = pickNode(m, x, y)) {
             ws.ADD_NODE_J = n;
             ws.OPERATION = OP_ADD_FRAME_I;
-            ADD_NEW_FRAME(ws, ws.ADD_NODE_I, ws.ADD_NODE_J);
+            ADD_NEW_FRAME(ws.model, *ws.ui, ws.ADD_NODE_I, ws.ADD_NODE_J);
             ws.ADD_NODE_I = ws.ADD_NODE_J = 0;
         }
     } else if (ws.OPERATION == OP_ADD_FRAME_I) {
@@ -264,14 +264,14 @@ void keyDown(Workspace& ws, int key) {
     if (m.NUM_SEL_FRAME > 0) {
         std::vector<std::pair<int, int>> pairs;
         for (int f : m.selectedFrames()) pairs.emplace_back(m.FRAME[f].I, m.FRAME[f].J);
-        for (const auto& [i, j] : pairs) DELETE_FRAME(ws, i, j);
+        for (const auto& [i, j] : pairs) DELETE_FRAME(ws.model, *ws.ui, i, j);
         m.NUM_SEL_FRAME = 0;
         fullRedraw(ws);
     }
     if (m.NUM_SEL_NODE > 0) {
         m.NUM_SEL_FRAME = 0;
         const std::vector<int> nodes = m.selectedNodes();
-        for (int n : nodes) DELETE_NODE_FRAME(ws, n);
+        for (int n : nodes) DELETE_NODE_FRAME(ws.model, *ws.ui, n);
         for (int n = 1; n <= m.NUM_NODE; ++n) m.NODE[n].DEL = FLAG_FALSE;
         for (int n : nodes) m.NODE[n].DEL = FLAG_TRUE;
         int marked = 0;
@@ -285,7 +285,7 @@ void keyDown(Workspace& ws, int key) {
             for (int n = 1; n <= m.NUM_NODE && removed < marked; ++n) {
                 if (!m.NODE[n].DEL) continue;
                 met = true;
-                DELETE_NODE_NUMBER(ws, n);
+                DELETE_NODE_NUMBER(ws.model, n);
                 ++removed;
             }
             if (!met) break;

@@ -1,5 +1,5 @@
 // Local axes of a frame; see LocalAxes.h.
-#include "section/LocalAxes.h"
+#include "model/LocalAxes.h"
 
 #include <cmath>
 

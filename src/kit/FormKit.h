@@ -13,8 +13,8 @@
 #include <QString>
 #include <string>
 
-#include "io/NumberFormat.h"
-#include "model/Errors.h"
+#include "base/NumberFormat.h"
+#include "base/Errors.h"
 
 namespace kavrel::formkit {
 

@@ -49,4 +49,8 @@ int parseInt(std::string_view text);
 bool tryParseDouble(std::string_view text, double& out);
 bool tryParseInt(std::string_view text, int& out);
 
+// "%0.<decimals>F" when that text reads back as `value`; otherwise the shortest fixed-point
+// text that does (0.17 with one decimal gives "0.17", 0.2 gives "0.2", 25500 gives "25500.0").
+std::string formatFixedExact(double value, int decimals);
+
 }  // namespace kavrel

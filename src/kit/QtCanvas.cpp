@@ -1,5 +1,5 @@
 // QPainter drawing surface; see QtCanvas.h.
-#include "app/QtCanvas.h"
+#include "kit/QtCanvas.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace kavrel {
 

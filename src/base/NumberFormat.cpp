@@ -1,5 +1,5 @@
 // Number formats and conversions; see NumberFormat.h.
-#include "io/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <system_error>
 
-#include "model/Errors.h"
+#include "base/Errors.h"
 
 namespace kavrel {
 
@@ -159,6 +159,15 @@ int parseInt(std::string_view text) {
     if (!tryParseInt(text, v))
         throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
     return v;
+}
+
+std::string formatFixedExact(double value, int decimals) {
+    std::string text = formatF(value, decimals);
+    double back = 0;
+    if (!std::isfinite(value) || (tryParseDouble(text, back) && back == value)) return text;
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return std::string(buf, res.ptr);
 }
 
 }  // namespace kavrel
