@@ -377,19 +377,28 @@ void TForm1::syncWindowSize() {
     ws_.view.H = outer.height();
 }
 
+void TForm1::followWindowSize() {
+    const int w = ws_.view.W, h = ws_.view.H;
+    syncWindowSize();
+    // The projection is centred in the outer window: a new outer size (the window manager's
+    // frame arriving after the window shows, say) moves the picture. A new size of the view
+    // itself has rendered already, with the outer size synchronised first.
+    if ((ws_.view.W != w || ws_.view.H != h) && isVisible()) redraw(true);
+}
+
 void TForm1::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    syncWindowSize();
+    followWindowSize();
 }
 
 void TForm1::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
-    syncWindowSize();
+    followWindowSize();
 }
 
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    syncWindowSize();
+    followWindowSize();
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

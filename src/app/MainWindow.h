@@ -69,6 +69,7 @@ private:
     void setSolver(SolverKind kind);      // checks its item, tells the analysis window
     void chooseSolver(SolverKind kind);   // the same, kept in the settings
     void showForm(const QString& name);
+    void followWindowSize();   // syncWindowSize, and a full redraw when the size changed
 
     Workspace ws_;
     ModelView* view_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRubberBand>
 #include <QWheelEvent>
@@ -33,17 +34,15 @@ void ModelView::render(bool full) {
         DRAW_STRU(ws_, canvas);
     else
         DRAW_STRU_FLASH(ws_, canvas);
-    fresh_ = true;
     update();
 }
 
-void ModelView::paintEvent(QPaintEvent*) {
-    // An exposure or a resize repaints the whole model; a redraw the core asked for is shown
-    // as it was rendered.
-    if (!fresh_ || picture_.size() != size()) render(true);
-    fresh_ = false;
+void ModelView::paintEvent(QPaintEvent* e) {
+    // Only shows the picture: rendering here would ask for the next paint (and write the
+    // status bar), so an idle window would repaint without end. The picture is rendered when
+    // the core asks for a redraw and when the size changes; an exposure shows it as it is.
     QPainter p(this);
-    p.drawImage(0, 0, picture_);
+    p.drawImage(e->rect(), picture_, e->rect());
 }
 
 void ModelView::resizeEvent(QResizeEvent* e) {
@@ -58,7 +57,8 @@ void ModelView::resizeEvent(QResizeEvent* e) {
         bar->setGeometry(0, y, width(), h);
         y += h;
     }
-    fresh_ = false;
+    // The picture follows the new size at once (the window size in the view state with it).
+    render(true);
 }
 
 }  // namespace kavrel

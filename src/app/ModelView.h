@@ -1,5 +1,6 @@
 // The drawing surface of the main window: a picture the core renders into (full or fast
-// redraw) and that the paint event shows. Pointer, wheel and key events go to the owner.
+// redraw, and a full one when the size changes) and that the paint event only shows. Pointer,
+// wheel and key events go to the owner.
 #pragma once
 
 #include <QImage>
@@ -43,7 +44,6 @@ private:
     QRubberBand* band_ = nullptr;
     int wheelRest_ = 0;   // wheel movement short of a whole notch
     QImage picture_;
-    bool fresh_ = false;
 };
 
 }  // namespace kavrel
