@@ -49,6 +49,7 @@ inline int addSection(Model& m, const char* name, int shape, double t1, double t
     TSECTION& sec = m.SEC[s];
     sec = {};
     sec.NAME = name, sec.SHAPE = shape, sec.T1 = t1, sec.T2 = t2, sec.T3 = t3, sec.T4 = t4, sec.MAT = 1;
+    if (shape == SHAPE_I) sec.T5 = t2, sec.T6 = t3;   // both flanges alike
     return s;
 }
 

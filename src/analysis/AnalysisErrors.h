@@ -9,11 +9,10 @@
 namespace kavrel {
 
 // A frame whose end nodes, section or material do not exist, or whose ends coincide. The text
-// names the frame.
+// ("Frame 3: ...", frameRefusal) names the frame.
 class EFrameError : public Error {
 public:
-    EFrameError(int frame, const std::string& what)
-        : Error("Frame " + std::to_string(frame) + ": " + what), frame_(frame) {}
+    EFrameError(int frame, const std::string& message) : Error(message), frame_(frame) {}
     int frame() const { return frame_; }
 
 private:
@@ -39,6 +38,42 @@ private:
     int node_;
     int dof_;
     std::string why_;
+};
+
+// A displacement that no real structure shows: beyond DISPLACEMENT_LIMIT times the model's
+// size (a rotation counts by the movement it gives across the model), or not finite. The text
+// names the load case, the node and its degree of freedom, and says that the stiffness is
+// unrealistically small.
+class EUnrealisticDisplacement : public Error {
+public:
+    EUnrealisticDisplacement(int node, int dof, const std::string& message)
+        : Error(message), node_(node), dof_(dof) {}
+    int node() const { return node_; }
+    int dof() const { return dof_; }
+
+private:
+    int node_;
+    int dof_;
+};
+
+// Where a solver found a solution value that is not finite: equation 1..NEQ. Carried by the
+// floating-point errors below, so that the run can name the node.
+class ENonFiniteAt {
+public:
+    explicit ENonFiniteAt(int equation) : equation_(equation) {}
+    virtual ~ENonFiniteAt() = default;
+    int equation() const { return equation_; }
+
+private:
+    int equation_;
+};
+class ESolutionOverflow : public EOverflow, public ENonFiniteAt {
+public:
+    explicit ESolutionOverflow(int equation) : ENonFiniteAt(equation) {}
+};
+class ESolutionInvalidOp : public EInvalidOp, public ENonFiniteAt {
+public:
+    explicit ESolutionInvalidOp(int equation) : ENonFiniteAt(equation) {}
 };
 
 // "U1".."U3", "R1".."R3" for d = 1..6.

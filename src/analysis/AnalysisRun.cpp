@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "base/CheckedMath.h"
+#include "model/ModelSize.h"
+#include "section/PropertyChecks.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -91,11 +94,48 @@ std::vector<std::string> checkFrameLengths(const Model& m) {
     return lines;
 }
 
+void CHECK_DISPLACEMENTS(const Model& m, const std::vector<double>& u, const std::string& caseName) {
+    static_assert(DISPLACEMENT_LIMIT == 1e6, "the message says \"a million\"");
+    const double size = modelSize(m);
+    const double limit = DISPLACEMENT_LIMIT * size;
+    int worst = 0;         // equation
+    double largest = -1;   // its movement, mm
+    for (int e = 1; e <= 6 * m.NUM_NODE && static_cast<std::size_t>(e) < u.size(); ++e) {
+        const double v = u[static_cast<std::size_t>(e)];
+        const double movement = std::fabs(v) * ((e - 1) % 6 < 3 ? 1.0 : size);
+        if (!std::isfinite(v)) {
+            worst = e;
+            break;
+        }
+        if (movement > largest) {
+            largest = movement;
+            worst = e;
+        }
+    }
+    if (worst == 0) return;
+    const double v = u[static_cast<std::size_t>(worst)];
+    if (std::isfinite(v) && largest <= limit) return;
+    const int node = (worst - 1) / 6 + 1, dof = (worst - 1) % 6 + 1;
+    const bool turn = dof > 3;
+    std::string what = "Load case \"" + caseName + "\": node " + formatD(node) + " ";
+    if (!std::isfinite(v))
+        what += std::string(turn ? "turns" : "moves") + " without bound (" + dofName(dof) +
+                " is not a finite number)";
+    else
+        what += (turn ? "turns " + formatE(v, 4) + " rad about " : "moves " + formatE(v, 4) + " mm along ") +
+                dofName(dof) + ", more than a million times the model's size (" + formatE(size, 4) + " mm)";
+    throw EUnrealisticDisplacement(
+        node, dof,
+        what + ": the stiffness is unrealistically small for the loads. Check the moduli of elasticity, "
+               "the section dimensions and the load values; no result files were written for this case.");
+}
+
 namespace {
 
 void runCases(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
               const AnalysisOptions& options) {
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
+    CHECK_PROPERTIES(m);
     const bool cholesky = options.solver == SolverKind::Cholesky;
 
     GlobalSystem sys;
@@ -126,36 +166,50 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         addLine("[7] CALC STRU DEFORMATION");
         load = sys.GLOBAL_FORCE;
         const std::size_t kj = static_cast<std::size_t>(KJ);
-        if (solvedAhead[kj]) {
-            if (failureAhead[kj]) std::rethrow_exception(failureAhead[kj]);
-            sys.GLOBAL_FORCE = std::move(answersAhead[kj]);
-        } else {
-            std::vector<int> later;
-            std::vector<std::vector<double>> laterForces;
-            for (int K = KJ + 1; K <= m.NUM_CASE; ++K) {
-                try {
-                    FORM_FORCE_ARRAY(m, K, sys);
-                } catch (...) {   // raised again in that case's own step [6]
-                    continue;
-                }
-                later.push_back(K);
-                laterForces.push_back(sys.GLOBAL_FORCE);
-            }
-            sys.GLOBAL_FORCE = load;
-            std::vector<std::vector<double>> laterU;
-            std::vector<std::exception_ptr> laterFailure;
-            if (cholesky) {
-                CHECK_SUPPORTS(m, sys);   // names the part that is not held before factorising
-                solveWithCholesky(sys, laterForces, laterU, laterFailure, options.memoryLimit);
+        const auto solve = [&] {
+            if (solvedAhead[kj]) {
+                if (failureAhead[kj]) std::rethrow_exception(failureAhead[kj]);
+                sys.GLOBAL_FORCE = std::move(answersAhead[kj]);
             } else {
-                CALC_GLOBAL_DEFORM_METHOD3(sys, laterForces, laterU, laterFailure);
+                std::vector<int> later;
+                std::vector<std::vector<double>> laterForces;
+                for (int K = KJ + 1; K <= m.NUM_CASE; ++K) {
+                    try {
+                        FORM_FORCE_ARRAY(m, K, sys);
+                    } catch (...) {   // raised again in that case's own step [6]
+                        continue;
+                    }
+                    later.push_back(K);
+                    laterForces.push_back(sys.GLOBAL_FORCE);
+                }
+                sys.GLOBAL_FORCE = load;
+                std::vector<std::vector<double>> laterU;
+                std::vector<std::exception_ptr> laterFailure;
+                if (cholesky) {
+                    CHECK_SUPPORTS(m, sys);   // names the part that is not held before factorising
+                    solveWithCholesky(sys, laterForces, laterU, laterFailure, options.memoryLimit);
+                } else {
+                    CALC_GLOBAL_DEFORM_METHOD3(sys, laterForces, laterU, laterFailure);
+                }
+                for (std::size_t i = 0; i < later.size(); ++i) {
+                    const std::size_t k = static_cast<std::size_t>(later[i]);
+                    solvedAhead[k] = 1;
+                    answersAhead[k] = std::move(laterU[i]);
+                    failureAhead[k] = laterFailure[i];
+                }
             }
-            for (std::size_t i = 0; i < later.size(); ++i) {
-                const std::size_t k = static_cast<std::size_t>(later[i]);
-                solvedAhead[k] = 1;
-                answersAhead[k] = std::move(laterU[i]);
-                failureAhead[k] = laterFailure[i];
-            }
+        };
+        try {
+            solve();
+        } catch (const ENonFiniteAt& e) {
+            // Finite loads on a stiffness built from valid properties: displacements beyond the
+            // range of numbers are unrealistic displacements, reported as CHECK_DISPLACEMENTS
+            // reports them.
+            if (!std::all_of(load.begin(), load.end(), [](double f) { return std::isfinite(f); })) throw;
+            std::vector<double> u(load.size(), 0.0);
+            u[static_cast<std::size_t>(e.equation())] = std::numeric_limits<double>::infinity();
+            CHECK_DISPLACEMENTS(m, u, m.LOAD_CASE[kj - 1]);
+            throw;
         }
         CHECK_SUPPORTS(m, sys);
         CHECK_PIVOTS(sys);
@@ -169,6 +223,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
                                          "default solver (sparse Cholesky, Options menu or --solver cholesky) "
                                          "may succeed");
         }
+        CHECK_DISPLACEMENTS(m, sys.GLOBAL_FORCE, m.LOAD_CASE[kj - 1]);
         addLine("[8] SAVE STRU DEFORMATION");
         writeResultFile(folder, nodeResultFileName(KJ), nodeResultLines(m.NUM_NODE, sys.GLOBAL_FORCE));
         addLine("[9] CALC FRAME DEFORMATION");

@@ -51,7 +51,10 @@ std::optional<SolverKind> solverFromName(std::string_view name);
 //   line, "[6] FORM FORCE ARRAY", "[7] CALC STRU DEFORMATION", "[8] SAVE STRU DEFORMATION",
 //   "[9] CALC FRAME DEFORMATION", "[10] CALC FRAME INTER-FORCE", "[11] SAVE FRAME INTER-FORCE",
 //   and finally "FINISH!!".
-// Before anything is computed every frame is checked (checkFrame). A failure raises: the lines
+// Before anything is computed every frame is checked (checkFrame), then every material and
+// section (CHECK_PROPERTIES): a refusal raises before the first line is sent and leaves the
+// model as it was. After each case is solved its displacements are checked
+// (CHECK_DISPLACEMENTS) before its files are written. A failure raises: the lines
 // sent so far name the failing step, "FINISH!!" is not sent, and the files of the cases finished
 // before remain. The model keeps the restraints added to free nodes, the USED flags, the derived
 // section and material values and DD6/FF6 of the last case solved. The stiffness is factorised
@@ -63,6 +66,15 @@ std::optional<SolverKind> solverFromName(std::string_view name);
 // succeed.
 void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
                  const AnalysisOptions& options = {});
+
+// Displacements beyond this many times the model's size (modelSize) are not a result.
+inline constexpr double DISPLACEMENT_LIMIT = 1e6;
+
+// Raises EUnrealisticDisplacement for the node and degree of freedom with the largest
+// displacement of `u` (indexed 1..6 * NUM_NODE) when that one exceeds DISPLACEMENT_LIMIT times
+// the model's size or any value is not finite (then the first such one). A rotation counts as
+// the movement it gives across the model: its value times the model's size.
+void CHECK_DISPLACEMENTS(const Model& m, const std::vector<double>& u, const std::string& caseName);
 
 // The CHECK command: "LINE = <i>, ERROR" for every frame i whose end nodes are at the same
 // point (or do not exist), in frame order.

@@ -251,8 +251,8 @@ void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>
     const auto failureOf = [&](std::size_t r) -> std::exception_ptr {
         for (int i = 0; i < n; ++i) {
             const double v = Xx[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
-            if (std::isnan(v)) return std::make_exception_ptr(EInvalidOp());
-            if (std::isinf(v)) return std::make_exception_ptr(EOverflow());
+            if (std::isnan(v)) return std::make_exception_ptr(ESolutionInvalidOp(i + 1));
+            if (std::isinf(v)) return std::make_exception_ptr(ESolutionOverflow(i + 1));
         }
         return nullptr;
     };

@@ -6,6 +6,7 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "base/CheckedMath.h"
+#include "section/PropertyChecks.h"
 
 namespace kavrel {
 
@@ -17,19 +18,7 @@ const TNODE& endJ(const Model& m, int KI) { return m.NODE[static_cast<std::size_
 }  // namespace
 
 void checkFrame(const Model& m, int KI) {
-    if (!m.validFrame(KI)) throw EFrameError(KI, "no such frame");
-    const TFRAME& f = m.FRAME[KI];
-    for (const int n : {f.I, f.J})
-        if (!m.validNode(n)) throw EFrameError(KI, "end node " + std::to_string(n) + " does not exist");
-    if (!m.validSection(f.SECNUM))
-        throw EFrameError(KI, "section " + std::to_string(f.SECNUM) + " does not exist");
-    const TSECTION& s = m.SEC[f.SECNUM];
-    if (!m.validMaterial(s.MAT))
-        throw EFrameError(KI, "material " + std::to_string(s.MAT) + " of section " + s.NAME +
-                                  " does not exist");
-    if (!(frameLength(m, KI) > 0))
-        throw EFrameError(KI, "its end nodes " + std::to_string(f.I) + " and " + std::to_string(f.J) +
-                                  " are at the same point");
+    if (const std::string why = frameRefusal(m, KI); !why.empty()) throw EFrameError(KI, why);
 }
 
 double frameLength(const Model& m, int KI) {

@@ -26,7 +26,7 @@ struct ElementWork {
 };
 
 // Raises EFrameError naming frame KI when one of its end nodes, its section or its section's
-// material does not exist, or when its two ends are at the same point.
+// material does not exist, or when its two ends are at the same point (frameRefusal).
 void checkFrame(const Model& m, int KI);
 
 // Distance between the end nodes of frame KI (current coordinates).

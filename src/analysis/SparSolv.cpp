@@ -31,6 +31,7 @@
 // columns the remaining ones are numbered afresh.
 #include "analysis/SparSolv.h"
 
+#include "analysis/AnalysisErrors.h"
 #include "base/Errors.h"
 
 #include <algorithm>
@@ -1185,7 +1186,7 @@ void SparSolv::BackSubstitute() {
     }
     for (Index c = 1; c <= neq; ++c) {
         Answer_[c] = Answer_[c] / ColScale_[c];
-        if (std::isinf(Answer_[c])) throw EOverflow();
+        if (std::isinf(Answer_[c])) throw ESolutionOverflow(static_cast<int>(c));
         for (std::size_t k = 0; k < sets; ++k) {
             double& x = MoreAnswer_[k][static_cast<std::size_t>(c)];
             x = x / ColScale_[c];

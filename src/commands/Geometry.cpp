@@ -45,17 +45,27 @@ std::vector<int> distinctSelectedFrames(const Model& m) {
     return distinct(m.selectedFrames(), m.NUM_FRAME);
 }
 
-// The selected frames whose ends are nodes, with their end points, in selection order.
+// The selected frames whose ends are nodes, with their end points, the record and its
+// distributed loads, in selection order.
 struct FrameEnds {
     int frame;
     Point i, j;
+    TFRAME record;
+    std::vector<TLOAD> loads;
 };
 std::vector<FrameEnds> selectedFrameEnds(const Model& m) {
     std::vector<FrameEnds> out;
+    std::vector<int> entry(static_cast<std::size_t>(m.NUM_FRAME) + 1, -1);
     for (int f : distinctSelectedFrames(m)) {
         const TFRAME& fr = m.FRAME[f];
-        if (m.validNode(fr.I) && m.validNode(fr.J))
-            out.push_back({f, pointOf(m.NODE[fr.I]), pointOf(m.NODE[fr.J])});
+        if (!m.validNode(fr.I) || !m.validNode(fr.J)) continue;
+        entry[static_cast<std::size_t>(f)] = static_cast<int>(out.size());
+        out.push_back({f, pointOf(m.NODE[fr.I]), pointOf(m.NODE[fr.J]), fr, {}});
+    }
+    for (int r = 1; r <= m.NUM_LOAD; ++r) {
+        const TLOAD& l = m.LOAD[r];
+        if (l.TY == LOAD_FRAME && m.validFrame(l.NUM) && entry[static_cast<std::size_t>(l.NUM)] >= 0)
+            out[static_cast<std::size_t>(entry[static_cast<std::size_t>(l.NUM)])].loads.push_back(l);
     }
     return out;
 }
@@ -63,38 +73,65 @@ std::vector<FrameEnds> selectedFrameEnds(const Model& m) {
 // Removes exactly the given frames (each once), in the given order, the way DELETE_FRAME
 // removes one: the table's last frame moves into the freed number. A given frame that has
 // been moved by an earlier removal is followed to its new number, so the right record goes
-// whatever stands at the end of the table. Status panel 5 shows the frame count.
+// whatever stands at the end of the table. The distributed loads follow their frames: those of
+// a removed frame go with it, those of a moved frame move along. Status panel 5 shows the frame
+// count.
 void deleteFramesByNumber(Workspace& ws, const std::vector<int>& frames) {
     Model& m = ws.model;
-    std::vector<int> owner(static_cast<std::size_t>(m.NUM_FRAME) + 1, -1);   // slot -> entry
-    std::vector<int> slot(frames.size(), 0);                                  // entry -> slot
-    for (std::size_t e = 0; e < frames.size(); ++e) {
-        const int f = frames[e];
-        if (!m.validFrame(f) || owner[static_cast<std::size_t>(f)] >= 0) continue;
-        owner[static_cast<std::size_t>(f)] = static_cast<int>(e);
-        slot[e] = f;
-    }
-    int count = m.NUM_FRAME;
-    for (std::size_t e = 0; e < frames.size(); ++e) {
-        const int k = slot[e];
-        if (k == 0) continue;
-        owner[static_cast<std::size_t>(k)] = -1;
+    const int total = m.NUM_FRAME;
+    std::vector<int> at(static_cast<std::size_t>(total) + 1);      // number -> original frame
+    std::vector<int> where(static_cast<std::size_t>(total) + 1);   // original frame -> number, 0: removed
+    for (int k = 0; k <= total; ++k) at[static_cast<std::size_t>(k)] = where[static_cast<std::size_t>(k)] = k;
+    int count = total;
+    for (const int f : frames) {
+        if (f < 1 || f > total) continue;
+        const int k = where[static_cast<std::size_t>(f)];
+        if (k == 0) continue;   // listed before
         if (k != count) {
             m.FRAME[k] = m.FRAME[count];
-            const int moved = owner[static_cast<std::size_t>(count)];
-            if (moved >= 0) {
-                slot[static_cast<std::size_t>(moved)] = k;
-                owner[static_cast<std::size_t>(k)] = moved;
-                owner[static_cast<std::size_t>(count)] = -1;
-            }
+            const int moved = at[static_cast<std::size_t>(count)];
+            at[static_cast<std::size_t>(k)] = moved;
+            where[static_cast<std::size_t>(moved)] = k;
         }
+        where[static_cast<std::size_t>(f)] = 0;
         --count;
     }
-    if (count != m.NUM_FRAME) {
-        m.setFrameCount(count);
-        ws.ui->statusText(5, std::to_string(m.NUM_FRAME));
+    if (count == total) return;
+    m.setFrameCount(count);
+    int kept = 0;
+    for (int r = 1; r <= m.NUM_LOAD; ++r) {
+        TLOAD& l = m.LOAD[r];
+        if (l.TY == LOAD_FRAME && l.NUM >= 1 && l.NUM <= total) {
+            const int now = where[static_cast<std::size_t>(l.NUM)];
+            if (now == 0) continue;
+            l.NUM = now;
+        }
+        if (++kept != r) m.LOAD[kept] = std::move(l);
+    }
+    if (kept != m.NUM_LOAD) m.setLoadCount(kept);
+    ws.ui->statusText(5, std::to_string(m.NUM_FRAME));
+}
+
+// A copy of frame `source` between P and Q (ADD_NEW_FRAME2) that keeps the source's section,
+// local-axis angle and distributed loads. `loads` holds the source's load records, taken
+// before any copy was made.
+void copyFrame(Workspace& ws, const TFRAME& source, const std::vector<TLOAD>& loads, const Point& p,
+               const Point& q) {
+    Model& m = ws.model;
+    const int k = ADD_NEW_FRAME2(m, p.x, p.y, p.z, q.x, q.y, q.z);
+    if (k == 0) return;
+    m.FRAME[k].SECNUM = source.SECNUM;
+    m.FRAME[k].ANG = source.ANG;
+    CALC_FRAME_TRANSF(m, k);
+    for (TLOAD l : loads) {
+        l.NUM = k;
+        m.setLoadCount(m.NUM_LOAD + 1);
+        m.LOAD[m.NUM_LOAD] = std::move(l);
     }
 }
+
+// The refusal of an offset of zero (every copy or move would land where it started).
+bool zeroOffset(const Offset& d) { return d.dx == 0 && d.dy == 0 && d.dz == 0; }
 
 // Recomputes the local axes of every frame with an end among the marked nodes.
 void recomputeAxesAt(Model& m, const std::vector<bool>& marked) {
@@ -110,6 +147,17 @@ void recomputeAxesAt(Model& m, const std::vector<bool>& marked) {
 
 bool REPLICATE(Workspace& ws, const Offset& d, int n, bool deleteOriginal) {
     Model& m = ws.model;
+    if (m.NUM_SEL_NODE == 0 && m.NUM_SEL_FRAME == 0) return false;
+    if (n < 1) {
+        ws.ui->message("Replicate: the number of copies is " + std::to_string(n) +
+                       "; it must be at least 1. Nothing was changed.");
+        return false;
+    }
+    if (zeroOffset(d)) {
+        ws.ui->message("Replicate: dx, dy and dz are all 0, so every copy would lie on its original. "
+                       "Nothing was changed.");
+        return false;
+    }
     bool acted = false;
     if (m.NUM_SEL_NODE > 0) {
         std::vector<Point> points;
@@ -128,7 +176,7 @@ bool REPLICATE(Workspace& ws, const Offset& d, int n, bool deleteOriginal) {
                 addNode(ws, fe.j.plus(d, f));
             }
         for (const FrameEnds& fe : frames)
-            for (int f = 1; f <= n; ++f) addFrame(ws, fe.i.plus(d, f), fe.j.plus(d, f));
+            for (int f = 1; f <= n; ++f) copyFrame(ws, fe.record, fe.loads, fe.i.plus(d, f), fe.j.plus(d, f));
         if (deleteOriginal) deleteFramesByNumber(ws, selected);
         m.NUM_SEL_FRAME = 0;
         acted = true;
@@ -142,6 +190,11 @@ bool REPLICATE(Workspace& ws, const Offset& d, int n, bool deleteOriginal) {
 
 bool MOVE_SELECTION(Workspace& ws, const Offset& d) {
     Model& m = ws.model;
+    if (m.NUM_SEL_NODE == 0 && m.NUM_SEL_FRAME == 0) return false;
+    if (zeroOffset(d)) {
+        ws.ui->message("Move: Delta X, Delta Y and Delta Z are all 0. Nothing was moved.");
+        return false;
+    }
     bool acted = false;
     if (m.NUM_SEL_NODE > 0) {
         std::vector<bool> moved(static_cast<std::size_t>(m.NUM_NODE) + 1, false);
@@ -164,7 +217,7 @@ bool MOVE_SELECTION(Workspace& ws, const Offset& d) {
             addNode(ws, fe.i.plus(d, 1));
             addNode(ws, fe.j.plus(d, 1));
         }
-        for (const FrameEnds& fe : frames) addFrame(ws, fe.i.plus(d, 1), fe.j.plus(d, 1));
+        for (const FrameEnds& fe : frames) copyFrame(ws, fe.record, fe.loads, fe.i.plus(d, 1), fe.j.plus(d, 1));
         deleteFramesByNumber(ws, selected);
         m.NUM_SEL_FRAME = 0;
         acted = true;

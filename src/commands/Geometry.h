@@ -14,15 +14,19 @@ struct Offset {
 
 // Replicate: every selected node is copied n times at f * d (f = 1..n) with ADD_NEW_NODE,
 // and the node selection emptied; then every selected frame gets n copies at f * d (end nodes
-// first, then the frames, section 1 and angle 0), and with deleteOriginal exactly the selected
-// frames are deleted (their end nodes stay); the frame selection is emptied. Redraws. Returns
-// whether anything was selected (the window closes then).
+// first, then the frames), each keeping its frame's section, local-axis angle and distributed
+// loads; with deleteOriginal exactly the selected frames are deleted with their loads (their
+// end nodes stay); the frame selection is emptied. Redraws. Returns whether anything was done
+// (the window closes then): false with nothing selected, and false after a message, with
+// nothing changed, when n < 1 or d is (0, 0, 0).
 bool REPLICATE(Workspace& ws, const Offset& d, int n, bool deleteOriginal);
 
 // Move: the selected nodes are shifted in place (the frames at them follow and get their
 // local axes recomputed); then each selected frame is replaced by a copy between the shifted
-// points, the copies taking the selected frames' numbers in reverse order. Both selections are
-// emptied; redraws. Returns whether anything was selected.
+// points that keeps its section, local-axis angle and distributed loads, the copies taking the
+// selected frames' numbers in reverse order. Both selections are emptied; redraws. Returns
+// whether anything was done: false with nothing selected, and false after a message, with
+// nothing changed, when d is (0, 0, 0).
 bool MOVE_SELECTION(Workspace& ws, const Offset& d);
 
 // Extrude: from every selected node a chain of n frames in steps of d. Empties the node

@@ -12,6 +12,7 @@
 #include "base/CheckedMath.h"
 #include "base/Errors.h"
 #include "model/LocalAxes.h"
+#include "section/PropertyChecks.h"
 
 namespace kavrel {
 
@@ -138,6 +139,7 @@ void GET_MASS(Reader& r, Model& m) {
 void GET_MAT(Reader& r, Model& m) {
     const BlockRange b = findBlock(r.lines(), "MATERIAL");
     m.setMaterialCount(b.size() / 2);
+    std::vector<int> propertyLine(static_cast<std::size_t>(m.NUM_MAT) + 1, 0);
     int K = 0;
     for (int i = b.first; i <= b.last; ++i) {
         r.split(i);
@@ -149,6 +151,7 @@ void GET_MAT(Reader& r, Model& m) {
                          "has " + std::to_string(b.size()) + (b.size() == 1 ? " line" : " lines"));
             m.MAT[static_cast<std::size_t>(K)].NAME = r.item(2);
             m.MAT[static_cast<std::size_t>(K)].TY = 1;
+            propertyLine[static_cast<std::size_t>(K)] = i + 1;
         }
         TMAT& mat = m.MAT[static_cast<std::size_t>(K)];  // K = 0: the scratch element
         // The property line follows its name line; the line after the block's last line is
@@ -156,10 +159,15 @@ void GET_MAT(Reader& r, Model& m) {
         r.split(i + 1);
         if (r.item(4) == "E") mat.E = r.number(5);
         if (r.item(6) == "U") mat.U = r.number(7);
-        r.split(i);
-        mat.G = r.guarded([&] { return checkedDiv(mat.E / 2.0, 1.0 + mat.U); });
     }
     m.MAT[0] = TMAT{};
+    // Each material once it is complete, named by its property line.
+    for (int k = 1; k <= K; ++k) {
+        TMAT& mat = m.MAT[static_cast<std::size_t>(k)];
+        r.split(propertyLine[static_cast<std::size_t>(k)]);
+        if (const std::string why = materialRefusal(mat); !why.empty()) r.reject(why);
+        mat.G = r.guarded([&] { return checkedDiv(mat.E / 2.0, 1.0 + mat.U); });
+    }
 }
 
 void GET_SECTION(Reader& r, Model& m, const std::array<Color, 17>& colors) {
@@ -195,7 +203,15 @@ void GET_SECTION(Reader& r, Model& m, const std::array<Color, 17>& colors) {
             s.T2 = r.number(9);
             s.T3 = r.number(10);
             s.T4 = r.number(11);
+        } else {
+            r.reject("Section \"" + s.NAME + "\": the shape \"" + shape +
+                     "\" is unknown; it must be R (rectangle), I (I / wide flange), B (box / tube) or P (pipe)");
         }
+        if (const std::string why = sectionShapeRefusal(s); !why.empty()) r.reject(why);
+        if (s.MAT == 0)
+            r.reject("Section \"" + s.NAME + "\": no material is named \"" + r.item(4) + "\" (the MATERIAL block has " +
+                     std::to_string(m.NUM_MAT) + (m.NUM_MAT == 1 ? " material)" : " materials)"));
+        if (const std::string why = sectionRefusal(m, s); !why.empty()) r.reject(why);
     }
 }
 

@@ -22,9 +22,7 @@ constexpr double kSixteenThirds = 5.3333333333333333335;
 double p3(double v) { return v * v * v; }
 double p4(double v) { return v * v * v * v; }
 
-struct Props {
-    double A, B2, B3, S2, S3, T;
-};
+using Props = SectionProperties;
 
 Props rectangle(const TSECTION& s) {
     Props p{};
@@ -42,12 +40,29 @@ Props rectangle(const TSECTION& s) {
 Props iSection(const TSECTION& s) {
     const double h = s.T1, bf = s.T2, tf = s.T3, tw = s.T4;
     Props p{};
-    p.A = (h - 2 * tf) * tw + 2 * tf * bf;
+    if (s.T5 == bf && s.T6 == tf) {   // doubly symmetric: the closed form
+        p.A = (h - 2 * tf) * tw + 2 * tf * bf;
+        p.S2 = h * tw;
+        p.S3 = kFiveThirds * bf * tf;
+        p.B2 = (h - 2 * tf) * p3(tw) * kTwelfth + p3(bf) * tf * kSixth;
+        p.B3 = bf * p3(h) * kTwelfth - (bf - tw) * p3(h - 2 * tf) * kTwelfth;
+        p.T = (2 * bf * p3(tf) + (h - tf) * p3(tw)) * kThird;
+        return p;
+    }
+    // Mono-symmetric: three rectangles, heights measured from the bottom face.
+    const double bt = bf, tt = tf, bb = s.T5, tb = s.T6;
+    const double hw = h - tt - tb;
+    const double aTop = bt * tt, aBottom = bb * tb, aWeb = hw * tw;
+    const double yTop = h - tt / 2, yBottom = tb / 2, yWeb = tb + hw / 2;
+    p.A = aTop + aBottom + aWeb;
+    const double yc = checkedDiv(aTop * yTop + aBottom * yBottom + aWeb * yWeb, p.A);
+    p.B3 = bt * p3(tt) * kTwelfth + aTop * (yTop - yc) * (yTop - yc) +   //
+           bb * p3(tb) * kTwelfth + aBottom * (yBottom - yc) * (yBottom - yc) +
+           tw * p3(hw) * kTwelfth + aWeb * (yWeb - yc) * (yWeb - yc);
+    p.B2 = tt * p3(bt) * kTwelfth + tb * p3(bb) * kTwelfth + hw * p3(tw) * kTwelfth;
+    p.T = (bt * p3(tt) + bb * p3(tb) + (h - tt / 2 - tb / 2) * p3(tw)) * kThird;
     p.S2 = h * tw;
-    p.S3 = kFiveThirds * bf * tf;
-    p.B2 = (h - 2 * tf) * p3(tw) * kTwelfth + p3(bf) * tf * kSixth;
-    p.B3 = bf * p3(h) * kTwelfth - (bf - tw) * p3(h - 2 * tf) * kTwelfth;
-    p.T = (2 * bf * p3(tf) + (h - tf) * p3(tw)) * kThird;
+    p.S3 = kFiveSixths * (aTop + aBottom);
     return p;
 }
 
@@ -82,24 +97,30 @@ void CALC_MAT_G(Model& m) {
     }
 }
 
-void CALC_ONE_FRAME_SEC(Model& m, int k) {
-    if (!m.validSection(k)) return;
-    TSECTION& s = m.SEC[k];
+std::optional<SectionProperties> sectionProperties(const TSECTION& s) {
     Props p{};
     switch (s.SHAPE) {
         case SHAPE_RECT: p = rectangle(s); break;
         case SHAPE_I: p = iSection(s); break;
         case SHAPE_BOX: p = box(s); break;
         case SHAPE_PIPE: p = pipe(s); break;
-        default: return;
+        default: return std::nullopt;
     }
     for (double v : {p.A, p.B2, p.B3, p.S2, p.S3, p.T}) checkedResult(v);
-    s.A = p.A;
-    s.B2 = p.B2;
-    s.B3 = p.B3;
-    s.S2 = p.S2;
-    s.S3 = p.S3;
-    s.T = p.T;
+    return p;
+}
+
+void CALC_ONE_FRAME_SEC(Model& m, int k) {
+    if (!m.validSection(k)) return;
+    TSECTION& s = m.SEC[k];
+    const std::optional<Props> p = sectionProperties(s);
+    if (!p) return;
+    s.A = p->A;
+    s.B2 = p->B2;
+    s.B3 = p->B3;
+    s.S2 = p->S2;
+    s.S3 = p->S3;
+    s.T = p->T;
     // A section that names no material gets no shear modulus.
     s.G = m.validMaterial(s.MAT) ? m.MAT[s.MAT].G : 0.0;
 }

@@ -3,6 +3,7 @@
 
 #include "base/NumberFormat.h"
 #include "base/Errors.h"
+#include "section/PropertyChecks.h"
 
 namespace kavrel {
 
@@ -60,29 +61,38 @@ bool materialNameTaken(const Model& m, const std::string& name, int except) {
     return false;
 }
 
-int STORE_SECTION(Model& m, int mode, int index, const SectionInput& in) {
-    int k = index;
+TSECTION sectionCandidate(const Model& m, int mode, int index, const SectionInput& in) {
+    TSECTION s;
     if (mode == EDIT_EXISTING) {
         if (!m.validSection(index))
             throw EListError("Section " + formatD(index) + " does not exist");
+        s = m.SEC[static_cast<std::size_t>(index)];
     } else {
         const int shape = mode - SEC_ADD_BASE;
         if (dimensionCount(shape) == 0) throw EListError("Unknown section shape " + formatD(shape));
-        m.setSectionCount(m.NUM_SEC + 1);
-        k = m.NUM_SEC;
-        m.SEC[static_cast<std::size_t>(k)].SHAPE = shape;
+        s.SHAPE = shape;
     }
-    TSECTION& s = m.SEC[static_cast<std::size_t>(k)];
-    const std::array<double, 6> before = sectionDimensions(s);
-    const bool same = mode == EDIT_EXISTING && s.COLOR == in.COLOR && s.MAT == in.MAT && s.NAME == in.NAME;
     double* t[6] = {&s.T1, &s.T2, &s.T3, &s.T4, &s.T5, &s.T6};
     const int n = dimensionCount(s.SHAPE);
     for (int i = 0; i < n; ++i) *t[i] = in.T[static_cast<std::size_t>(i)];
     s.COLOR = in.COLOR;
     s.MAT = in.MAT;
     s.NAME = in.NAME;
+    return s;
+}
+
+int STORE_SECTION(Model& m, int mode, int index, const SectionInput& in) {
+    const TSECTION candidate = sectionCandidate(m, mode, index, in);
+    if (const std::string why = sectionRefusal(m, candidate); !why.empty()) throw EPropertyError(why);
+    int k = index;
+    if (mode != EDIT_EXISTING) {
+        m.setSectionCount(m.NUM_SEC + 1);
+        k = m.NUM_SEC;
+    }
+    TSECTION& s = m.SEC[static_cast<std::size_t>(k)];
     // OK on an unchanged record leaves the model unchanged.
-    if (!same || sectionDimensions(s) != before) m.markModified();
+    if (mode != EDIT_EXISTING || s != candidate) m.markModified();
+    s = candidate;
     return k;
 }
 
@@ -113,22 +123,22 @@ int ASSIGN_SECTION(Model& m, int k) {
 }
 
 int STORE_MATERIAL(Model& m, int mode, int index, const MaterialInput& in) {
+    if (mode == EDIT_EXISTING && !m.validMaterial(index))
+        throw EListError("Material " + formatD(index) + " does not exist");
+    TMAT candidate = mode == EDIT_EXISTING ? m.MAT[static_cast<std::size_t>(index)] : TMAT{};
+    candidate.NAME = in.NAME;
+    candidate.E = in.E;
+    candidate.U = in.U;
+    candidate.COLOR = in.COLOR;
+    if (const std::string why = materialRefusal(candidate); !why.empty()) throw EPropertyError(why);
     int k = index;
-    if (mode == EDIT_EXISTING) {
-        if (!m.validMaterial(index))
-            throw EListError("Material " + formatD(index) + " does not exist");
-    } else {
+    if (mode != EDIT_EXISTING) {
         m.setMaterialCount(m.NUM_MAT + 1);
         k = m.NUM_MAT;
     }
     TMAT& mat = m.MAT[static_cast<std::size_t>(k)];
-    if (mode != EDIT_EXISTING || mat.NAME != in.NAME || mat.E != in.E || mat.U != in.U ||
-        mat.COLOR != in.COLOR)
-        m.markModified();
-    mat.NAME = in.NAME;
-    mat.E = in.E;
-    mat.U = in.U;
-    mat.COLOR = in.COLOR;
+    if (mode != EDIT_EXISTING || mat != candidate) m.markModified();
+    mat = candidate;
     return k;
 }
 

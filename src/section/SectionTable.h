@@ -49,10 +49,16 @@ struct SectionInput {
     std::array<double, 6> T{};      // T1..T6; only the shape's first dimensionCount are stored
 };
 
+// The section that STORE_SECTION would store: section `index` (mode EDIT_EXISTING) or a new
+// section of shape mode - SEC_ADD_BASE, with the input applied. Raises EListError as
+// STORE_SECTION does.
+TSECTION sectionCandidate(const Model& m, int mode, int index, const SectionInput& in);
+
 // Stores into section `index` (mode EDIT_EXISTING) or into a new last section of shape
 // mode - SEC_ADD_BASE. The dimensions the shape does not use keep their values (0 in a new
 // section). Returns the section's number. Raises EListError when `index` names no section or
-// the mode no shape, without changing anything. The name is not checked here.
+// the mode no shape, and EPropertyError when the section breaks a rule (sectionRefusal),
+// without changing anything. The name is not checked here.
 int STORE_SECTION(Model& m, int mode, int index, const SectionInput& in);
 
 // Deletes section k unless a frame uses it (then false and nothing changes): the last section
@@ -73,7 +79,8 @@ struct MaterialInput {
 
 // Stores into material `index` (mode EDIT_EXISTING) or appends a material (mode MAT_ADD; its
 // type code stays 0). G is left for its users to recompute. Returns the material's number.
-// Raises EListError when `index` names no material, without changing anything.
+// Raises EListError when `index` names no material, and EPropertyError when the material breaks
+// a rule (materialRefusal), without changing anything.
 int STORE_MATERIAL(Model& m, int mode, int index, const MaterialInput& in);
 
 // Deletes material k unless a section uses it (then false and nothing changes): the last

@@ -1,7 +1,11 @@
 // Deformed shape and animation; see DeformedShape.h.
 #include "view/DeformedShape.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "analysis/ResultFiles.h"
+#include "model/ModelSize.h"
 #include "view/Projection.h"
 
 namespace kavrel {
@@ -19,10 +23,29 @@ void SHOW_DEFORMATION_SHAPE(ModelScene& scene) {
     scene.ui->showWindow("Form21");
 }
 
-bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseIndex, double factor) {
+double AUTO_DEFORM_FACTOR(const Model& m) {
+    double largest = 0;
+    for (int n = 1; n <= m.NUM_NODE; ++n) {
+        const TNODE& p = m.NODE[static_cast<std::size_t>(n)];
+        largest = std::max(largest, std::hypot(p.MX, p.MY, p.MZ));
+    }
+    const double size = modelSize(m);
+    if (!(largest > 0) || !(size > 0) || !std::isfinite(largest)) return 1;
+    const double factor = AUTO_DEFORM_FRACTION * size / largest;
+    if (!std::isfinite(factor) || !(factor > 0)) return 1;
+    // Three significant digits; a power of ten below 1 is applied as a division by its
+    // (exact) inverse, so that 0.81 comes out as the double nearest 0.81.
+    const double e = std::floor(std::log10(factor)) - 2;
+    const double rounded = e >= 0 ? std::nearbyint(factor / std::pow(10.0, e)) * std::pow(10.0, e)
+                                  : std::nearbyint(factor * std::pow(10.0, -e)) / std::pow(10.0, -e);
+    return rounded > 0 && std::isfinite(rounded) ? rounded : factor;
+}
+
+bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseIndex,
+                       std::optional<double> factor) {
     if (caseIndex < 0) return false;
     LOAD_DEFORMATION_DATA(scene.model, folder, caseIndex + 1);
-    scene.view.DEFORM_FACTOR = factor;
+    scene.view.DEFORM_FACTOR = factor ? *factor : AUTO_DEFORM_FACTOR(scene.model);
     scene.display.DISPLAY_MODE = "Deformation";
     requestFullRedraw(scene);
     return true;

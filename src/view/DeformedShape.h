@@ -7,6 +7,7 @@
 // any mode; "Show Deformation Shape" stops the timer and leaves the mode as it is.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "view/ModelScene.h"
@@ -17,10 +18,20 @@ namespace kavrel {
 void SHOW_DEFORMATION_SHAPE(ModelScene& scene);
 
 // OK of the Deformed Shape window: loads the node results of the case at `caseIndex` (0-based,
-// load case caseIndex + 1) from `folder`, sets DEFORM_FACTOR to `factor` and DISPLAY_MODE to
-// "Deformation", redraws. With no load case (caseIndex < 0) nothing happens and false is
-// returned. A failed read raises and changes nothing.
-bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseIndex, double factor);
+// load case caseIndex + 1) from `folder`, sets DEFORM_FACTOR to `factor` (without one, "Auto":
+// AUTO_DEFORM_FACTOR of the loaded displacements) and DISPLAY_MODE to "Deformation", redraws.
+// With no load case (caseIndex < 0) nothing happens and false is returned. A failed read
+// raises and changes nothing.
+bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseIndex,
+                       std::optional<double> factor);
+
+// Fraction of the model's size (modelSize) at which "Auto" draws the largest displacement.
+inline constexpr double AUTO_DEFORM_FRACTION = 0.1;
+
+// The factor that draws the largest translation of the nodes' displacements (MX, MY, MZ, the
+// length of the vector) at AUTO_DEFORM_FRACTION of the model's size, rounded to three
+// significant digits; 1 when nothing moves or the model has no size.
+double AUTO_DEFORM_FACTOR(const Model& m);
 
 // "Animation": starts the animation from the factor shown, or stops it where it is.
 void ANIMATION(ModelScene& scene);

@@ -56,6 +56,7 @@ inline int addSection(Model& m, int shape, double t1, double t2, double t3 = 0, 
     m.setSectionCount(m.NUM_SEC + 1);
     TSECTION& s = m.SEC[m.NUM_SEC];
     s.SHAPE = shape, s.T1 = t1, s.T2 = t2, s.T3 = t3, s.T4 = t4, s.MAT = mat;
+    if (shape == SHAPE_I) s.T5 = t2, s.T6 = t3;   // an I of four dimensions: both flanges alike
     s.NAME = "S" + std::to_string(m.NUM_SEC);
     return m.NUM_SEC;
 }

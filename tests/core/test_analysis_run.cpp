@@ -215,6 +215,152 @@ TEST(AnalysisRun, RefusedFramesStopTheRunBeforeAnythingIsComputed) {
     }
 }
 
+// A material or section that breaks a rule stops the run with the rule, before anything is
+// computed: not with the floating-point error or the mechanism it would otherwise lead to.
+TEST(AnalysisRun, RefusedPropertiesStopTheRunWithTheRule) {
+    struct Case {
+        const char* what;
+        void (*breakIt)(Model&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"zero modulus", [](Model& m) { m.MAT[1].E = 0; },
+         "Material \"CONC\": the modulus of elasticity E is 0; it must be a finite number greater than 0"},
+        {"Poisson's ratio -1", [](Model& m) { m.MAT[1].U = -1; },
+         "Material \"CONC\": Poisson's ratio U is -1; it must be greater than -1 and less than 0.5"},
+        {"zero depth", [](Model& m) { m.SEC[1].T1 = 0; },
+         "Section \"B200X500\": the depth (t3) is 0; every dimension must be a finite number greater than 0"},
+        {"unknown shape", [](Model& m) { m.SEC[1].SHAPE = 9; },
+         "Section \"B200X500\": the shape 9 is unknown; it must be 1 (rectangle), 2 (I / wide flange), 3 (box / "
+         "tube) or 4 (pipe)"},
+        {"box with a zero wall, used by no frame",
+         [](Model& m) {
+             m.setSectionCount(2);
+             m.SEC[2].NAME = "BOX", m.SEC[2].SHAPE = SHAPE_BOX, m.SEC[2].MAT = 1;
+             m.SEC[2].T1 = 400, m.SEC[2].T2 = 200, m.SEC[2].T3 = 20, m.SEC[2].T4 = 0;
+         },
+         "Section \"BOX\": the web thickness (tw) is 0; every dimension must be a finite number greater than 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = freshFolder("refused_property");
+        Model m = loadedCantilever();
+        c.breakIt(m);
+        const Model before = m;
+        for (const SolverKind solver : {SolverKind::Cholesky, SolverKind::SparSolv}) {
+            const RunResult r = run(m, folder, solver);
+            EXPECT_EQ(r.error, c.error) << c.what;
+            EXPECT_TRUE(r.lines.empty()) << c.what;
+            EXPECT_TRUE(filesIn(folder).empty()) << c.what;
+            EXPECT_TRUE(m.NODE == before.NODE && m.SEC == before.SEC && m.MAT == before.MAT) << c.what;
+        }
+    }
+}
+
+// Displacements far beyond anything real (a modulus typed in the wrong unit) are no result:
+// the case writes no file and the run names the node.
+TEST(AnalysisRun, UnrealisticDisplacementsAreNotWritten) {
+    for (const SolverKind solver : {SolverKind::Cholesky, SolverKind::SparSolv}) {
+        const std::string folder = freshFolder("soft");
+        Model m = loadedCantilever();
+        m.MAT[1].E = 1e-12;   // N/mm^2: the tip moves about 4e15 mm under 1 kN
+        ElementWork w;
+        AnalysisOptions options;
+        options.solver = solver;
+        std::vector<std::string> lines;
+        try {
+            runAnalysis(m, w, folder, [&](const std::string& l) { lines.push_back(l); }, options);
+            ADD_FAILURE() << "no error";
+        } catch (const EUnrealisticDisplacement& e) {
+            EXPECT_EQ(e.node(), 2);
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("Load case \"DEAD\": node 2 ", 0), 0u) << text;
+            EXPECT_NE(text.find("more than a million times the model's size (7.071E+003 mm)"), std::string::npos) << text;
+            EXPECT_NE(text.find("the stiffness is unrealistically small"), std::string::npos) << text;
+        }
+        auto expected = concat({kSetup, caseLines("DEAD")});
+        expected.resize(kSetup.size() + 5);   // up to "[7] CALC STRU DEFORMATION"
+        EXPECT_EQ(lines, expected);
+        EXPECT_TRUE(filesIn(folder).empty());
+    }
+    // A modulus so small that the displacements leave the range of numbers: the same report, with
+    // the node where the default solver's answer overflowed.
+    {
+        const std::string folder = freshFolder("softer");
+        Model m = loadedCantilever();
+        m.MAT[1].E = 1e-306;
+        const RunResult r = run(m, folder);
+        EXPECT_EQ(r.error.rfind("Load case \"DEAD\": node 2 ", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find(" without bound ("), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("the stiffness is unrealistically small"), std::string::npos) << r.error;
+        EXPECT_TRUE(filesIn(folder).empty());
+    }
+    // A modulus a million times smaller than concrete's is soft, but real: the run finishes.
+    const std::string folder = freshFolder("soft_but_real");
+    Model m = loadedCantilever();
+    m.MAT[1].E = 0.0255;
+    EXPECT_EQ(run(m, folder).error, "");
+}
+
+// The limit itself, on two nodes 5000 mm apart (the model's size): translations up to 5e9 mm
+// and rotations up to 1e6 rad (5e9 mm across the model) pass; anything more, or a value that
+// is not finite, is refused naming the node and the degree of freedom.
+TEST(AnalysisRun, DisplacementLimitIsAMillionTimesTheModelSize) {
+    Model m = newModel();
+    addNode(m, 0, 0, 0);
+    addNode(m, 0, 4000, 3000);   // size: the diagonal 5000
+    struct Case {
+        int equation;   // 1..12
+        double value;
+        int node, dof;  // 0: accepted
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {9, 5e9, 0, 0},
+        {9, -5e9, 0, 0},
+        {9, 5.0000001e9, 2, 3},
+        {1, -5.0000001e9, 1, 1},
+        {11, 1e6, 0, 0},
+        {11, 1.0000001e6, 2, 5},
+        {4, -2e6, 1, 4},
+        {8, std::nan(""), 2, 2},
+        {3, inf, 1, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> u(13, 0.0);
+        u[7] = 4e9;   // well within the limit, smaller than the case's value
+        u[static_cast<std::size_t>(c.equation)] = c.value;
+        try {
+            CHECK_DISPLACEMENTS(m, u, "DEAD");
+            EXPECT_EQ(c.node, 0) << c.equation << " " << c.value << ": accepted";
+        } catch (const EUnrealisticDisplacement& e) {
+            EXPECT_EQ(e.node(), c.node) << c.equation << " " << c.value;
+            EXPECT_EQ(e.dof(), c.dof) << c.equation << " " << c.value;
+        }
+    }
+    std::vector<double> u(13, 0.0);
+    u[9] = -6e9;
+    try {
+        CHECK_DISPLACEMENTS(m, u, "WIND");
+        ADD_FAILURE() << "no error";
+    } catch (const EUnrealisticDisplacement& e) {
+        EXPECT_STREQ(e.what(), "Load case \"WIND\": node 2 moves -6.000E+009 mm along U3, more than a million "
+                               "times the model's size (5.000E+003 mm): the stiffness is unrealistically small "
+                               "for the loads. Check the moduli of elasticity, the section dimensions and the "
+                               "load values; no result files were written for this case.");
+    }
+    u[9] = 0;
+    u[6] = std::nan("");
+    try {
+        CHECK_DISPLACEMENTS(m, u, "WIND");
+        ADD_FAILURE() << "no error";
+    } catch (const EUnrealisticDisplacement& e) {
+        EXPECT_STREQ(e.what(), "Load case \"WIND\": node 1 turns without bound (R3 is not a finite number): the "
+                               "stiffness is unrealistically small for the loads. Check the moduli of elasticity, "
+                               "the section dimensions and the load values; no result files were written for "
+                               "this case.");
+    }
+}
+
 TEST(AnalysisRun, FilesOfFinishedCasesRemainAfterAFailure) {
     const std::string folder = freshFolder("later_failure");
     Model m = loadedCantilever();

@@ -7,6 +7,7 @@
 #include "RecordingUi.h"
 #include "commands/Geometry.h"
 #include "model/Editing.h"
+#include "model/LocalAxes.h"
 
 using namespace kavrel;
 
@@ -63,8 +64,8 @@ TEST(Replicate, NodesAndFrames) {
     ASSERT_EQ(g.m.NUM_FRAME, 3);
     EXPECT_EQ(g.ends(2), (Ends{2, 3}));
     EXPECT_EQ(g.ends(3), (Ends{3, 4}));
-    EXPECT_EQ(g.m.FRAME[3].SECNUM, 1);
-    EXPECT_EQ(g.m.FRAME[3].ANG, 0);
+    EXPECT_EQ(g.m.FRAME[3].SECNUM, 2);   // the copies keep the section and the angle
+    EXPECT_EQ(g.m.FRAME[3].ANG, 45);
     EXPECT_EQ(g.m.NUM_SEL_FRAME, 0);
 
     Fixture none;
@@ -72,9 +73,8 @@ TEST(Replicate, NodesAndFrames) {
 }
 
 TEST(Replicate, DeleteOriginalRemovesExactlyTheSelectedFrames) {
-    // n = 1 and n = 0 (no copies at the end of the table), with the last frame selected and an
-    // unselected twin of a selected frame ahead of it.
-    for (int n : {1, 0}) {
+    // With the last frame selected and an unselected twin of a selected frame ahead of it.
+    for (int n : {1, 2}) {
         Fixture f;
         for (int k = 0; k < 6; ++k) f.node(1000.0 * k, 0, 0);
         f.frame(1, 2);   // 1: twin of frame 3, not selected
@@ -88,10 +88,13 @@ TEST(Replicate, DeleteOriginalRemovesExactlyTheSelectedFrames) {
         f.m.selectFrame(3);   // listed twice: still one frame
         ASSERT_TRUE(REPLICATE(f.ws, {0, 5000, 0}, n, true));
         EXPECT_EQ(f.m.NUM_FRAME, 3 + 2 * n) << n;
-        std::multiset<double> kept;
+        // The originals left, and the copies with the angles of frames 3 and 5.
+        std::multiset<double> kept, copies;
         for (int k = 1; k <= f.m.NUM_FRAME; ++k)
-            if (f.m.FRAME[k].ANG != 0) kept.insert(f.m.FRAME[k].ANG);
+            (f.m.NODE[f.m.FRAME[k].I].Y == 0 ? kept : copies).insert(f.m.FRAME[k].ANG);
         EXPECT_EQ(kept, (std::multiset<double>{1, 2, 4})) << n;
+        EXPECT_EQ(copies.count(3), static_cast<std::size_t>(n));
+        EXPECT_EQ(copies.count(5), static_cast<std::size_t>(n));
         EXPECT_GE(f.m.NUM_NODE, 6);
         EXPECT_EQ(f.ui.panels[5], std::to_string(f.m.NUM_FRAME));
     }
@@ -110,7 +113,8 @@ TEST(Move, NodesInPlaceAndFramesReplacedInReverseSlots) {
     EXPECT_EQ(zOf(3), 3000);
     EXPECT_EQ(f.m.NODE[f.m.FRAME[3].I].X, 6000);   // the copy of frame 7
     EXPECT_EQ(f.m.NODE[f.m.FRAME[7].I].X, 2000);   // the copy of frame 3
-    EXPECT_EQ(f.m.FRAME[7].SECNUM, 1);
+    EXPECT_EQ(f.m.FRAME[7].SECNUM, 2);             // with its section
+    EXPECT_EQ(f.m.FRAME[3].SECNUM, 1);
     EXPECT_EQ(f.m.NUM_NODE, 11 + 4);   // old end nodes stay
     EXPECT_EQ(f.m.NUM_SEL_FRAME, 0);
 
@@ -127,8 +131,8 @@ TEST(Move, NodesInPlaceAndFramesReplacedInReverseSlots) {
     ASSERT_TRUE(MOVE_SELECTION(g.ws, {5, 0, 0}));
     EXPECT_EQ(g.m.NUM_FRAME, 2);
     EXPECT_EQ(g.ends(1), (Ends{1, 2}));
-    EXPECT_EQ(g.m.FRAME[1].SECNUM, 1);
-    EXPECT_EQ(g.m.FRAME[1].ANG, 0);
+    EXPECT_EQ(g.m.FRAME[1].SECNUM, 3);
+    EXPECT_EQ(g.m.FRAME[1].ANG, 30);
     EXPECT_EQ(g.ends(2), (Ends{3, 1}));
 
     // Nodes and frames: nodes first, frames from the moved positions; the frames at a moved
@@ -145,6 +149,165 @@ TEST(Move, NodesInPlaceAndFramesReplacedInReverseSlots) {
     EXPECT_EQ(h.m.NUM_SEL_NODE, 0);
     EXPECT_NE(h.m.FRAME[1].TZ, tz);   // now a column: axis 2 no longer vertical
     EXPECT_EQ(ADD_NEW_NODE(h.ws.model, *h.ws.ui, 0, 0, 1000), 0);   // the proximity index saw the move
+}
+
+namespace {
+
+// A uniform load record on frame f (kind 2) of case "DEAD" along local direction dir.
+TLOAD frameLoad(int f, int dir, double w) {
+    TLOAD l;
+    l.NUM = f, l.TY = LOAD_FRAME, l.LCASE = "DEAD", l.DIR = dir, l.F1 = w;
+    return l;
+}
+void addLoad(Model& m, const TLOAD& l) {
+    m.setLoadCount(m.NUM_LOAD + 1);
+    m.LOAD[m.NUM_LOAD] = l;
+}
+// The frame loads of frame f as (direction, value) pairs, in table order.
+std::vector<std::pair<int, double>> loadsOn(const Model& m, int f) {
+    std::vector<std::pair<int, double>> out;
+    for (int r = 1; r <= m.NUM_LOAD; ++r)
+        if (m.LOAD[r].TY == LOAD_FRAME && m.LOAD[r].NUM == f) out.push_back({m.LOAD[r].DIR, m.LOAD[r].F1});
+    return out;
+}
+
+// Two beams along X at z = 3000 and one column: beam 2 has section 2, angle 30 and two loads,
+// beam 3 section 3, angle 90 and one load; the column has a load and a joint load at node 2.
+struct Loaded : Fixture {
+    Loaded() {
+        node(0, 0, 0);
+        node(0, 0, 3000);
+        node(6000, 0, 3000);
+        node(12000, 0, 3000);
+        frame(1, 2);
+        frame(2, 3);
+        frame(3, 4);
+        m.setSectionCount(3);
+        m.FRAME[2].SECNUM = 2, m.FRAME[2].ANG = 30;
+        m.FRAME[3].SECNUM = 3, m.FRAME[3].ANG = 90;
+        CALC_FRAME_TRANSF(m, 2);
+        CALC_FRAME_TRANSF(m, 3);
+        addLoad(m, frameLoad(2, 2, -10));
+        addLoad(m, frameLoad(1, 1, -1));
+        addLoad(m, frameLoad(3, 3, 5));
+        addLoad(m, frameLoad(2, 1, 2));
+        TLOAD joint;
+        joint.NUM = 2, joint.TY = LOAD_JOINT, joint.LCASE = "DEAD", joint.F3 = -100;
+        addLoad(m, joint);
+    }
+};
+
+using Loads = std::vector<std::pair<int, double>>;
+
+}  // namespace
+
+TEST(Replicate, CopiesKeepSectionAngleAndDistributedLoads) {
+    Loaded f;
+    const TFRAME beam2 = f.m.FRAME[2];
+    f.m.selectFrame(3);
+    f.m.selectFrame(2);
+    ASSERT_TRUE(REPLICATE(f.ws, {0, 0, 3000}, 2, false));
+    ASSERT_EQ(f.m.NUM_FRAME, 7);
+    // Copies in selection order, f = 1, 2 each: frame 3 -> 4, 5; frame 2 -> 6, 7.
+    for (int k : {4, 5}) {
+        EXPECT_EQ(f.m.FRAME[k].SECNUM, 3) << k;
+        EXPECT_EQ(f.m.FRAME[k].ANG, 90) << k;
+        EXPECT_EQ(loadsOn(f.m, k), (Loads{{3, 5}})) << k;
+    }
+    for (int k : {6, 7}) {
+        EXPECT_EQ(f.m.FRAME[k].SECNUM, 2) << k;
+        EXPECT_EQ(f.m.FRAME[k].ANG, 30) << k;
+        EXPECT_EQ(loadsOn(f.m, k), (Loads{{2, -10}, {1, 2}})) << k;
+        // Local axes of the angle: a parallel beam has the source's axes.
+        EXPECT_DOUBLE_EQ(f.m.FRAME[k].TY, beam2.TY) << k;
+        EXPECT_DOUBLE_EQ(f.m.FRAME[k].TZ, beam2.TZ) << k;
+    }
+    EXPECT_NE(beam2.TY, 0.0);   // the angle does turn axis 2
+    // The originals keep theirs; the column and the joint load are untouched.
+    EXPECT_EQ(loadsOn(f.m, 2), (Loads{{2, -10}, {1, 2}}));
+    EXPECT_EQ(loadsOn(f.m, 1), (Loads{{1, -1}}));
+    EXPECT_EQ(f.m.NUM_LOAD, 5 + 2 * 1 + 2 * 2);
+
+    // With "Delete Original" the copies keep the loads and the originals' loads go with them.
+    Loaded g;
+    g.m.selectFrame(2);
+    ASSERT_TRUE(REPLICATE(g.ws, {0, 5000, 0}, 1, true));
+    ASSERT_EQ(g.m.NUM_FRAME, 3);
+    // Frame 2 removed, the last frame (the copy, 4) moved into number 2.
+    EXPECT_EQ(g.m.NODE[g.m.FRAME[2].I].Y, 5000);
+    EXPECT_EQ(g.m.FRAME[2].SECNUM, 2);
+    EXPECT_EQ(g.m.FRAME[2].ANG, 30);
+    EXPECT_EQ(loadsOn(g.m, 2), (Loads{{2, -10}, {1, 2}}));
+    EXPECT_EQ(loadsOn(g.m, 3), (Loads{{3, 5}}));
+    EXPECT_EQ(loadsOn(g.m, 4), Loads{});
+    EXPECT_EQ(g.m.NUM_LOAD, 5);
+}
+
+TEST(Move, MovedFramesKeepSectionAngleAndDistributedLoads) {
+    Loaded f;
+    f.m.selectFrame(2);
+    f.m.selectFrame(3);
+    ASSERT_TRUE(MOVE_SELECTION(f.ws, {0, 4000, 0}));
+    ASSERT_EQ(f.m.NUM_FRAME, 3);
+    // The copies take the numbers in reverse order: frame 2's slot holds the moved frame 3.
+    EXPECT_EQ(f.m.NODE[f.m.FRAME[2].I].X, 6000);
+    EXPECT_EQ(f.m.NODE[f.m.FRAME[2].I].Y, 4000);
+    EXPECT_EQ(f.m.FRAME[2].SECNUM, 3);
+    EXPECT_EQ(f.m.FRAME[2].ANG, 90);
+    EXPECT_EQ(loadsOn(f.m, 2), (Loads{{3, 5}}));
+    EXPECT_EQ(f.m.NODE[f.m.FRAME[3].I].X, 0);
+    EXPECT_EQ(f.m.FRAME[3].SECNUM, 2);
+    EXPECT_EQ(f.m.FRAME[3].ANG, 30);
+    EXPECT_EQ(loadsOn(f.m, 3), (Loads{{2, -10}, {1, 2}}));
+    // The column and the joint load stay as they were.
+    EXPECT_EQ(loadsOn(f.m, 1), (Loads{{1, -1}}));
+    EXPECT_EQ(f.m.NUM_LOAD, 5);
+    int joints = 0;
+    for (int r = 1; r <= f.m.NUM_LOAD; ++r)
+        if (f.m.LOAD[r].TY == LOAD_JOINT) {
+            ++joints;
+            EXPECT_EQ(f.m.LOAD[r].NUM, 2);
+            EXPECT_EQ(f.m.LOAD[r].F3, -100);
+        }
+    EXPECT_EQ(joints, 1);
+}
+
+TEST(ReplicateAndMove, NothingToDoIsSaidAndChangesNothing) {
+    struct Case {
+        const char* what;
+        bool (*run)(Workspace&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"replicate 0 times", [](Workspace& ws) { return REPLICATE(ws, {0, 0, 3000}, 0, true); },
+         "Replicate: the number of copies is 0; it must be at least 1. Nothing was changed."},
+        {"replicate -2 times", [](Workspace& ws) { return REPLICATE(ws, {0, 0, 3000}, -2, false); },
+         "Replicate: the number of copies is -2; it must be at least 1. Nothing was changed."},
+        {"replicate by nothing", [](Workspace& ws) { return REPLICATE(ws, {0, 0, 0}, 3, true); },
+         "Replicate: dx, dy and dz are all 0, so every copy would lie on its original. Nothing was changed."},
+        {"move by nothing", [](Workspace& ws) { return MOVE_SELECTION(ws, {0, 0, 0}); },
+         "Move: Delta X, Delta Y and Delta Z are all 0. Nothing was moved."},
+    };
+    for (const Case& c : cases) {
+        Loaded f;
+        f.m.selectNode(1);
+        f.m.selectFrame(2);
+        f.m.clearModified();
+        const Model before = f.m;
+        EXPECT_FALSE(c.run(f.ws)) << c.what;
+        EXPECT_EQ(f.ui.messages, std::vector<std::string>{c.message}) << c.what;
+        EXPECT_EQ(f.m.NUM_NODE, before.NUM_NODE) << c.what;
+        EXPECT_EQ(f.m.NUM_FRAME, before.NUM_FRAME) << c.what;
+        EXPECT_EQ(f.m.NUM_LOAD, before.NUM_LOAD) << c.what;
+        EXPECT_EQ(f.m.NUM_SEL_NODE, 1) << c.what;   // the selection stays for another try
+        EXPECT_EQ(f.m.NUM_SEL_FRAME, 1) << c.what;
+        EXPECT_FALSE(f.m.modified()) << c.what;
+    }
+    // A small offset is an offset: nodes move by it.
+    Loaded g;
+    g.m.selectNode(4);
+    EXPECT_TRUE(MOVE_SELECTION(g.ws, {0, 0, 0.5}));
+    EXPECT_EQ(g.at(4), (P3{12000, 0, 3000.5}));
 }
 
 TEST(Extrude, ChainsOfFramesFromEachNode) {

@@ -62,6 +62,39 @@ TEST(DeformedShape, OkLoadsTheChosenCaseAndShowsTheFactor) {
     EXPECT_EQ(f.ui.fullRedraws, 1);
 }
 
+// "Auto" draws the largest displacement at a tenth of the model's size, the factor rounded to
+// three significant digits.
+TEST(DeformedShape, AutoFactorDrawsTheLargestDisplacementAtATenthOfTheModel) {
+    Fixture f("auto");
+    Model& m = f.ws.model;
+    m.setNodeCount(3);
+    m.NODE[2].X = 6000;
+    m.NODE[3].X = 6000, m.NODE[3].Z = 8000;   // size: the diagonal 10000 mm
+    // Node 3 moves (3, 0, 4): 5 mm, the largest; node 2 moves 4.9 mm along X (rotations do not count).
+    f.write("node_1.out", "0 0 0 9 9 9 \r\n4.9 0 0 0 0 0 \r\n3 0 -4 0 0 0 \r\n");
+    EXPECT_TRUE(DEFORMED_SHAPE_OK(f.ws, f.dir, 0, std::nullopt));
+    EXPECT_EQ(f.factor(), 200);   // 5 mm drawn as 1000 mm = 10000 / 10
+    EXPECT_EQ(f.ws.display.DISPLAY_MODE, "Deformation");
+    EXPECT_EQ(AUTO_DEFORM_FRACTION, 0.1);
+
+    struct Case {
+        double largest;   // mm, along Y at node 3
+        double factor;
+    };
+    for (const Case& c : {Case{3, 333}, Case{0.7, 1430}, Case{1234, 0.81}, Case{0.0001234, 8100000}}) {
+        for (int n = 1; n <= 3; ++n) m.NODE[n].MX = m.NODE[n].MY = m.NODE[n].MZ = 0;
+        m.NODE[3].MY = -c.largest;
+        EXPECT_DOUBLE_EQ(AUTO_DEFORM_FACTOR(m), c.factor) << c.largest;
+    }
+    // Nothing moves, or the model has no size: factor 1.
+    m.NODE[3].MY = 0;
+    EXPECT_EQ(AUTO_DEFORM_FACTOR(m), 1);
+    Model point;
+    point.setNodeCount(1);
+    point.NODE[1].MX = 5;
+    EXPECT_EQ(AUTO_DEFORM_FACTOR(point), 1);
+}
+
 TEST(DeformedShape, AnimationRunsATriangleWaveOf200Ticks) {
     Fixture f("wave");
     f.ws.view.DEFORM_FACTOR = 100;

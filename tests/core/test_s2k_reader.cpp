@@ -155,16 +155,13 @@ TEST(S2kReader, WorkedExamples) {
              EXPECT_EQ(m.SEC[2].T2, 200.0);
          }},
         {"FRAME SECTION",
-         {"  NAME=BOX MAT=STEEL SH=B T=300,200,10,8", "  NAME=PIPE MAT=CONC SH=P T=300,12",
-          "  NAME=ODD MAT=CONC SH=L T=1,2"},
+         {"  NAME=BOX MAT=CONC SH=B T=300,200,10,8", "  NAME=PIPE MAT=CONC SH=P T=300,12"},
          [](const Model& m) {
              EXPECT_EQ(m.SEC[1].SHAPE, SHAPE_BOX);
-             EXPECT_EQ(m.SEC[1].MAT, 0);  // no material of that name
+             EXPECT_EQ(m.SEC[1].MAT, 1);
              EXPECT_EQ(m.SEC[1].T4, 8.0);
              EXPECT_EQ(m.SEC[2].SHAPE, SHAPE_PIPE);
              EXPECT_EQ(m.SEC[2].T2, 12.0);
-             EXPECT_EQ(m.SEC[3].SHAPE, 0);
-             EXPECT_EQ(m.SEC[3].T1, 0.0);
          }},
         {"FRAME",
          {"  1  J=1,2  SEC=B200X500  NSEG=2  ANG=30", "  9  J=5,1  SEC=NONE  NSEG=2  ANG=0"},
@@ -331,8 +328,30 @@ TEST(S2kReader, FailuresNameTheLineAndLeaveTheWorkspaceAlone) {
          "line 17: material 3 (\"C\") does not fit: a material takes two lines, and the MATERIAL "
          "block has 4 lines",
          Case::File},
+        // Materials and sections that break a rule, named with the rule, on the line that
+        // holds the values (a material's property line).
         {{{"MATERIAL", {"  NAME=A", "    T=0  E=1000  U=-1"}}},
-         "line 15: Floating point division by zero", Case::Math},
+         "line 16: Material \"A\": Poisson's ratio U is -1; it must be greater than -1 and less than 0.5",
+         Case::File},
+        {{{"MATERIAL", {"  NAME=CONC", "    T=0  E=0  U=0.2", "  NAME=B", "    T=0  E=1  U=0.2"}}},
+         "line 16: Material \"CONC\": the modulus of elasticity E is 0; it must be a finite number greater than 0",
+         Case::File},
+        {{{"MATERIAL", {"  NAME=CONC", "    T=0  E=1  U=0.2", "  NAME=B", "    T=0  U=0.2"}}},
+         "line 18: Material \"B\": the modulus of elasticity E is 0; it must be a finite number greater than 0",
+         Case::File},
+        {{{"FRAME SECTION", {"  NAME=BOX MAT=STEEL SH=B T=300,200,10,8"}}},
+         "line 19: Section \"BOX\": no material is named \"STEEL\" (the MATERIAL block has 1 material)",
+         Case::File},
+        {{{"FRAME SECTION", {"  NAME=ODD MAT=CONC SH=L T=1,2"}}},
+         "line 19: Section \"ODD\": the shape \"L\" is unknown; it must be R (rectangle), I (I / wide flange), "
+         "B (box / tube) or P (pipe)",
+         Case::File},
+        {{{"FRAME SECTION", {"  NAME=B200X500 MAT=CONC SH=R T=500,200", "  NAME=P MAT=CONC SH=P T=100,60"}}},
+         "line 20: Section \"P\": the wall thickness (tw) is 60; it must not exceed the radius (50)", Case::File},
+        {{{"FRAME SECTION", {"  NAME=B200X500 MAT=CONC SH=I T=400,200,20,10,0,0"}}},
+         "line 19: Section \"B200X500\": the bottom flange width (t2b) is 0; every dimension must be a finite "
+         "number greater than 0",
+         Case::File},
         {{{"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "      ADD=6  UZ=1"}}},
          "line 30: joint load on node 6 (the JOINT block has 5 nodes)", Case::File},
         {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=5  RD=0,1  U2=1,1"}}},

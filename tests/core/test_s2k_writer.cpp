@@ -217,14 +217,27 @@ TEST(S2kWriter, NamesAndShapesThatWouldNotReadBack) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "      ADD=1  UX=0.00  UY=1.00  UZ=0.00  RX=0.00  RY=0.00  RZ=0.00"),
               1);
-    const Model back = readBack(lines);
+    // The reader refuses a section it cannot use, naming it.
+    const auto refusal = [](const std::vector<std::string>& text) -> std::string {
+        try {
+            readBack(text);
+        } catch (const EFileError& e) {
+            return e.what();
+        }
+        return "read";
+    };
+    EXPECT_EQ(refusal(lines), "Line 16: Section \"NOMAT\": no material is named \"\" (the MATERIAL block has 1 material)");
+    m.SEC[3] = m.SEC[4];
+    m.setSectionCount(3);
+    EXPECT_EQ(refusal(s2kLines(m)), "Line 16: Section \"ODD\": the shape \"NONE\" is unknown; it must be R (rectangle), "
+                                    "I (I / wide flange), B (box / tube) or P (pipe)");
+    // The empty name reads back.
+    m.setSectionCount(2);
+    const std::vector<std::string> usable = s2kLines(m);
+    const Model back = readBack(usable);
     EXPECT_EQ(back.SEC[2].NAME, "");
     EXPECT_EQ(back.SEC[2].SHAPE, SHAPE_RECT);
-    EXPECT_EQ(back.SEC[3].MAT, 0);
-    EXPECT_EQ(back.SEC[3].SHAPE, SHAPE_RECT);
-    EXPECT_EQ(back.SEC[3].T1, 500.0);
-    EXPECT_EQ(back.SEC[4].SHAPE, 0);
-    EXPECT_EQ(s2kLines(back), lines);
+    EXPECT_EQ(s2kLines(back), usable);
 }
 
 // Write, read, write gives the same text, and every value comes back exactly (coordinates on
@@ -262,11 +275,21 @@ TEST(S2kWriter, GeneratedModelsRoundTrip) {
             TSECTION& s = m.SEC[k];
             s = TSECTION{};
             s.NAME = "S" + std::to_string(k);
-            s.MAT = pick(0, m.NUM_MAT);
-            s.SHAPE = pick(0, 4);
-            const int dims[] = {0, 2, 6, 4, 2};
-            double* t[] = {&s.T1, &s.T2, &s.T3, &s.T4, &s.T5, &s.T6};
-            for (int d = 0; d < dims[s.SHAPE]; ++d) *t[d] = uniform(1, 1000);
+            s.MAT = pick(1, m.NUM_MAT);
+            s.SHAPE = pick(1, 4);
+            // Dimensions within the section rules (walls thinner than what holds them).
+            switch (s.SHAPE) {
+                case SHAPE_RECT: s.T1 = uniform(1, 1000), s.T2 = uniform(1, 1000); break;
+                case SHAPE_I:
+                    s.T1 = uniform(100, 1000), s.T2 = uniform(1, 1000), s.T5 = uniform(1, 1000);
+                    s.T3 = uniform(1, s.T1 / 4), s.T6 = uniform(1, s.T1 / 4), s.T4 = uniform(1, s.T1 / 3);
+                    break;
+                case SHAPE_BOX:
+                    s.T1 = uniform(10, 1000), s.T2 = uniform(10, 1000);
+                    s.T3 = uniform(1, s.T1 / 2 - 1), s.T4 = uniform(1, s.T2 / 2 - 1);
+                    break;
+                default: s.T1 = uniform(10, 1000), s.T2 = uniform(1, s.T1 / 2); break;
+            }
         }
         m.setFrameCount(pick(1, 80));
         for (int k = 1; k <= m.NUM_FRAME; ++k) {

@@ -81,11 +81,12 @@ TEST(SectionTable, AddAndEditStoreOnlyTheShapesDimensions) {
     EXPECT_FALSE(sectionNameTaken(m, "fsec", 0));   // exact comparison
 
     // Editing a box keeps T5 and T6, which it does not use.
+    STORE_MATERIAL(m, MAT_ADD, 0, {"C30", 30000, 0.2, 0});
     m.SEC[1].SHAPE = SHAPE_BOX;
     m.SEC[1].T5 = 7;
     m.SEC[1].T6 = 8;
-    STORE_SECTION(m, EDIT_EXISTING, 1, {"BOX", 2, 5, {1, 2, 3, 4, 5, 6}});
-    EXPECT_EQ(sectionDimensions(m.SEC[1]), (std::array<double, 6>{1, 2, 3, 4, 7, 8}));
+    STORE_SECTION(m, EDIT_EXISTING, 1, {"BOX", 2, 5, {400, 200, 20, 10, 5, 6}});
+    EXPECT_EQ(sectionDimensions(m.SEC[1]), (std::array<double, 6>{400, 200, 20, 10, 7, 8}));
     EXPECT_EQ(m.SEC[1].MAT, 2);
     EXPECT_EQ(m.NUM_SEC, 2);
 

@@ -44,10 +44,8 @@ TEST(SectionProps, WorkedValuesPerShape) {
     };
     const Case cases[] = {
         {"rectangle 600x300", 1, {600, 300}, 180000, 1.35e9, 5.4e9, 1.5e5, 1.5e5, 3.7079e9},
-        {"I 400/200/20/10", 2, {400, 200, 20, 10}, 11600, 2.6697e7, 3.2795e8, 4000, 6666.67,
+        {"I 400/200/20/10", 2, {400, 200, 20, 10, 200, 20}, 11600, 2.6697e7, 3.2795e8, 4000, 6666.67,
          1.1933e6},
-        {"I with other bottom flange", 2, {400, 200, 20, 10, 150, 12}, 11600, 2.6697e7,
-         3.2795e8, 4000, 6666.67, 1.1933e6},
         {"box 400/200/20/10", 3, {400, 200, 20, 10}, 15200, 9.1707e7, 3.6683e8, 8000, 8000,
          2.1949e8},
         {"pipe 200/10", 4, {200, 10}, 5969.0, 2.7010e7, 2.7010e7, 3462.0, 3462.0, 5.4020e7},
@@ -140,4 +138,47 @@ TEST(SectionProps, UnknownShapeAndOverflow) {
     Model huge = withSection(1, 1e100, 1e100);
     EXPECT_THROW(CALC_ONE_FRAME_SEC(huge, 1), EOverflow);
     EXPECT_EQ(huge.SEC[1].A, 0.0);
+}
+
+// An I section whose bottom flange differs from its top one, worked by hand.
+// h = 400, top flange 200 x 20, web 10 thick, bottom flange 150 x 30; web height
+// hw = 400 - 20 - 30 = 350. Rectangles (width b, depth d, centre height y above the bottom face):
+//   top    200 x 20   area 4000  y = 390
+//   bottom 150 x 30   area 4500  y = 15
+//   web     10 x 350  area 3500  y = 30 + 175 = 205
+//   A  = 12000;  first moment = 4000*390 + 4500*15 + 3500*205 = 2345000;  yc = 2345000/12000 = 195.41666...
+//   I about the bottom face = sum (b d^3/12 + area y^2)
+//      = (133333.33 + 608400000) + (337500 + 1012500) + (35729166.67 + 147087500) = 792700000
+//   I33 = 792700000 - A yc^2 = 792700000 - 2345^2 / 12 * 1000 = 334447916.67  (parallel-axis theorem)
+//   I22 = 20*200^3/12 + 30*150^3/12 + 350*10^3/12 = 13333333.33 + 8437500 + 29166.67 = 21800000
+//   J   = (200*20^3 + 150*30^3 + (400 - 10 - 15)*10^3) / 3 = 6025000/3 = 2008333.33
+//         (open thin-walled section: sum of b t^3 / 3, the web between the flanges' mid-planes)
+//   As2 = h tw = 4000 (the web over the full height, as for the symmetric I)
+//   As3 = 5/6 (4000 + 4500) = 7083.33 (5/6 of the flanges, as for the symmetric I)
+TEST(SectionProps, MonoSymmetricISectionByHand) {
+    Model m = withSection(2, 400, 200, 20, 10, 150, 30);
+    CALC_FRAME_SEC(m);
+    const TSECTION& s = m.SEC[1];
+    expectRel(s.A, 12000, 1e-14, "A");
+    expectRel(s.B3, 792700000.0 - 2345.0 * 2345.0 / 12 * 1000, 1e-12, "I33");
+    expectRel(s.B2, 21800000, 1e-13, "I22");
+    expectRel(s.T, 6025000.0 / 3, 1e-13, "J");
+    expectRel(s.S2, 4000, 1e-14, "As2");
+    expectRel(s.S3, 8500.0 * 5 / 6, 1e-14, "As3");
+    EXPECT_DOUBLE_EQ(s.G, 10625.0);
+
+    // Upside down (the flanges swapped) it is the same section.
+    Model flipped = withSection(2, 400, 150, 30, 10, 200, 20);
+    CALC_FRAME_SEC(flipped);
+    for (auto field : {&TSECTION::A, &TSECTION::B2, &TSECTION::B3, &TSECTION::S2, &TSECTION::S3, &TSECTION::T})
+        expectRel(flipped.SEC[1].*field, s.*field, 1e-13, "flipped");
+
+    // As the bottom flange approaches the top one, the values approach the doubly symmetric
+    // closed form (worked values of the symmetric I 400/200/20/10 above).
+    Model near = withSection(2, 400, 200, 20, 10, 200 * (1 + 1e-12), 20);
+    CALC_FRAME_SEC(near);
+    expectRel(near.SEC[1].B3, 3.2795e8, 5e-5, "near I33");
+    expectRel(near.SEC[1].B2, 2.6697e7, 5e-5, "near I22");
+    expectRel(near.SEC[1].T, 1.1933e6, 5e-5, "near J");
+    expectRel(near.SEC[1].S3, 6666.67, 5e-5, "near As3");
 }

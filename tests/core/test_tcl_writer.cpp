@@ -3,6 +3,7 @@
 // the text, the script file and the batch command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +312,29 @@ TEST(TclWriter, MaterialOfAnotherTypeHasNoLineButItsFramesCarryEAndG) {
     EXPECT_EQ(text[12],
               "element elasticBeamColumn 1 1 2 6.000E+003 3.000E+004 1.200E+004 2.000E+005 "
               "8.000E+007 1.000E+007 1");
+}
+
+// The script carries the I section as typed: with a bottom flange unlike its top one, the values
+// worked by hand in the section property tests (A, J, I33, I22).
+TEST(TclWriter, MonoSymmetricISectionCarriesItsOwnValues) {
+    Workspace ws = workedModel();
+    TSECTION& s = ws.model.SEC[1];
+    s.SHAPE = SHAPE_I;
+    s.T1 = 400, s.T2 = 200, s.T3 = 20, s.T4 = 10, s.T5 = 150, s.T6 = 30;
+    const Lines text = GENOPENSEES(ws.model, ws.ANA_CASE);
+    const auto element = std::find_if(text.begin(), text.end(), [](const std::string& l) {
+        return l.rfind("element elasticBeamColumn 1 ", 0) == 0;
+    });
+    ASSERT_NE(element, text.end());
+    const Lines w = words(*element);
+    ASSERT_EQ(w.size(), 12u);
+    const auto near = [](const std::string& value, double expected) {
+        EXPECT_NEAR(std::stod(value), expected, 1e-12 * expected) << value;
+    };
+    near(w[5], 12000);                                        // A
+    near(w[8], 6025000.0 / 3);                                // J
+    near(w[9], 792700000.0 - 2345.0 * 2345.0 / 12 * 1000);    // Iy: about local axis 3
+    near(w[10], 21800000);                                    // Iz: about local axis 2
 }
 
 TEST(TclWriter, FrameWithoutItsSectionOrMaterialIsReported) {

@@ -148,6 +148,52 @@ private slots:
         QCOMPARE(w.m.MAT[1].NAME, std::string("CONC"));
     }
 
+    // A material that breaks a rule: the error box names it and the rule, nothing is stored,
+    // the window stays open with what was typed; the value at the rule's edge is stored.
+    void refusedMaterialIsNotStoredAndTheWindowStays() {
+        Windows w;
+        child<QToolButton>(&w.main, "ToolButton6")->click();
+        struct Case {
+            const char* e;
+            const char* u;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"0", "0.2", "Material \"C30\": the modulus of elasticity E is 0; it must be a finite number greater than 0"},
+            {"30000", "0.5", "Material \"C30\": Poisson's ratio U is 0.5; it must be greater than -1 and less than 0.5"},
+            {"30000", "-1", "Material \"C30\": Poisson's ratio U is -1; it must be greater than -1 and less than 0.5"},
+        };
+        w.press(w.list, "Button5");
+        for (const Case& c : cases) {
+            w.edit(1)->setText("C30");
+            w.edit(2)->setText(c.e);
+            w.edit(3)->setText(c.u);
+            QString said;
+            answerNextMessage(said);
+            QTest::mouseClick(child<QPushButton>(w.prop, "Button1"), Qt::LeftButton);
+            QCOMPARE(said, QString(c.message));
+            QVERIFY(w.prop->isVisible());
+            QCOMPARE(w.edit(2)->text(), QString(c.e));
+            QCOMPARE(w.m.NUM_MAT, 1);
+            QCOMPARE(items(w.listBox), QStringList({"CONC"}));
+        }
+        w.edit(3)->setText("0.499");
+        w.press(w.prop, "Button1");
+        QVERIFY(!w.prop->isVisible());
+        QCOMPARE(w.m.NUM_MAT, 2);
+        QCOMPARE(w.m.MAT[2].U, 0.499);
+
+        // Editing: the stored material keeps its values.
+        w.modify(0);
+        w.edit(2)->setText("-25500");
+        QString said;
+        answerNextMessage(said);
+        QTest::mouseClick(child<QPushButton>(w.prop, "Button1"), Qt::LeftButton);
+        QVERIFY2(said.startsWith("Material \"CONC\": the modulus of elasticity E is -25500"), qPrintable(said));
+        QCOMPARE(w.m.MAT[1].E, 25500.0);
+        QVERIFY(w.prop->isVisible());
+    }
+
     void renamingOntoAnotherNameIsRefused() {
         Windows w;
         STORE_MATERIAL(w.m, MAT_ADD, 0, {"STEEL", 200000, 0.3, 0});

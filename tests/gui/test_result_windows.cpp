@@ -86,6 +86,7 @@ private slots:
         Messages ui;
         Workspace ws(ui);   // new model: DEAD, LIVE
         ws.model.setNodeCount(2);
+        ws.model.NODE[2].X = 1000;   // the model's size: 1000 mm
         TForm21 w(ws);
         QCOMPARE(w.windowTitle(), QString("Deformed Shape"));
         QCOMPARE(w.size(), QSize(319, 246));
@@ -113,11 +114,13 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(ws.display.DISPLAY_MODE, std::string("Model"));
 
-        // "Auto" with the disabled box showing 100: factor 100, node_2.out read.
+        // "Auto": node_2.out read, the largest displacement (2.5 mm) drawn at a tenth of the
+        // model's size (100 mm): factor 40, shown in the box.
         writeFile(dir.filePath("node_1.out"), "9 9 9 9 9 9 \r\n9 9 9 9 9 9 \r\n");
         writeFile(dir.filePath("node_2.out"), "1.5 0 0 0 0 0 \r\n0 0 -2.5 0 0 0 \r\n");
         ok->click();
-        QCOMPARE(ws.view.DEFORM_FACTOR, 100.0);
+        QCOMPARE(ws.view.DEFORM_FACTOR, 40.0);
+        QCOMPARE(edit->text(), QString("40"));
         QCOMPARE(ws.model.NODE[1].MX, 1.5);
         QCOMPARE(ws.model.NODE[2].MZ, -2.5);
         QCOMPARE(ws.display.DISPLAY_MODE, std::string("Deformation"));
@@ -135,12 +138,19 @@ private slots:
         QCOMPARE(ui.shown.size(), 1);
         QVERIFY(ui.shown[0].contains("may not belong to the model as it is now"));
 
+        // "Scale Factor" takes the box as typed.
+        w.show();
+        w.findChild<QRadioButton*>("RadioButtonScaleFactor")->click();
+        edit->setText("250");
+        ok->click();
+        QCOMPARE(ws.view.DEFORM_FACTOR, 250.0);
+
         // A factor that is not a number changes nothing.
         w.show();
         w.findChild<QRadioButton*>("RadioButtonScaleFactor")->click();
         edit->setText("abc");
         QCOMPARE(errorOfClick(ok), QString("'abc' is not a valid floating point value"));
-        QCOMPARE(ws.view.DEFORM_FACTOR, 100.0);
+        QCOMPARE(ws.view.DEFORM_FACTOR, 250.0);
         w.hide();
     }
 

@@ -197,6 +197,74 @@ private slots:
         QCOMPARE(items(w.listBox), QStringList({"RENAMED"}));
     }
 
+    // "Section Properties..." shows what the analysis will use for the section as typed: a
+    // mono-symmetric I (worked by hand in the section property tests) and a rectangle.
+    void sectionPropertiesButtonShowsTheComputedValues() {
+        Windows w;
+        w.openList();
+        w.addShape(1);
+        w.edit(1)->setText("T400");
+        const char* dims[] = {"400", "200", "20", "10", "150", "30"};
+        for (int k = 0; k < 6; ++k) w.edit(k + 2)->setText(dims[k]);
+        auto* props = child<QPushButton>(w.prop, "Button1");
+        QCOMPARE(props->text(), QString("Section Properties..."));
+        QString said;
+        answerNextMessage(said);
+        QTest::mouseClick(props, Qt::LeftButton);
+        const QString mm2 = QString("mm") + QChar(0x00B2), mm4 = QString("mm") + QChar(0x2074);
+        QCOMPARE(said, QStringList({"Section \"T400\"",
+                                    "A = 1.2000E+004 " + mm2 + "  (cross-section area)",
+                                    "I33 = 3.3445E+008 " + mm4 + "  (moment of inertia about axis 3)",
+                                    "I22 = 2.1800E+007 " + mm4 + "  (moment of inertia about axis 2)",
+                                    "J = 2.0083E+006 " + mm4 + "  (torsional constant)",
+                                    "As2 = 4.0000E+003 " + mm2 + "  (shear area, shear along axis 2)",
+                                    "As3 = 7.0833E+003 " + mm2 + "  (shear area, shear along axis 3)"})
+                           .join('\n'));
+        QVERIFY(w.prop->isVisible());
+        QCOMPARE(w.ws.model.NUM_SEC, 1);   // nothing stored
+
+        // A rectangle 600 deep, 300 wide: A 180000, I33 5.4e9, I22 1.35e9, J 3.7079e9, 150000.
+        child<QPushButton>(w.prop, "Button4")->click();
+        w.addShape(0);
+        w.edit(2)->setText("600");
+        w.edit(3)->setText("300");
+        answerNextMessage(said);
+        QTest::mouseClick(child<QPushButton>(w.prop, "Button1"), Qt::LeftButton);
+        QVERIFY2(said.contains("\nA = 1.8000E+005 ") && said.contains("\nI33 = 5.4000E+009 ") &&
+                     said.contains("\nI22 = 1.3500E+009 ") && said.contains("\nJ = 3.7079E+009 ") &&
+                     said.contains("\nAs2 = 1.5000E+005 ") && said.contains("\nAs3 = 1.5000E+005 "),
+                 qPrintable(said));
+
+        // Dimensions that break a rule are refused with the rule instead.
+        w.edit(3)->setText("0");
+        answerNextMessage(said);
+        QTest::mouseClick(child<QPushButton>(w.prop, "Button1"), Qt::LeftButton);
+        QCOMPARE(said, QString("Section \"FSEC\": the width (t2) is 0; every dimension must be a finite number "
+                               "greater than 0"));
+    }
+
+    // OK with a section that breaks a rule: the error box names it and the rule, nothing is
+    // stored and the window stays open with what was typed.
+    void refusedSectionIsNotStoredAndTheWindowStays() {
+        Windows w;
+        w.openList();
+        w.addShape(2);   // box 400 x 400, walls 40
+        w.edit(4)->setText("200");
+        QString said;
+        answerNextMessage(said);
+        QTest::mouseClick(child<QPushButton>(w.prop, "Button3"), Qt::LeftButton);
+        QCOMPARE(said, QString("Section \"FSEC\": the flange thickness (tf) is 200; it must be smaller than half "
+                               "the outside depth (200)"));
+        QVERIFY(w.prop->isVisible());
+        QCOMPARE(w.edit(4)->text(), QString("200"));
+        QCOMPARE(w.ws.model.NUM_SEC, 1);
+        w.edit(4)->setText("199.9");
+        w.ok();
+        QVERIFY(!w.prop->isVisible());
+        QCOMPARE(w.ws.model.NUM_SEC, 2);
+        QCOMPARE(w.ws.model.SEC[2].T3, 199.9);
+    }
+
     void deleteRenumbersFramesAndRefusesSectionsInUse() {
         Windows w;
         Model& m = w.ws.model;

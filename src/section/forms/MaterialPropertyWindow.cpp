@@ -99,6 +99,7 @@ void TForm19::Button1Click() {
         in.E = numberOf(e_);
         in.U = numberOf(u_);
         in.COLOR = swatch_->color();
+        // A material that breaks a rule raises here: nothing is stored and the window stays.
         STORE_MATERIAL(m, MAT_EDIT_MODE, MAT_EDIT_INDEX, in);
     }
     emit listChanged();

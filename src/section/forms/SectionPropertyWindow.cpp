@@ -9,7 +9,9 @@
 #include <QPushButton>
 
 #include "kit/QtCanvas.h"
+#include "section/PropertyChecks.h"
 #include "view/SectionPicture.h"
+#include "section/SectionProps.h"
 #include "section/SectionTable.h"
 #include "section/forms/FormParts.h"
 #include "workspace/UndoStep.h"
@@ -48,6 +50,7 @@ TForm15::TForm15(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     auto* props = new QPushButton("Section Properties...", propsGroup);
     props->setObjectName("Button1");
     props->setGeometry(12, 22, 214, 26);
+    connect(props, &QPushButton::clicked, this, [this] { Button1Click(); });
     auto* modsGroup = new QGroupBox("Property Modifiers", this);
     modsGroup->setGeometry(310, 66, 238, 56);
     auto* mods = new QPushButton("Set Modifiers...", modsGroup);
@@ -161,6 +164,40 @@ void TForm15::Panel2Click() {
     if (chosen.isValid()) swatch_->setColor(toColor(chosen));
 }
 
+SectionInput TForm15::typedInput() const {
+    // Every box is converted before anything is used.
+    SectionInput in;
+    in.NAME = name_->text().toStdString();
+    in.MAT = material_->currentIndex() + 1;
+    in.COLOR = swatch_->color();
+    const int shown = dimensionCount(SEC_EDIT_SHAPE);
+    for (int k = 0; k < shown; ++k) in.T[k] = numberOf(edits_[k]);
+    return in;
+}
+
+QString TForm15::propertiesText(const TSECTION& s) {
+    const std::optional<SectionProperties> p = sectionProperties(s);
+    if (!p) return {};
+    const QString mm2 = QString("mm") + QChar(0x00B2), mm4 = QString("mm") + QChar(0x2074);
+    const auto line = [](const char* symbol, double v, const QString& unit, const char* what) {
+        return QString("%1 = %2 %3  (%4)").arg(symbol, localised(formatE(v, 5)), unit, what);
+    };
+    return QStringList{QString("Section \"%1\"").arg(QString::fromStdString(s.NAME)),
+                       line("A", p->A, mm2, "cross-section area"),
+                       line("I33", p->B3, mm4, "moment of inertia about axis 3"),
+                       line("I22", p->B2, mm4, "moment of inertia about axis 2"),
+                       line("J", p->T, mm4, "torsional constant"),
+                       line("As2", p->S2, mm2, "shear area, shear along axis 2"),
+                       line("As3", p->S3, mm2, "shear area, shear along axis 3")}
+        .join('\n');
+}
+
+void TForm15::Button1Click() {
+    const TSECTION s = sectionCandidate(ws_.model, SEC_EDIT_MODE, SEC_EDIT_INDEX, typedInput());
+    if (const std::string why = sectionShapeRefusal(s); !why.empty()) throw EPropertyError(why);
+    ws_.ui->message(propertiesText(s).toStdString());
+}
+
 void TForm15::Button3Click() {
     UndoStep step(ws_, "Frame Section");
     Model& m = ws_.model;
@@ -169,14 +206,8 @@ void TForm15::Button3Click() {
     if (sectionNameTaken(m, name, editing ? SEC_EDIT_INDEX : 0)) {
         ws_.ui->message("Same Section Name!");
     } else {
-        // Every box is converted before anything is stored.
-        SectionInput in;
-        in.NAME = name;
-        in.MAT = material_->currentIndex() + 1;
-        in.COLOR = swatch_->color();
-        const int shown = dimensionCount(SEC_EDIT_SHAPE);
-        for (int k = 0; k < shown; ++k) in.T[k] = numberOf(edits_[k]);
-        STORE_SECTION(m, SEC_EDIT_MODE, SEC_EDIT_INDEX, in);
+        // A section that breaks a rule raises here: nothing is stored and the window stays.
+        STORE_SECTION(m, SEC_EDIT_MODE, SEC_EDIT_INDEX, typedInput());
     }
     emit listChanged();
     close();

@@ -37,9 +37,13 @@ public:
     std::function<QColor(const QColor& initial)> askColor;
 
     void FormShow();
+    void Button1Click();  // "Section Properties...": the properties of the section as typed
     void Image1Click();   // redraw the picture from the edit boxes
     void Panel2Click();   // colour dialog
     void Button3Click();  // OK
+
+    // The text "Section Properties..." shows for a section: A, I33, I22, J, As2, As3 with units.
+    static QString propertiesText(const TSECTION& s);
 
 signals:
     // OK was pressed (stored or refused): the section list is to be refilled.
@@ -47,6 +51,7 @@ signals:
 
 private:
     void drawSection(int shape, const std::array<double, 6>& T);
+    SectionInput typedInput() const;   // the boxes converted (raises EConvertError)
 
     Workspace& ws_;
     QLineEdit* name_;

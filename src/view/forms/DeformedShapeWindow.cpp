@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/ResultFiles.h"
@@ -89,13 +90,23 @@ void TForm21::RadioGroup1Click() { edit1_->setEnabled(scale_->isChecked()); }
 void TForm21::Button1Click() {
     const int index = combo_->currentIndex();
     if (index < 0) return;   // no load case: nothing to show
-    // The factor is read whichever scaling is chosen; it is checked before any node changes.
-    bool ok = false;
-    const double factor = QLocale().toDouble(edit1_->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(factor))
-        throw EConvertError("'" + edit1_->text().toStdString() + "' is not a valid floating point value");
+    // "Scale Factor": the box is read and checked before any node changes. "Auto": the factor
+    // follows from the displacements read and is shown in the box.
+    std::optional<double> factor;
+    if (scale_->isChecked()) {
+        bool ok = false;
+        const double typed = QLocale().toDouble(edit1_->text().trimmed(), &ok);
+        if (!ok || !std::isfinite(typed))
+            throw EConvertError("'" + edit1_->text().toStdString() + "' is not a valid floating point value");
+        factor = typed;
+    }
     const std::string folder = resultFolder();
     DEFORMED_SHAPE_OK(ws_, folder, index, factor);
+    if (!factor) {
+        QLocale shown;
+        shown.setNumberOptions(QLocale::OmitGroupSeparator);
+        edit1_->setText(shown.toString(ws_.view.DEFORM_FACTOR, 'g', 12));
+    }
     close();
     if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, nodeResultFileName(index + 1))))
         ws_.ui->message(staleResultsWarning(ws_.model, index + 1));
