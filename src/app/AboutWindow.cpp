@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include "app/Artwork.h"
+#include "app/MainWindow.h"
 
 namespace kavrel {
 
@@ -43,7 +44,8 @@ TForm33::TForm33(QWidget* parent) : QWidget(parent, Qt::Window) {
     memo->setFont(f);
     memo->setPlainText(
         "KAVREL Orvelan Kavrel v1.0\n3D Frame finite element analysis program\n\n"
-        "Finite Element Theory\n[1] 3D Beam Column Element\n[2] Static Analsysis");
+        "Finite Element Theory\n[1] 3D Beam Column Element\n[2] Static Analysis\n\n" +
+        QString(PROGRAM_CAPTION));
 
     auto* close = new QPushButton("Close", this);
     close->setObjectName("Button1");

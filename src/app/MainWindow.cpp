@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,6 +24,8 @@
 #include "app/ModelFiles.h"
 #include "app/ModelView.h"
 #include "app/UndoActions.h"
+#include "kit/ToolWindows.h"
+#include "analysis/forms/AnalysisOptionsWindow.h"
 #include "analysis/forms/AnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
 #include "commands/forms/LoadCaseWindow.h"
@@ -74,7 +77,7 @@ constexpr PanelDef kPanels[12] = {
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     setObjectName("Form1");
-    setWindowTitle("Lumo Kavrel Program by Quennet(Version 20220118)");
+    setWindowTitle("Untitled[*] - Lumo Kavrel");
     QFont f("MS Sans Serif");
     f.setPointSize(8);
     setFont(f);
@@ -100,6 +103,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form13", new TForm13(ws_, form15, this));
     registerForm("Form10", new TForm10(ws_, this));
     registerForm("Form14", new TForm14(ws_, this));
+    auto* options = new AnalysisOptionsWindow(this);
+    options->onChoose = [this](SolverKind kind) { chooseSolver(kind); };
+    registerForm("AnalysisOptions", options);
     registerForm("Form15", form15);
     auto* form19 = new TForm19(ws_, this);
     registerForm("Form18", new TForm18(ws_, form19, this));
@@ -108,6 +114,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form22", new TForm22(ws_, this));
     auto* form29 = new TForm29(ws_, this);
     form29->maySaveChanges = [this] { return files_->maySaveChanges(); };
+    form29->onImported = [this] { files_->forgetPath(); };
     registerForm("Form29", form29);
     registerForm("Form33", new TForm33(this));
     registerForm("Form34", new TForm34(ws_, this));
@@ -223,7 +230,13 @@ void TForm1::buildCommands() {
     c["NewModel"] = [this] { files_->newModel(); };
     c["OpenFile"] = [this] { files_->open(); };
     c["SaveFile"] = [this] { files_->save(); };
+    c["SaveFileAs"] = [this] { files_->saveAs(); };
     c["Exit"] = [this] { close(); };
+    c["ShowAnalysisOptions"] = [this] {
+        if (auto* w = qobject_cast<AnalysisOptionsWindow*>(form("AnalysisOptions")))
+            w->showChoice(solver_);
+        showForm("AnalysisOptions");
+    };
     c["SolverCholesky"] = [this] { chooseSolver(SolverKind::Cholesky); };
     c["SolverSparSolv"] = [this] { chooseSolver(SolverKind::SparSolv); };
     c["About"] = [this] { showForm("Form33"); };
@@ -252,16 +265,21 @@ void TForm1::buildCommands() {
         if (!UNDO(ws_)) return;
         followSavedPoint();
         refreshAfterUndo(*this);
+        refreshModelState();
     };
     c["Redo"] = [this, followSavedPoint] {
         if (!REDO(ws_)) return;
         followSavedPoint();
         refreshAfterUndo(*this);
+        refreshModelState();
     };
     c["XYView"] = [this] { XY_VIEW(ws_); };
     c["XZView"] = [this] { XZ_VIEW(ws_); };
     c["YZView"] = [this] { YZ_VIEW(ws_); };
-    c["ZoomAll"] = [this] { ZOOM_ALL(ws_); };
+    c["ZoomAll"] = [this] {
+        syncWindowSize();
+        ZOOM_ALL(ws_);
+    };
     c["Refresh"] = [this] {
         ws_.display.SHOW_LOAD_CASE = 0;
         requestFullRedraw(ws_);
@@ -317,6 +335,7 @@ void TForm1::buildSolverChoice() {
 }
 
 void TForm1::setSolver(SolverKind kind) {
+    solver_ = kind;
     if (auto* form = findChild<TForm14*>("Form14")) form->setSolver(kind);
     const char* item = kind == SolverKind::SparSolv ? "SolverSparSolv1" : "SolverCholesky1";
     if (QAction* a = findChild<QAction*>(item)) a->setChecked(true);
@@ -352,7 +371,7 @@ void TForm1::runCommand(const QString& name) {
 
 void TForm1::registerForm(const QString& name, QWidget* window) {
     window->setObjectName(name);
-    window->setWindowFlag(Qt::Window, true);
+    makeToolWindow(window, this);
     window->hide();
     forms_.insert(name, window);
 }
@@ -360,9 +379,7 @@ void TForm1::registerForm(const QString& name, QWidget* window) {
 void TForm1::showForm(const QString& name) {
     QWidget* w = forms_.value(name);
     if (!w) return;   // a window of a later version
-    w->show();
-    w->raise();
-    w->activateWindow();
+    showToolWindow(w);
 }
 
 void TForm1::showWindow(const std::string& name) { showForm(QString::fromStdString(name)); }
@@ -375,6 +392,16 @@ void TForm1::syncWindowSize() {
     const QRect outer = frameGeometry();
     ws_.view.W = outer.width();
     ws_.view.H = outer.height();
+    // Zoom All fits the model below the tool bars that lie over the top of the surface.
+    if (view_) {
+        int top = 0;
+        for (const QToolBar* bar : {toolBar1_, toolBar2_})
+            if (bar && bar->isVisible()) top = std::max(top, bar->geometry().bottom() + 1);
+        ws_.view.FREE_X1 = 0;
+        ws_.view.FREE_Y1 = top;
+        ws_.view.FREE_X2 = view_->width();
+        ws_.view.FREE_Y2 = view_->height();
+    }
 }
 
 void TForm1::followWindowSize() {
@@ -412,11 +439,28 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 void TForm1::redraw(bool full) {
     if (view_) view_->render(full);
+    refreshModelState();
+}
+
+void TForm1::refreshModelState() {
+    const QString path = files_ ? files_->currentPath() : QString();
+    const QString name = path.isEmpty() ? QString("Untitled") : QFileInfo(path).fileName();
+    const QString title = name + "[*] - Lumo Kavrel";
+    if (windowTitle() != title) setWindowTitle(title);
+    setWindowModified(ws_.model.modified());
+    const Model& m = ws_.model;
+    const std::pair<int, int> counts[] = {
+        {3, m.NUM_NODE}, {5, m.NUM_FRAME}, {7, m.NUM_MAT}, {9, m.NUM_SEC}};
+    for (const auto& [panel, count] : counts) {
+        const QString text = QString::number(count);
+        if (panels_[panel] && panels_[panel]->text() != text) panels_[panel]->setText(text);
+    }
 }
 
 void TForm1::statusText(int panel, const std::string& text) {
-    if (panel >= 0 && panel < 12 && panels_[panel])
-        panels_[panel]->setText(QString::fromStdString(text));
+    if (panel < 0 || panel >= 12 || !panels_[panel]) return;
+    const QString t = QString::fromStdString(text);
+    if (panels_[panel]->text() != t) panels_[panel]->setText(t);
 }
 
 QString TForm1::statusPanelText(int panel) const {

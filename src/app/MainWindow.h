@@ -18,6 +18,9 @@ namespace kavrel {
 class ModelFiles;
 class ModelView;
 
+// The program's full caption (shown in the About window); the main window's title names the model.
+inline constexpr const char* PROGRAM_CAPTION = "Lumo Kavrel Program by Quennet(Version 20220118)";
+
 class TForm1 : public QMainWindow, public UiHooks {
     Q_OBJECT
 public:
@@ -46,6 +49,10 @@ public:
     // Copies the outer window size into the view state (W, H of the projection).
     void syncWindowSize();
 
+    // The title ("NAME.s2k* - Lumo Kavrel", "*" while there are unsaved changes, "Untitled" for
+    // a model no file holds) and the status bar's counts, after any change of the model.
+    void refreshModelState();
+
     // File dialogs of the open and save commands; an empty name cancels. Replaceable for tests.
     std::function<QString()> askOpenFileName;
     std::function<QString()> askSaveFileName;
@@ -72,6 +79,7 @@ private:
     void followWindowSize();   // syncWindowSize, and a full redraw when the size changed
 
     Workspace ws_;
+    SolverKind solver_ = SolverKind::Cholesky;
     ModelView* view_ = nullptr;
     ModelFiles* files_ = nullptr;
     QToolBar* toolBar1_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -68,6 +69,7 @@ void ModelFiles::newModel() {
     }
     BUILD_NEW_FILE(ws_.model);
     clearHistory(ws_);
+    currentPath_.clear();
     requestFullRedraw(ws_);
 }
 
@@ -84,6 +86,7 @@ void ModelFiles::openPath(const QString& path) {
     const std::string warning = openModelFile(ws_, file.toStdString());
     clearHistory(ws_);
     setModelClockFromFile(ws_.MODEL_CLOCK, ws_.model, file.toStdString());
+    currentPath_ = QFileInfo(file).absoluteFilePath();
     ZOOM_ALL(ws_);
     remember(file);
     if (!warning.empty()) {
@@ -106,13 +109,29 @@ void ModelFiles::openFromCommandLine(const QString& path) {
 }
 
 bool ModelFiles::save() {
+    if (currentPath_.isEmpty()) return saveAs();
+    saveModelFile(ws_, currentPath_.toStdString());
+    ws_.history.markSaved();
+    remember(currentPath_);
+    form_.refreshModelState();
+    return true;
+}
+
+bool ModelFiles::saveAs() {
     const QString typed = form_.askSaveFileName();
     if (typed.isEmpty()) return false;
     const QString name = QString::fromStdString(withDefaultExtension(typed.toStdString(), ".s2k"));
     saveModelFile(ws_, name.toStdString());
     ws_.history.markSaved();
+    currentPath_ = QFileInfo(name).absoluteFilePath();
     remember(name);
+    form_.refreshModelState();
     return true;
+}
+
+void ModelFiles::forgetPath() {
+    currentPath_.clear();
+    form_.refreshModelState();
 }
 
 bool ModelFiles::maySaveChanges() {
@@ -189,18 +208,33 @@ void ModelFiles::rebuildRecentMenu() {
         recentSeparator_ = menu->insertSeparator(exit);
     }
     const QStringList files = recentFiles();
+    const QStringList names = recentFileLabels(files);
     for (int i = 0; i < MAX_RECENT_FILES; ++i) {
         QAction* a = recentActions_[i];
         const bool used = i < files.size();
         a->setVisible(used);
         if (!used) continue;
         // An ampersand in a file name is shown, not taken as the item's mnemonic.
-        const QString name = QFileInfo(files[i]).fileName().replace('&', "&&");
+        const QString name = QString(names[i]).replace('&', "&&");
         a->setText(QString("&%1 %2").arg(i + 1).arg(name));
         a->setToolTip(files[i]);
         a->setStatusTip(files[i]);
     }
     recentSeparator_->setVisible(!files.isEmpty());
+}
+
+QStringList recentFileLabels(const QStringList& paths) {
+    QStringList labels;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        int same = 0;
+        for (const QString& other : paths)
+            if (QFileInfo(other).fileName() == info.fileName()) ++same;
+        // Two models of one name: the folder tells them apart.
+        labels << (same > 1 ? info.fileName() + "  (" + QDir::toNativeSeparators(info.absolutePath()) + ")"
+                            : info.fileName());
+    }
+    return labels;
 }
 
 void ModelFiles::saveWindowState() { QSettings().setValue(kGeometryKey, form_.saveGeometry()); }

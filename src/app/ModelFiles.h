@@ -28,9 +28,17 @@ public:
     // The commands.
     void newModel();
     void open();
-    // Save File: asks for a name (".s2k" added when it has none) and writes the model. True when
-    // the model was written.
+    // Save: writes the model to the file it was opened from or last saved to, without asking;
+    // a new or imported model asks for a name as Save As does. True when the model was written.
     bool save();
+    // Save As: asks for a name (".s2k" added when it has none) and writes the model there; that
+    // file is the model's file afterwards. True when the model was written.
+    bool saveAs();
+
+    // The file that holds the model (opened or saved); empty for a new or imported model.
+    QString currentPath() const { return currentPath_; }
+    // An imported drawing: no file holds the model yet.
+    void forgetPath();
 
     // Reads `path` (a name typed without extension finds the .s2k file); errors are raised as
     // the open command raises them, and the warning of an incomplete file is shown. The file
@@ -62,9 +70,14 @@ private:
 
     TForm1& form_;
     Workspace& ws_;
+    QString currentPath_;
     QList<QAction*> recentActions_;
     QAction* recentSeparator_ = nullptr;
 };
+
+// The texts of the recent models' menu items: the file name, with its folder when another
+// entry has the same name.
+QStringList recentFileLabels(const QStringList& paths);
 
 // The file dialogs of the open and save commands, starting in `folder`.
 QString askModelOpenName(QWidget* parent, const QString& folder);

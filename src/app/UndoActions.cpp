@@ -37,6 +37,7 @@ void installUndoActions(TForm1& main) {
     auto update = [&main, &h] {
         show(main, "Undo1", "ToolButtonUndo", "Undo", h.canUndo(), h.undoName());
         show(main, "Redo1", "ToolButtonRedo", "Redo", h.canRedo(), h.redoName());
+        main.refreshModelState();
     };
     h.onChange = update;
     update();

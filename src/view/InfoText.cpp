@@ -50,6 +50,23 @@ std::array<std::string, 7> nodeInfoCells(const Model& m, int n) {
     return cells;
 }
 
+std::vector<std::string> nodeLoadLines(const Model& m, int n) {
+    std::vector<std::string> lines;
+    if (!m.validNode(n)) return lines;
+    for (int k = 1; k <= m.NUM_LOAD; ++k) {
+        const TLOAD& l = m.LOAD[static_cast<std::size_t>(k)];
+        if (l.TY != 1 || l.NUM != n) continue;
+        lines.push_back(l.LCASE + ": FX=" + formatF(l.F1, 3) + " FY=" + formatF(l.F2, 3) +
+                        " FZ=" + formatF(l.F3, 3) + " MX=" + formatF(l.F4, 3) +
+                        " MY=" + formatF(l.F5, 3) + " MZ=" + formatF(l.F6, 3));
+    }
+    if (lines.empty()) lines.emplace_back("No joint loads");
+    const TNODE& node = m.NODE[static_cast<std::size_t>(n)];
+    lines.push_back("Masses: X=" + formatF(node.M[1], 3) + " Y=" + formatF(node.M[2], 3) +
+                    " Z=" + formatF(node.M[3], 3) + " t");
+    return lines;
+}
+
 std::array<std::string, 6> pointDisplacementTexts(const Model& m, int n) {
     std::array<std::string, 6> t{};
     if (!m.validNode(n)) return t;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "model/Model.h"
 
@@ -14,6 +15,11 @@ std::array<std::string, 14> frameInfoCells(const Model& m, int f);
 
 // Second-column cells of rows 0..6 of the node window for node n (row 0 empty).
 std::array<std::string, 7> nodeInfoCells(const Model& m, int n);
+
+// The joint loads of node n, one line per load record in table order:
+// "DEAD: FX=0.000 FY=0.000 FZ=-10000.000 MX=0.000 MY=0.000 MZ=0.000" (N and N mm); the masses
+// "Masses: X=1.500 Y=1.500 Z=0.000 t" last. Empty for a node that is not in the table.
+std::vector<std::string> nodeLoadLines(const Model& m, int n);
 
 // "%0.4E" texts of MX, MY, MZ, RX, RY, RZ of node n.
 std::array<std::string, 6> pointDisplacementTexts(const Model& m, int n);

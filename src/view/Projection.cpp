@@ -93,6 +93,12 @@ void ZOOM_ALL(ModelScene& scene) {
     Model& m = scene.model;
     ViewState& v = scene.view;
     if (m.NUM_NODE == 0) return;
+    // The free part of the surface, less the margin on every side.
+    double x1 = 0, y1 = 0, x2 = width(v), y2 = height(v);
+    if (v.FREE_X2 > v.FREE_X1 && v.FREE_Y2 > v.FREE_Y1) {
+        x1 = v.FREE_X1, y1 = v.FREE_Y1, x2 = v.FREE_X2, y2 = v.FREE_Y2;
+    }
+    const double fitW = (1 - 2 * ZOOM_MARGIN) * (x2 - x1), fitH = (1 - 2 * ZOOM_MARGIN) * (y2 - y1);
     for (int pass = 0; pass < 2; ++pass) {
         double minX = m.NODE[1].DX, maxX = minX, minY = m.NODE[1].DY, maxY = minY;
         for (int n = 2; n <= m.NUM_NODE; ++n) {
@@ -102,11 +108,13 @@ void ZOOM_ALL(ModelScene& scene) {
             maxY = std::max<double>(maxY, m.NODE[n].DY);
         }
         const double scale = clampScale(v.VIEW_SCALE);
-        // The model point drawn at the middle of the projected box goes to the centre.
-        v.VIEW_PAN_X += scale * ((minX + maxX) / 2 - width(v) / 2);
-        v.VIEW_PAN_Y += scale * ((minY + maxY) / 2 - height(v) / 2);
-        const double fx = (maxX - minX) / (0.8 * width(v));
-        const double fy = (maxY - minY) / (0.8 * height(v));
+        // The model point drawn at the middle of the projected box goes to the middle of the
+        // free part; the scale then changes about the projection centre, which the second pass
+        // puts right.
+        v.VIEW_PAN_X += scale * ((minX + maxX) / 2 - (x1 + x2) / 2);
+        v.VIEW_PAN_Y += scale * ((minY + maxY) / 2 - (y1 + y2) / 2);
+        const double fx = (maxX - minX) / fitW;
+        const double fy = (maxY - minY) / fitH;
         const double f = fx >= fy ? fx : fy;
         v.VIEW_SCALE = f != 0 ? clampScale(scale * f) : 1.0;
         requestFullRedraw(scene);

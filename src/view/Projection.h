@@ -28,8 +28,11 @@ void CALC_FRAME_AXIS(ModelScene& scene);
 // Reprojects and asks the screen for a full redraw.
 void requestFullRedraw(ModelScene& scene);
 
-// Fits the model into the window: the projected bounding box is centred on the projection
-// centre and its larger extent fills 80 % of the window. Nothing happens without nodes.
+// Fits the model into the free part of the surface (ViewState::FREE_*, the whole W x H when
+// unset): the projected bounding box is centred in it and fills it but for a margin of
+// ZOOM_MARGIN of its width and height on every side in the tighter direction. Nothing happens
+// without nodes.
+inline constexpr double ZOOM_MARGIN = 0.05;
 void ZOOM_ALL(ModelScene& scene);
 
 // The standard views: set the angles, full redraw, ZOOM_ALL.

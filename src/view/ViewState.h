@@ -25,6 +25,9 @@ struct ViewState {
     // Outer size of the main window in pixels; the projection centre is (W / 2, H / 2).
     int W = 862;
     int H = 721;
+    // The part of the drawing surface no tool bar covers, where Zoom All fits the model (with a
+    // margin of ZOOM_MARGIN of its size on every side); an empty rectangle means all of W x H.
+    int FREE_X1 = 0, FREE_Y1 = 0, FREE_X2 = 0, FREE_Y2 = 0;
 
     // Global axis triad, 1-based.
     std::array<TAXISPOINT, 5> AXIS_POINT{};

@@ -75,7 +75,7 @@ TEST(Projection, ZoomAllFitsAndCentres) {
         minX = std::min(minX, v.m.NODE[k].DX), maxX = std::max(maxX, v.m.NODE[k].DX);
         minY = std::min(minY, v.m.NODE[k].DY), maxY = std::max(maxY, v.m.NODE[k].DY);
     }
-    EXPECT_NEAR(maxY - minY, 0.8 * 721, 1.0);
+    EXPECT_NEAR(maxY - minY, 0.9 * 721, 1.0);
     EXPECT_NEAR((minX + maxX) / 2.0, 431, 1.0);
     EXPECT_NEAR((minY + maxY) / 2.0, 360.5, 1.0);
     EXPECT_GE(v.ui.fullRedraws, 3);
@@ -93,7 +93,39 @@ TEST(Projection, ZoomAllFitsAndCentres) {
     }
     EXPECT_NEAR((minX + maxX) / 2.0, 431, 1.0);
     EXPECT_NEAR((minY + maxY) / 2.0, 360.5, 1.0);
-    EXPECT_NEAR(maxY - minY, 0.8 * 721, 1.0);   // 8000 tall against 3000 wide
+    EXPECT_NEAR(maxY - minY, 0.9 * 721, 1.0);   // 8000 tall against 3000 wide
+}
+
+// Tool bars cover the top 60 pixels and the status bar the bottom 40: the model fills the rest
+// but for 5 % on every side in the tighter direction, centred in it.
+TEST(Projection, ZoomAllFitsTheFreePartWithItsMargin) {
+    const struct {
+        double w, h;   // model extent in X and Y (XY view)
+    } cases[] = {{4000, 6000}, {30000, 2000}};
+    for (const auto& c : cases) {
+        View v;
+        v.node(0, 0, 0);
+        v.node(c.w, c.h, 0);
+        v.ws.view.FREE_X1 = 0, v.ws.view.FREE_Y1 = 60;
+        v.ws.view.FREE_X2 = 846, v.ws.view.FREE_Y2 = 621;
+        XY_VIEW(v.ws);
+        const TNODE &a = v.m.NODE[1], &b = v.m.NODE[2];
+        const int minX = std::min(a.DX, b.DX), maxX = std::max(a.DX, b.DX);
+        const int minY = std::min(a.DY, b.DY), maxY = std::max(a.DY, b.DY);
+        const double marginX = 0.05 * 846, marginY = 0.05 * (621 - 60);
+        EXPECT_GE(minX, marginX - 1) << c.w;
+        EXPECT_LE(maxX, 846 - marginX + 1) << c.w;
+        EXPECT_GE(minY, 60 + marginY - 1) << c.w;
+        EXPECT_LE(maxY, 621 - marginY + 1) << c.w;
+        // The tighter direction touches its margins; the box is centred in the free part.
+        const bool tall = c.h / (621 - 60) > c.w / 846;
+        if (tall)
+            EXPECT_NEAR(maxY - minY, 0.9 * (621 - 60), 2.0);
+        else
+            EXPECT_NEAR(maxX - minX, 0.9 * 846, 2.0);
+        EXPECT_NEAR((minX + maxX) / 2.0, 423, 1.0);
+        EXPECT_NEAR((minY + maxY) / 2.0, (60 + 621) / 2.0, 1.0);
+    }
 }
 
 TEST(Projection, ZoomAllEdgeCases) {
@@ -119,7 +151,7 @@ TEST(Projection, ZoomAllEdgeCases) {
     hidden.ws.view.DEFORM_FACTOR = 10;   // deformed at x = 20000
     CALC_NODE_POINT(hidden.ws);
     ZOOM_ALL(hidden.ws);
-    EXPECT_NEAR(hidden.ws.view.VIEW_SCALE, 20000 / (0.8 * 862), 0.5);
+    EXPECT_NEAR(hidden.ws.view.VIEW_SCALE, 20000 / (0.9 * 862), 0.5);
 }
 
 TEST(Projection, ViewSteps) {

@@ -47,7 +47,7 @@ private slots:
         Workspace ws;
         TForm14 w(ws);
         QCOMPARE(w.objectName(), QString("Form14"));
-        QCOMPARE(w.windowTitle(), QString("run SAP Kavrel"));
+        QCOMPARE(w.windowTitle(), QString("Run Analysis"));
         QCOMPARE(w.size(), QSize(651, 359));
         auto* memo = w.findChild<QPlainTextEdit*>("Memo1");
         QVERIFY(memo);

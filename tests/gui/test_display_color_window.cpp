@@ -53,7 +53,7 @@ private slots:
         QVERIFY(!w->isVisible());
         QCOMPARE(ws.display.style.SCHEME, 0);
         QCOMPARE(ws.display.style.FRAME_WIDTH, 2);
-        form.findChild<QAction*>("AnalysisCase1")->trigger();
+        form.findChild<QAction*>("Colors1")->trigger();
         QCOMPARE(scheme->currentIndex(), 0);
         QCOMPARE(edit(6)->text(), QString("2"));
 

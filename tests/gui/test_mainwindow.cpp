@@ -99,13 +99,16 @@ private slots:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const char* texts[] = {"Operation", "", "Node", "0", "Frame", "0",
-                               "Mat", "", "Fsec", "", "Sel_Frame", ""};
+        // The counts follow the model from the start: the new model's material and section.
+        const QString mats = QString::number(form.workspace().model.NUM_MAT);
+        const QString secs = QString::number(form.workspace().model.NUM_SEC);
+        const QString texts[] = {"Operation", "", "Node", "0", "Frame", "0",
+                                 "Mat", mats, "Fsec", secs, "Sel_Frame", ""};
         const int widths[] = {80, 250, 50, 50, 50, 50, 50, 50, 50, 50, 75, 50};
         for (int i = 0; i < 12; ++i) {
             auto* label = form.findChild<QLabel*>(QString("StatusPanel%1").arg(i));
             QVERIFY(label);
-            QCOMPARE(label->text(), QString(texts[i]));
+            QCOMPARE(label->text(), texts[i]);
             QCOMPARE(label->width(), widths[i]);
         }
         form.findChild<QToolButton*>("ToolButton3")->click();
@@ -135,7 +138,7 @@ private slots:
         ADD_NEW_NODE(form.workspace().model, *form.workspace().ui, 0, 0, 0);
         const QStringList skip = {"ToolButton38", "NewModel1", "Exit1", "Manuel1",
                                   "ToolButton1", "ImportSap2000txtfile1", "ToolButton22",
-                                  "SaveFile1"};
+                                  "SaveFile1", "Save1"};
         for (auto* b : form.findChildren<QToolButton*>())
             if (b->objectName().startsWith("ToolButton") && !skip.contains(b->objectName()))
                 b->click();
@@ -267,7 +270,7 @@ private slots:
         QCOMPARE(memo->toPlainText().split('\n'),
                  QStringList({"KAVREL Orvelan Kavrel v1.0", "3D Frame finite element analysis program",
                               "", "Finite Element Theory", "[1] 3D Beam Column Element",
-                              "[2] Static Analsysis"}));
+                              "[2] Static Analysis", "", PROGRAM_CAPTION}));
         about->findChild<QPushButton*>("Button1")->click();
         QVERIFY(!about->isVisible());
 

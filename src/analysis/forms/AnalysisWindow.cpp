@@ -19,7 +19,7 @@ namespace kavrel {
 
 TForm14::TForm14(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
     setObjectName("Form14");
-    setWindowTitle("run SAP Kavrel");
+    setWindowTitle("Run Analysis");
     resize(651, 359);
 
     memo_ = makeLogMemo(this, "KAVREL");

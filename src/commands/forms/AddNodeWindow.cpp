@@ -14,13 +14,14 @@ TForm32::TForm32(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     setFixedSize(406, 184);
 
     QGroupBox* box = group(this, "Add Single Node", 12, 10, 270, 124);
-    const char* labels[4] = {"", "X Location", "Y Location", "Z Location"};
+    const char* labels[4] = {"", "X Location (mm)", "Y Location (mm)", "Z Location (mm)"};
     for (int k = 1; k <= 3; ++k)
         edit_[k] = labelledEdit(box, labels[k], k, "0", 16, 24 + 30 * (k - 1), 90, 150);
 
     QPushButton* add = button(this, 1, "Add Node", 298, 24, 96, 28);
-    button(this, 2, "Close", 298, 64, 96, 28);   // no action bound
+    QPushButton* close = button(this, 2, "Close", 298, 64, 96, 28);
     connect(add, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void TForm32::Button1Click() {

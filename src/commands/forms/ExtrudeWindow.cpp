@@ -14,7 +14,7 @@ TForm28::TForm28(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     setFixedSize(366, 279);
 
     QGroupBox* box = group(this, "Increment Data", 12, 10, 342, 156);
-    const char* labels[5] = {"", "dx", "dy", "dz", "Number"};
+    const char* labels[5] = {"", "dx (mm)", "dy (mm)", "dz (mm)", "Number"};
     const char* initial[5] = {"", "0", "0", "0", "1"};
     for (int k = 1; k <= 4; ++k)
         edit_[k] = labelledEdit(box, labels[k], k, initial[k], 16, 24 + 30 * (k - 1), 90, 200);

@@ -15,7 +15,7 @@ TForm27::TForm27(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     setWindowTitle("Quick Grid Points");
     setFixedSize(272, 474);
 
-    const char* groups[3] = {"Number of Grid Lines", "Grid Spacing", "First Grid Line Location"};
+    const char* groups[3] = {"Number of Grid Lines", "Grid Spacing (mm)", "First Grid Line Location (mm)"};
     const char* initial[10] = {"", "4", "4", "4", "3500", "4000", "3000", "0", "0", "0"};
     const char* axes[3] = {"X direction", "Y direction", "Z direction"};
     for (int g = 0; g < 3; ++g) {

@@ -15,7 +15,7 @@ TForm30::TForm30(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     setFixedSize(256, 322);
 
     QGroupBox* masses = group(this, "Masses in Global Directions", 12, 10, 232, 118);
-    const char* labels[4] = {"", "Direction X", "Direction Y", "Direction Z"};
+    const char* labels[4] = {"", "Direction X (t)", "Direction Y (t)", "Direction Z (t)"};
     for (int k = 1; k <= 3; ++k)
         edit_[k] = labelledEdit(masses, labels[k], k, "0", 12, 24 + 30 * (k - 1), 90, 116);
     option_ = radioGroup(this, "RadioGroup1", "Options",

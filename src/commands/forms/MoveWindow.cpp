@@ -14,7 +14,7 @@ TForm25::TForm25(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     setFixedSize(330, 205);
 
     QGroupBox* box = group(this, "Change Coordinate By", 12, 10, 306, 124);
-    const char* labels[4] = {"", "Delta X", "Delta Y", "Delta Z"};
+    const char* labels[4] = {"", "Delta X (mm)", "Delta Y (mm)", "Delta Z (mm)"};
     for (int k = 1; k <= 3; ++k)
         edit_[k] = labelledEdit(box, labels[k], k, "0", 16, 24 + 30 * (k - 1), 90, 170);
 

@@ -26,8 +26,9 @@ TForm17::TForm17(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 
     QGroupBox* loads = group(this, "Loads", 16, 72, 236, 208);
     const char* labels[7] = {"",
-                             "Force Global X",   "Force Global Y",   "Force Global Z",
-                             "Moment Global XX", "Moment Global YY", "Moment Global ZZ"};
+                             "Force Global X (N)",      "Force Global Y (N)",
+                             "Force Global Z (N)",      "Moment Global XX (N mm)",
+                             "Moment Global YY (N mm)", "Moment Global ZZ (N mm)"};
     for (int k = 1; k <= 6; ++k)
         edit_[k] = labelledEdit(loads, labels[k], k, "0", 10, 24 + 30 * (k - 1), 118, 100);
 

@@ -16,7 +16,7 @@ TForm23::TForm23(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     setFixedSize(314, 261);
 
     QGroupBox* box = group(this, "Increments", 12, 10, 290, 150);
-    const char* labels[5] = {"", "dx", "dy", "dz", "Number"};
+    const char* labels[5] = {"", "dx (mm)", "dy (mm)", "dz (mm)", "Number"};
     const char* initial[5] = {"", "0", "0", "0", "1"};
     for (int k = 1; k <= 4; ++k)
         edit_[k] = labelledEdit(box, labels[k], k, initial[k], 16, 24 + 30 * (k - 1), 80, 170);

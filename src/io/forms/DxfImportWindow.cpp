@@ -55,6 +55,7 @@ void TForm29::Button1Click() {
         }
         last_ = std::move(result);
         clearHistory(ws_);   // an imported model counts as unchanged until it is edited
+        onImported();
         showLog();
     }
     requestFullRedraw(ws_);

@@ -20,6 +20,8 @@ public:
     std::function<QString()> askOpenFileName;
     // Asked before an import replaces the model; false (the user cancelled) stops the import.
     std::function<bool()> maySaveChanges = [] { return true; };
+    // After a drawing was imported (no file holds the model yet).
+    std::function<void()> onImported = [] {};
 
     void Button1Click();   // Import
 

@@ -26,13 +26,13 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 
     auto* analysis = new QGroupBox("Analysis Property Data", this);
     analysis->setGeometry(12, 48, 306, 92);
-    auto* label2 = new QLabel("Modulus of Elasticity", analysis);
+    auto* label2 = new QLabel("Modulus of Elasticity (N/mm2)", analysis);
     label2->setObjectName("Label2");
     label2->setGeometry(12, 24, 130, 24);
     e_ = new QLineEdit("25500", analysis);
     e_->setObjectName("Edit2");
     e_->setGeometry(150, 24, 144, 24);
-    auto* label3 = new QLabel("Passion's Ratio", analysis);
+    auto* label3 = new QLabel("Poisson's Ratio", analysis);
     label3->setObjectName("Label3");
     label3->setGeometry(12, 56, 130, 24);
     u_ = new QLineEdit("0.2", analysis);

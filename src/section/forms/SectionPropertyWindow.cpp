@@ -51,13 +51,8 @@ TForm15::TForm15(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     props->setObjectName("Button1");
     props->setGeometry(12, 22, 214, 26);
     connect(props, &QPushButton::clicked, this, [this] { Button1Click(); });
-    auto* modsGroup = new QGroupBox("Property Modifiers", this);
-    modsGroup->setGeometry(310, 66, 238, 56);
-    auto* mods = new QPushButton("Set Modifiers...", modsGroup);
-    mods->setObjectName("Button2");
-    mods->setGeometry(12, 22, 214, 26);
 
-    auto* dims = new QGroupBox("Dimensions", this);
+    auto* dims = new QGroupBox("Dimensions (mm)", this);
     dims->setGeometry(12, 128, 536, 228);
     for (int k = 0; k < 6; ++k) {
         labels_[k] = new QLabel(dims);

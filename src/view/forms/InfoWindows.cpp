@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -125,11 +126,18 @@ void TForm9::closeEvent(QCloseEvent* e) {
 TForm34::TForm34(Workspace& ws, QWidget* parent) : InfoGridWindow(ws, parent) {
     setObjectName("Form34");
     setWindowTitle("Show Node Information");
-    setFixedSize(389, 406);
+    setFixedSize(389, 520);
     setFont(tahoma());
     QPushButton* close = nullptr;
-    grid_ = layoutInfoWindow(this, "Nodel Label", edit1_,
+    grid_ = layoutInfoWindow(this, "Node Label", edit1_,
                              {"Node", "Label", "X", "Y", "Z", "Support", "Masses"}, close);
+    // Joint loads of every case and the masses, under the grid; Close moves below them.
+    loads_ = new QPlainTextEdit(this);
+    loads_->setObjectName("LoadMemo");
+    loads_->setReadOnly(true);
+    loads_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    loads_->setGeometry(12, 350, 365, 120);
+    close->move(close->x(), 480);
     connect(close, &QPushButton::clicked, this, [this] {
         ws_.model.NUM_SEL_NODE = 0;
         requestFullRedraw(ws_);
@@ -144,6 +152,9 @@ void TForm34::showEvent(QShowEvent* e) {
     edit1_->setText(QString::number(n));
     const auto cells = nodeInfoCells(m, n);
     fillGrid(grid_, cells.data(), 7);
+    QStringList lines;
+    for (const std::string& l : nodeLoadLines(m, n)) lines << QString::fromStdString(l);
+    loads_->setPlainText(m.validNode(n) ? lines.join('\n') : QString());
 }
 
 void TForm34::closeEvent(QCloseEvent* e) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QPlainTextEdit;
+
 #include "workspace/Workspace.h"
 
 class QComboBox;
@@ -45,6 +47,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    QPlainTextEdit* loads_ = nullptr;   // joint loads per case and masses
 };
 
 class TForm22 : public QWidget {
