@@ -19,6 +19,12 @@ private:
     int frame_;
 };
 
+// A model the analysis refuses before it starts: no frames, or no load case.
+class ENothingToAnalyse : public Error {
+public:
+    using Error::Error;
+};
+
 // A joint load record that names no node, or a frame load record that names no frame.
 class ELoadError : public Error {
 public:

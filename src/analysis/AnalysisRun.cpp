@@ -13,6 +13,7 @@
 #include "analysis/CholeskySolver.h"
 #include "analysis/MemberForces.h"
 #include "analysis/Reactions.h"
+#include "analysis/ResultStamp.h"
 #include "analysis/Stability.h"
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
@@ -130,18 +131,39 @@ void CHECK_DISPLACEMENTS(const Model& m, const std::vector<double>& u, const std
                "the section dimensions and the load values; no result files were written for this case.");
 }
 
+void refuseEmptyModel(const Model& m) {
+    if (m.NUM_FRAME <= 0)
+        throw ENothingToAnalyse("The model has no frames: there is nothing to analyse. Draw or import frames, "
+                                "then run the analysis.");
+    if (m.NUM_CASE <= 0)
+        throw ENothingToAnalyse("The model has no load case: the analysis would write no results. Add one "
+                                "(Define > Static Load Cases...) with its loads, then run the analysis.");
+}
+
 namespace {
 
 void runCases(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
               const AnalysisOptions& options) {
+    refuseEmptyModel(m);
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     CHECK_PROPERTIES(m);
     const bool cholesky = options.solver == SolverKind::Cholesky;
+
+    // The stamp goes out before the first result file and again after each case's files: the
+    // files of a case count as this run's only once the stamp says so.
+    ResultStamp stamp;
+    stamp.modelFile = options.modelFile;
+    stamp.fingerprint = modelFingerprint(m);
+    stamp.nodes = m.NUM_NODE;
+    stamp.frames = m.NUM_FRAME;
+    stamp.cases.assign(m.LOAD_CASE.begin(), m.LOAD_CASE.begin() + std::min(m.NUM_CASE, MAX_LOAD_CASE));
+    stamp.time = stampTime();
 
     GlobalSystem sys;
     addLine("[1] SET DOF SYSTEM");
     SET_SYSTEM(m, sys);
     SET_FIX_TO_FREE_NODE(m);
+    stamp.runFingerprint = modelFingerprint(m);
     addLine("START CALCULATION:");
     addLine("[2] CALC ALL SECTION PROP");
     CALC_FRAME_SEC(m);
@@ -225,6 +247,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         }
         CHECK_DISPLACEMENTS(m, sys.GLOBAL_FORCE, m.LOAD_CASE[kj - 1]);
         addLine("[8] SAVE STRU DEFORMATION");
+        if (KJ == 1) writeResultStamp(folder, stamp);
         writeResultFile(folder, nodeResultFileName(KJ), nodeResultLines(m.NUM_NODE, sys.GLOBAL_FORCE));
         addLine("[9] CALC FRAME DEFORMATION");
         CALC_FRAME_DEFORMATION(m, sys.GLOBAL_FORCE, work);
@@ -233,6 +256,8 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         addLine("[11] SAVE FRAME INTER-FORCE");
         writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m));
         writeResultFile(folder, reactionResultFileName(KJ), reactionResultLines(computeReactions(m, KJ, work)));
+        stamp.casesWritten = KJ;
+        writeResultStamp(folder, stamp);
     }
     addLine("FINISH!!");
 }

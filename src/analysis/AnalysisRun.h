@@ -8,7 +8,8 @@
 //   node_KJ.out  line n: UX UY UZ RX RY RZ of node n (mm, radians, global axes)
 //   ele_KJ.out   line f: FF6 1, 3, 2, 4, 6, -5, then 7, 9, 8, 10, 12, -11 of frame f
 //   react_KJ.out one line per restrained node: its number, FX FY FZ MX MY MZ (Reactions.h)
-// every value written as "%0.5E " (1.2346E+003 and a blank), a point as decimal separator.
+// every value written as "%0.5E " (1.2346E+003 and a blank), a point as decimal separator;
+// and beside them the stamp of the run (ResultStamp.h).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,8 @@ enum class SolverKind { Cholesky, SparSolv };
 
 struct AnalysisOptions {
     SolverKind solver = SolverKind::Cholesky;
+    // The model file the stamp names (absolute path); empty for a model never saved.
+    std::string modelFile;
     // Bytes the Cholesky factor may use; 0: the memory the system has available.
     std::uint64_t memoryLimit = 0;
     // When set, sees each case's solution before the equilibrium check: the assembled system
@@ -51,7 +54,8 @@ std::optional<SolverKind> solverFromName(std::string_view name);
 //   line, "[6] FORM FORCE ARRAY", "[7] CALC STRU DEFORMATION", "[8] SAVE STRU DEFORMATION",
 //   "[9] CALC FRAME DEFORMATION", "[10] CALC FRAME INTER-FORCE", "[11] SAVE FRAME INTER-FORCE",
 //   and finally "FINISH!!".
-// Before anything is computed every frame is checked (checkFrame), then every material and
+// A model without frames or without load cases is refused (refuseEmptyModel) before anything
+// else. Before anything is computed every frame is checked (checkFrame), then every material and
 // section (CHECK_PROPERTIES): a refusal raises before the first line is sent and leaves the
 // model as it was. After each case is solved its displacements are checked
 // (CHECK_DISPLACEMENTS) before its files are written. A failure raises: the lines
@@ -66,6 +70,10 @@ std::optional<SolverKind> solverFromName(std::string_view name);
 // succeed.
 void runAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
                  const AnalysisOptions& options = {});
+
+// Raises ENothingToAnalyse for a model without frames ("The model has no frames: ...") or
+// without load cases ("The model has no load case: ..."), in that order.
+void refuseEmptyModel(const Model& m);
 
 // Displacements beyond this many times the model's size (modelSize) are not a result.
 inline constexpr double DISPLACEMENT_LIMIT = 1e6;

@@ -79,11 +79,15 @@ std::vector<std::array<double, 12>> readResultValues(const Model& m, const std::
                                                      int values, const char* what) {
     const std::vector<std::string> lines = readResultLines(m, folder, name, KJ);
     std::vector<std::array<double, 12>> out(static_cast<std::size_t>(count));
+    // The stamp has refused results of a model of another size; a file shorter than the model
+    // was cut short.
+    if (count > 0 && lines.empty())
+        throw EFileError(name + " is damaged: the file is empty (run the analysis again)");
     for (int i = 1; i <= count; ++i) {
         const std::string where = name + ", line " + formatD(i) + ": ";
         if (static_cast<std::size_t>(i) > lines.size())
-            throw EFileError(where + "the file ends before the line of " + what + " " + formatD(i) +
-                             " (the results are of a smaller model: run the analysis again)");
+            throw EFileError(name + " is damaged: it ends after line " + formatD(i - 1) + ", before the line of " +
+                             what + " " + formatD(i) + " (run the analysis again)");
         out[static_cast<std::size_t>(i - 1)] = parseResultLine(lines[static_cast<std::size_t>(i - 1)], values, where);
     }
     return out;

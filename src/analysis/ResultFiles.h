@@ -35,7 +35,9 @@ std::array<double, 12> parseResultLine(const std::string& line, int values, cons
 
 // Reads `count` lines of `values` numbers each from the result file `name` in `folder`.
 // Raises EFileError: "No results for load case "LIVE" yet (node_2.out is not in FOLDER): run
-// the analysis first", "node_2.out, line 5: the file ends before the line of node 5",
+// the analysis first", "node_2.out is damaged: the file is empty (run the analysis again)",
+// "node_2.out is damaged: it ends after line 4, before the line of node 5 (run the analysis
+// again)",
 // "node_2.out, line 3: value 4 of 6 is missing", "node_2.out, line 3: 'x' is not a valid
 // floating point value". Further fields and further lines are ignored.
 std::vector<std::array<double, 12>> readResultValues(const Model& m, const std::string& folder,

@@ -68,6 +68,7 @@ void ModelFiles::newModel() {
         return;
     }
     BUILD_NEW_FILE(ws_.model);
+    ws_.MODEL_CLOCK.file.clear();   // results of the old file are not this model's
     clearHistory(ws_);
     currentPath_.clear();
     requestFullRedraw(ws_);
@@ -122,6 +123,7 @@ bool ModelFiles::saveAs() {
     if (typed.isEmpty()) return false;
     const QString name = QString::fromStdString(withDefaultExtension(typed.toStdString(), ".s2k"));
     saveModelFile(ws_, name.toStdString());
+    ws_.MODEL_CLOCK.file = QFileInfo(name).absoluteFilePath().toStdString();
     ws_.history.markSaved();
     currentPath_ = QFileInfo(name).absoluteFilePath();
     remember(name);

@@ -34,6 +34,7 @@ int runAnalyze(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     Workspace ws;
     openModel(ws, parsed.input, err);
+    options.modelFile = std::filesystem::absolute(parsed.input, ec).lexically_normal().string();
     ElementWork work;
     runAnalysis(
         ws.model, work, folder, [&out](const std::string& line) { out << line << '\n' << std::flush; }, options);

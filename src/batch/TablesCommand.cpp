@@ -7,6 +7,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
+#include "analysis/ResultStamp.h"
 #include "batch/BatchCommand.h"
 #include "base/NumberFormat.h"
 #include "io/S2kReader.h"
@@ -73,15 +74,14 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
         throw UsageError{"the model has no load case '" + t.caseText + "' (it has " +
                          std::to_string(m.NUM_CASE) + ")"};
 
-    // Everything is read before anything is printed.
+    // Results of another model are refused; everything is read before anything is printed.
+    std::vector<std::string> files = {nodeResultFileName(KJ), frameResultFileName(KJ)};
+    if (t.reactions) files.push_back(reactionResultFileName(KJ));
+    const bool stale = checkResultsOfModel(m, ws.MODEL_CLOCK, t.dir, KJ, files);
     LOAD_DEFORMATION_DATA(m, t.dir, KJ);
     LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
     std::vector<Reaction> reactions;
     if (t.reactions) reactions = LOAD_REACTION_DATA(m, t.dir, KJ);
-    bool stale = resultFileStale(ws.MODEL_CLOCK, m, resultFilePath(t.dir, nodeResultFileName(KJ))) ||
-                 resultFileStale(ws.MODEL_CLOCK, m, resultFilePath(t.dir, frameResultFileName(KJ)));
-    if (t.reactions)
-        stale = stale || resultFileStale(ws.MODEL_CLOCK, m, resultFilePath(t.dir, reactionResultFileName(KJ)));
     if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
 
     print(out, nodeTableLines(m));

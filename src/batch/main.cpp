@@ -1,10 +1,12 @@
 // kavrel-batch: the program's operations without windows, for scripts, CI and benchmarks.
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "batch/BatchCommand.h"
+#include "batch/StandardOutput.h"
 
 namespace {
 
@@ -17,13 +19,12 @@ void printHelp(std::ostream& out) {
            "Commands:\n";
     for (const Command& c : commands()) out << "  " << c.synopsis << "\n      " << c.summary << "\n";
     if (commands().empty()) out << "  (none yet)\n";
-    out << "\nExit codes: 0 success, 1 the work failed (message on standard error), 2 bad usage.\n";
+    out << "\nExit codes: 0 success, 1 the work failed (message on standard error, also when standard\n"
+           "output cannot be written), 2 bad usage.\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+// Runs the command line and returns the exit code.
+int dispatch(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::cerr << "kavrel-batch: no command given\n";
         printHelp(std::cerr);
@@ -55,4 +56,24 @@ int main(int argc, char** argv) {
     std::cerr << "kavrel-batch: unknown command '" << name << "'\n";
     printHelp(std::cerr);
     return EXIT_USAGE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A reader that went away is a failed write (EPIPE), reported below, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    StandardOutput stdoutBuffer;
+    std::cout.rdbuf(&stdoutBuffer);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    int code = dispatch(args);
+    std::cout.flush();
+    const bool written = stdoutBuffer.flushAll();
+    std::cout.rdbuf(nullptr);
+    if (!written) {
+        std::cerr << "kavrel-batch" << (args.empty() ? "" : " " + args.front())
+                  << ": cannot write to standard output: " << stdoutBuffer.reason() << "\n";
+        if (code == EXIT_OK) code = EXIT_FAILED;
+    }
+    return code;
 }

@@ -3,11 +3,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/Errors.h"
 
@@ -352,19 +358,100 @@ std::string readFileBytes(const std::string& path) {
 
 TextFileContent readTextFile(const std::string& path) { return decodeText(readFileBytes(path)); }
 
+namespace {
+
+SafeWriteHook safeWriteHook = nullptr;
+
+int hookError(SafeWriteStep step, const std::string& path, std::size_t written) {
+    return safeWriteHook ? safeWriteHook(step, path, written) : 0;
+}
+
+// Each block of a long write is its own write call, so a full disk is met part way.
+constexpr std::size_t kWriteBlock = std::size_t{1} << 16;
+
+// A name in `folder` that no file has yet: ".NAME.PID-N.tmp", opened exclusively.
+int createTemporary(const std::string& path, const std::filesystem::path& target, std::string& tempPath) {
+    static std::atomic<unsigned> serial{0};
+    const std::filesystem::path folder = target.parent_path();
+    // Within the longest name a folder entry may have.
+    const std::string name = target.filename().string().substr(0, 200);
+    for (int attempt = 0;; ++attempt) {
+        const std::string candidate =
+            (folder / ("." + name + "." + std::to_string(::getpid()) + "-" +
+                       std::to_string(serial.fetch_add(1)) + ".tmp"))
+                .string();
+        if (const int injected = hookError(SafeWriteStep::Create, path, 0)) {
+            errno = injected;
+            return -1;
+        }
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST || attempt >= 100) {
+            tempPath = candidate;
+            return fd;
+        }
+    }
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;   // the file is in place; only its durability is in question
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+void setSafeWriteHook(SafeWriteHook hook) { safeWriteHook = hook; }
+
+void writeFileSafely(const std::string& path, std::string_view bytes) {
+    // A link stays a link: its target is the file replaced.
+    std::filesystem::path target(path);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    if (target.filename().empty()) {
+        throw EFileError("Cannot create file \"" + path + "\". " + systemReason(EISDIR));
+    }
+
+    std::string temp;
+    const int fd = createTemporary(path, target, temp);
+    if (fd < 0) throw EFileError("Cannot create file \"" + path + "\". " + systemReason(errno));
+    const auto fail = [&](int err, bool open) {
+        if (open) ::close(fd);
+        ::unlink(temp.c_str());
+        throw EFileError("Cannot write file \"" + path + "\". " + systemReason(err));
+    };
+
+    // A file replaced keeps its permissions.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        if (const int injected = hookError(SafeWriteStep::Write, path, written)) fail(injected, true);
+        const std::size_t block = std::min(kWriteBlock, bytes.size() - written);
+        const ssize_t n = ::write(fd, bytes.data() + written, block);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, true);
+        }
+        if (n == 0) fail(EIO, true);
+        written += static_cast<std::size_t>(n);
+    }
+    if (const int injected = hookError(SafeWriteStep::Sync, path, written)) fail(injected, true);
+    if (::fsync(fd) != 0) fail(errno, true);
+    if (::close(fd) != 0) fail(errno, false);
+    if (const int injected = hookError(SafeWriteStep::Rename, path, written)) fail(injected, false);
+    if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, false);
+    syncFolder(target.parent_path());
+}
+
 TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,
                            TextEncoding encoding) {
     TextEncoding used = encoding;
-    const std::string bytes = encodeText(lines, encoding, &used);
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
-    if (!f) throw EFileError("Cannot create file \"" + path + "\". " + systemReason(errno));
-    const auto fail = [&]() {
-        throw EFileError("Cannot write file \"" + path + "\". " + systemReason(errno));
-    };
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) fail();
-    if (std::fflush(f.get()) != 0) fail();
-    if (std::fclose(f.release()) != 0) fail();
+    writeFileSafely(path, encodeText(lines, encoding, &used));
     return used;
 }
 

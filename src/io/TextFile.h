@@ -44,9 +44,26 @@ TextFileContent readTextFile(const std::string& path);
 // The file's bytes as they are, with the same error.
 std::string readFileBytes(const std::string& path);
 
-// Writes `lines` to `path`, replacing the file; raises EFileError ("Cannot create file ...").
-// Returns the encoding actually used (see encodeText).
+// Writes `lines` to `path` as writeFileSafely does; returns the encoding actually used (see
+// encodeText).
 TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,
                            TextEncoding encoding);
+
+// Replaces the file at `path` with `bytes` without ever leaving less than a whole file there:
+// the bytes go to a new file of a unique hidden name in the same folder, which is flushed to the
+// disk and then renamed over `path` (a link is followed: its target is replaced); the folder is
+// synced last. A new file gets the permissions the process gives new files, a replaced one
+// keeps its own. On any failure the temporary file is removed, the old file is untouched and
+// EFileError names the file and the system's reason: "Cannot create file "PATH". Permission
+// denied", "Cannot write file "PATH". No space left on device".
+void writeFileSafely(const std::string& path, std::string_view bytes);
+
+// The steps of a safe write, for tests that make one fail or stop the process inside one.
+enum class SafeWriteStep { Create, Write, Sync, Rename };
+// Called before each step of the write of `path` (before each block of a long write, with the
+// bytes written so far); a non-zero return is taken as the system's error number for that step.
+// Tests only; nullptr (the default) for none.
+using SafeWriteHook = int (*)(SafeWriteStep step, const std::string& path, std::size_t written);
+void setSafeWriteHook(SafeWriteHook hook);
 
 }  // namespace kavrel

@@ -89,6 +89,8 @@ void setModelClockFromFile(ModelClock& c, const Model& m, const std::string& pat
     std::error_code ec;
     const auto t = std::filesystem::last_write_time(path, ec);
     setModelClock(c, m, ec ? std::filesystem::file_time_type::min() : t);
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    c.file = ec ? path : absolute.lexically_normal().string();
 }
 
 bool resultFileStale(ModelClock& c, const Model& m, const std::filesystem::path& path) {

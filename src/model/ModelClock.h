@@ -15,6 +15,8 @@
 namespace kavrel {
 
 struct ModelClock {
+    // The model file last read or saved (absolute path); empty for a model never saved.
+    std::string file;
     bool known = false;                       // no fingerprint taken yet
     std::uint64_t fingerprint = 0;
     std::filesystem::file_time_type changed = std::filesystem::file_time_type::min();
@@ -41,7 +43,8 @@ void noteAnalysedModel(ModelClock& c, const Model& m, std::filesystem::file_time
 // The model was just read from a file last written at `fileTime`: it is as old as that file.
 void setModelClock(ModelClock& c, const Model& m, std::filesystem::file_time_type fileTime);
 
-// The same with the time of the file at `path` (unknown when it cannot be read).
+// The same with the time of the file at `path` (unknown when it cannot be read); the clock
+// names that file from now on.
 void setModelClockFromFile(ModelClock& c, const Model& m, const std::string& path);
 
 // File times may trail the clock by a few milliseconds; a result file counts as older than the

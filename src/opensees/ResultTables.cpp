@@ -28,10 +28,14 @@ std::string tableCell(const std::string& text, int width) {
     return text.size() >= w ? text : std::string(w - text.size(), ' ') + text;
 }
 
-std::vector<std::string> nodeTableLines(const Model& m) {
+std::string tableTitle(const std::string& title, const std::string& caseName) {
+    return caseName.empty() ? title : title + "   Load Case: " + caseName;
+}
+
+std::vector<std::string> nodeTableLines(const Model& m, const std::string& caseName) {
     const std::string dashes(97, '-');
     std::vector<std::string> out = {
-        dashes, padRight("  Nodal Displacement", 53), dashes,
+        dashes, padRight(tableTitle("  Nodal Displacement", caseName), 53), dashes,
         "     Node            Ux             Uy             Uz            Rx             Ry             Rz",
         dashes};
     for (const int n : rows(m.NUM_NODE, m.NUM_SEL_NODE, m.selectedNodes())) {
@@ -42,10 +46,10 @@ std::vector<std::string> nodeTableLines(const Model& m) {
     return out;
 }
 
-std::vector<std::string> frameTableLines(const Model& m) {
+std::vector<std::string> frameTableLines(const Model& m, const std::string& caseName) {
     const std::string dashes(102, '-');
     std::vector<std::string> out = {
-        dashes, padRight("  Frame Inter-Force", 102), dashes,
+        dashes, padRight(tableTitle("  Frame Inter-Force", caseName), 102), dashes,
         " Frame   Sec              P             V2             V3              T             M2             M3",
         dashes};
     for (const int f : rows(m.NUM_FRAME, m.NUM_SEL_FRAME, m.selectedFrames())) {
@@ -58,10 +62,11 @@ std::vector<std::string> frameTableLines(const Model& m) {
     return out;
 }
 
-std::vector<std::string> reactionTableLines(const Model& m, int KJ, const std::vector<Reaction>& reactions) {
+std::vector<std::string> reactionTableLines(const Model& m, int KJ, const std::vector<Reaction>& reactions,
+                                            const std::string& caseName) {
     const std::string dashes(97, '-');
     std::vector<std::string> out = {
-        dashes, padRight("  Support Reactions", 53), dashes,
+        dashes, padRight(tableTitle("  Support Reactions", caseName), 53), dashes,
         "     Node            FX             FY             FZ            MX             MY             MZ",
         dashes};
     for (const Reaction& r : reactions) {

@@ -11,6 +11,7 @@
 #include "BatchRunner.h"
 #include "analysis/AnalysisErrors.h"
 #include "analysis/AnalysisRun.h"
+#include "analysis/ResultStamp.h"
 #include "analysis/Sparxcpt.h"
 #include "analysis/Stability.h"
 #include "base/NumberFormat.h"
@@ -87,16 +88,17 @@ std::string modelPath(const std::string& folder, const std::string& name, const 
 
 }  // namespace
 
-TEST(AnalysisRun, ModelWithoutLoadCasesShowsTheSetupStepsOnly) {
+// A run that would write nothing says so instead of "FINISH!!", before its first step.
+TEST(AnalysisRun, ModelWithoutLoadCasesIsRefused) {
     const std::string folder = freshFolder("no_cases");
     Model m = loadedCantilever();
     m.NUM_CASE = 0;
     const RunResult r = run(m, folder);
-    EXPECT_EQ(r.error, "");
-    EXPECT_EQ(r.lines, concat({kSetup, {"FINISH!!"}}));
+    EXPECT_EQ(r.error.rfind("The model has no load case: the analysis would write no results.", 0), 0u) << r.error;
+    EXPECT_TRUE(r.lines.empty());
     EXPECT_TRUE(filesIn(folder).empty());
-    // The node no frame uses is restrained for good.
-    for (int d = 1; d <= 6; ++d) EXPECT_EQ(m.NODE[3].FIX[d], 1);
+    // Nothing ran: the node no frame uses is not restrained.
+    for (int d = 1; d <= 6; ++d) EXPECT_EQ(m.NODE[3].FIX[d], 0);
 }
 
 TEST(AnalysisRun, EveryCaseWritesItsResultFiles) {
@@ -105,7 +107,7 @@ TEST(AnalysisRun, EveryCaseWritesItsResultFiles) {
     const RunResult r = run(m, folder);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.lines, concat({kSetup, caseLines("DEAD"), caseLines("LIVE"), {"FINISH!!"}}));
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out"}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out", "results.stamp"}));
 
     // Case 2 (the last one run) is pure compression: closed forms in the files.
     CALC_FRAME_SEC(m);
@@ -173,21 +175,16 @@ TEST(AnalysisRun, NoNaNOrInfinityReachesAFile) {
     }
 }
 
-TEST(AnalysisRun, ModelWithCasesButNoNodesStopsAtTheSolver) {
-    struct Case {
-        SolverKind solver;
-        const char* error;
-    };
-    for (const Case& c : {Case{SolverKind::SparSolv, "SparSolv error: 4 ( Too few equations  )  0  0"},
-                          Case{SolverKind::Cholesky, "Nothing to analyse: the model has no nodes"}}) {
+// A model with load cases but no nodes, so no frames, is refused before the run by either solver.
+TEST(AnalysisRun, ModelWithCasesButNoFramesIsRefusedBeforeTheRun) {
+    for (const SolverKind solver : {SolverKind::SparSolv, SolverKind::Cholesky}) {
         const std::string folder = freshFolder("no_nodes");
         Model m = newModel();
         addCase(m, "DEAD");
-        const RunResult r = run(m, folder, c.solver);
-        EXPECT_EQ(r.error, c.error);
-        auto expected = concat({kSetup, caseLines("DEAD")});
-        expected.resize(kSetup.size() + 5);   // up to "[7] CALC STRU DEFORMATION"
-        EXPECT_EQ(r.lines, expected);
+        const RunResult r = run(m, folder, solver);
+        EXPECT_EQ(r.error, "The model has no frames: there is nothing to analyse. Draw or import frames, then run "
+                           "the analysis.");
+        EXPECT_TRUE(r.lines.empty());
         EXPECT_TRUE(filesIn(folder).empty());
     }
 }
@@ -370,7 +367,7 @@ TEST(AnalysisRun, FilesOfFinishedCasesRemainAfterAFailure) {
     auto expected = concat({kSetup, caseLines("DEAD"), caseLines("LIVE")});
     expected.resize(expected.size() - 5);   // the second case stops at "[6] FORM FORCE ARRAY"
     EXPECT_EQ(r.lines, expected);
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "node_1.out", "react_1.out"}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "node_1.out", "react_1.out", "results.stamp"}));
 }
 
 // The cases share one factorisation; a later case's floating-point error still belongs to that
@@ -385,7 +382,7 @@ TEST(AnalysisRun, LaterCaseMeetsItsOwnFloatingPointErrorInItsOwnStep) {
     auto expected = concat({kSetup, caseLines("DEAD"), caseLines("LIVE"), caseLines("WIND")});
     expected.resize(expected.size() - 4);   // the third case stops at "[7] CALC STRU DEFORMATION"
     EXPECT_EQ(r.lines, expected);
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out"}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out", "results.stamp"}));
 }
 
 TEST(AnalysisRun, SingularSystemKeepsTheSolverError) {
@@ -571,9 +568,14 @@ TEST(AnalysisBatch, AnalyzeWritesTheBytesOfTheRunAndPrintsItsLines) {
     for (const std::string& line : r.lines) expectedOut += line + "\n";
     EXPECT_EQ(b.out, expectedOut);
     ASSERT_EQ(filesIn(batch), filesIn(direct));
-    EXPECT_EQ(filesIn(batch).size(), 9u);
-    for (const std::string& name : filesIn(direct))
+    EXPECT_EQ(filesIn(batch).size(), 10u);
+    for (const std::string& name : filesIn(direct)) {
+        if (name == RESULT_STAMP_NAME) continue;   // names the model file and the time
         EXPECT_EQ(readWhole(batch + "/" + name), readWhole(direct + "/" + name)) << name;
+    }
+    const std::optional<ResultStamp> stamp = readResultStamp(batch);
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_EQ(stamp->modelFile, fs::path(example).lexically_normal().string());
 
     // Without --out-dir the files go into the current folder.
     const std::string here = freshFolder("batch_cwd");

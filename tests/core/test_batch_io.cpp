@@ -1,9 +1,17 @@
-// kavrel-batch info, convert and dxf: output, written files and exit codes.
+// kavrel-batch info, convert and dxf: output, written files and exit codes; every printing
+// command's exit code when its standard output cannot be written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
 
 #include "BatchRunner.h"
+
+extern char** environ;
 
 namespace {
 
@@ -86,4 +94,74 @@ TEST(BatchIo, NonModelFilesFailAndAMissingEndWarns) {
               "warning: cut.s2k: the END line is missing; the file may be incomplete. Read: 2 nodes, 0 "
               "frames, 0 materials, 0 sections, 0 load cases, 0 loads.\n");
     EXPECT_EQ(r.out.substr(0, 8), "nodes 2\n");
+}
+
+namespace {
+
+// Runs kavrel-batch with its standard output on a pipe whose reading end is closed before the
+// tool starts; returns the exit code (-1 when a signal ended it) and standard error.
+BatchResult runIntoClosedPipe(const std::vector<std::string>& args) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    const std::string err = temp("closed_pipe.err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> argv0 = {KAVREL_BATCH_EXE};
+    argv0.insert(argv0.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv0) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, KAVREL_BATCH_EXE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    BatchResult r;
+    EXPECT_EQ(spawned, 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = readWhole(err);
+    return r;
+}
+
+}  // namespace
+
+// Output that cannot be written is a failure: a closed pipe or a full disk exits 1 with the
+// reason on standard error, for every command that prints.
+TEST(BatchIo, StandardOutputThatCannotBeWrittenExitsOne) {
+    const std::string model = example("portal_frame.s2k");
+    const std::string dir = temp("stdout_results");
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(runBatch("analyze \"" + model + "\" --out-dir \"" + dir + "\"").code, 0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", model},
+        {"tcl", model},
+        {"analyze", model, "--out-dir", dir},
+        {"tables", model, "--case", "1", "--dir", dir},
+        {"--help"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front());
+        const BatchResult pipe = runIntoClosedPipe(args);
+        EXPECT_EQ(pipe.code, 1) << pipe.err;
+        EXPECT_NE(pipe.err.find("cannot write to standard output: Broken pipe"), std::string::npos) << pipe.err;
+
+        std::string line;
+        for (const std::string& a : args) line += "\"" + a + "\" ";
+        const std::string errFile = temp("full.err");
+        const int status = std::system(("\"" + std::string(KAVREL_BATCH_EXE) + "\" " + line + ">/dev/full 2>\"" +
+                                        errFile + "\" </dev/null")
+                                           .c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(readWhole(errFile).find("cannot write to standard output: No space left on device"),
+                  std::string::npos)
+            << readWhole(errFile);
+    }
+    // Standard output that takes everything still exits 0.
+    EXPECT_EQ(runBatch("tables \"" + model + "\" --case 1 --dir \"" + dir + "\"").code, 0);
 }

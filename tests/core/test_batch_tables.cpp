@@ -1,8 +1,10 @@
 // kavrel-batch tables: the node and frame tables (and the reactions) of a case read from the
-// result files, exactly the text of the core tables; missing results, stale results, bad usage.
+// result files, exactly the text of the core tables; missing results, stale results, results of
+// another model, damaged files, bad usage.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "BatchRunner.h"
 #include "analysis/AnalysisRun.h"
@@ -59,12 +61,40 @@ TEST(BatchTables, PrintsTheTablesOfTheCaseFromTheResultFiles) {
     r = runBatch("tables " + q + " --reactions --case " + ws.model.LOAD_CASE[1] + qdir);
     EXPECT_EQ(r.out, joined({nodes, frames, reactions}));
 
-    // The model file changed after the analysis: the tables come with a warning.
+    // Saved again unchanged, the model is still the one analysed: no warning.
     fs::last_write_time(model, fs::last_write_time(dir / "node_2.out") + std::chrono::hours(1));
+    r = runBatch("tables " + q + " --case 2" + qdir);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+
+    // Another model is refused; nothing is printed.
+    const std::string text = readWhole(model.string());
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    const fs::path other = dir / "MODEL2.s2k";
+    std::ofstream(other, std::ios::binary) << edited("X=6000.000  Y=0.000  Z=4000.000", "X=6500.000  Y=0.000  Z=4000.000");
+    r = runBatch("tables \"" + other.string() + "\" --case 2" + qdir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Load case \"LIVE\": these results are of portal.s2k, not of MODEL2.s2k: run the analysis of this "
+                     "model to see its results\n");
+
+    // The model changed after the analysis: the tables come with a warning.
+    std::ofstream(model, std::ios::binary) << edited("UZ=-30000.00", "UZ=-35000.00");
     r = runBatch("tables " + q + " --case 2" + qdir);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, joined({nodes, frames}));
     EXPECT_NE(r.err.find("warning: The results of load case"), std::string::npos) << r.err;
+
+    // A result file cut to nothing is damaged, not the results of a smaller model.
+    std::ofstream(dir / "ele_2.out", std::ios::binary).flush();
+    r = runBatch("tables " + q + " --case 2" + qdir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ele_2.out is damaged: the file is empty (run the analysis again)\n");
 
     EXPECT_EQ(runBatch("tables " + q + " --case 9" + qdir).code, 2);
     EXPECT_EQ(runBatch("tables " + q + qdir).code, 2);

@@ -95,21 +95,21 @@ TEST(ResultFiles, AFailedReadChangesNothingAndSaysWhere) {
     const std::string good = "0 0 0 0 0 0 \r\n";
     const struct {
         const char* what;
-        std::string text;   // empty: no file at all
+        std::string text;   // "-": no file at all
         std::string error;
     } cases[] = {
-        {"missing", "",
+        {"missing", "-",
          "No results for load case \"LIVE\" yet (node_2.out is not in " + dir + "): run the analysis first"},
+        {"empty file", "", "node_2.out is damaged: the file is empty (run the analysis again)"},
         {"short file", good + good,
-         "node_2.out, line 3: the file ends before the line of node 3 (the results are of a smaller "
-         "model: run the analysis again)"},
+         "node_2.out is damaged: it ends after line 2, before the line of node 3 (run the analysis again)"},
         {"short line", good + "1 2 3 4 \r\n" + good, "node_2.out, line 2: value 5 of 6 is missing"},
         {"not a number", good + good + "1 2 x 4 5 6 \r\n", "node_2.out, line 3: 'x' is not a valid floating point value"},
         {"comma", "1,5 0 0 0 0 0 \r\n" + good + good, "node_2.out, line 1: '1,5' is not a valid floating point value"},
     };
     for (const auto& c : cases) {
         fs::remove(fs::path(dir) / "node_2.out");
-        if (!c.text.empty()) writeFile(dir, "node_2.out", c.text);
+        if (c.text != "-") writeFile(dir, "node_2.out", c.text);
         Model m = smallModel();
         EXPECT_EQ(errorOf([&] { LOAD_DEFORMATION_DATA(m, dir, 2); }), c.error) << c.what;
         for (int n = 1; n <= 3; ++n) EXPECT_EQ(m.NODE[n].MX, n) << c.what;   // no node read

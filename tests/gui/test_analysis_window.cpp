@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/ResultStamp.h"
 #include "analysis/forms/AnalysisWindow.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -89,10 +90,12 @@ private slots:
         QCOMPARE(memo->toPlainText().split('\n'), coreLines);
         QCOMPARE(coreLines.last(), QString("FINISH!!"));
         const QStringList files = QDir(coreDir.path()).entryList(QDir::Files, QDir::Name);
-        QCOMPARE(files.size(), 9);   // node, ele and react files of three cases
+        QCOMPARE(files.size(), 10);   // node, ele and react files of three cases, and the stamp
         QCOMPARE(QDir(windowDir.path()).entryList(QDir::Files, QDir::Name), files);
-        for (const QString& name : files)
+        for (const QString& name : files) {
+            if (name == RESULT_STAMP_NAME) continue;   // has the time of its run
             QCOMPARE(fileBytes(windowDir.filePath(name)), fileBytes(coreDir.filePath(name)));
+        }
 
         // CHECK appends to the memo; a frame without length is listed.
         ws.model.NODE[3] = ws.model.NODE[2];
@@ -102,26 +105,42 @@ private slots:
         QCOMPARE(after.last(), QString("LINE = 2, ERROR"));
     }
 
-    void failingRunKeepsItsLinesAndShowsTheError() {
-        Workspace ws;   // new model: two load cases, no nodes
-        TForm14 w(ws);
-        QTemporaryDir dir;
-        InFolder here(dir.path());
-        QString shown;
-        QTimer watcher;   // the box comes when the run has ended on its thread
-        connect(&watcher, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        watcher.start(5);
-        w.findChild<QPushButton*>("Button2")->click();
-        QCOMPARE(shown, QString("Nothing to analyse: the model has no nodes"));
-        const QStringList lines = w.findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');
-        QCOMPARE(lines.last(), QString("[7] CALC STRU DEFORMATION"));
-        QCOMPARE(lines.at(5), QString("    CASE: DEAD"));
-        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    // A model without frames or without load cases is refused before the first line: the box
+    // says why, the memo shows no step and no "FINISH!!", no file is written.
+    void emptyModelsAreRefusedBeforeTheRun() {
+        const struct {
+            void (*prepare)(Workspace&);
+            const char* message;
+        } cases[] = {
+            {[](Workspace&) {},   // new model: two load cases, no nodes
+             "The model has no frames: there is nothing to analyse. Draw or import frames, then run the analysis."},
+            {[](Workspace& ws) {
+                 openModelFile(ws, std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k");
+                 ws.model.NUM_CASE = 0;
+             },
+             "The model has no load case: the analysis would write no results. Add one (Define > Static Load "
+             "Cases...) with its loads, then run the analysis."},
+        };
+        for (const auto& c : cases) {
+            Workspace ws;
+            c.prepare(ws);
+            TForm14 w(ws);
+            QTemporaryDir dir;
+            InFolder here(dir.path());
+            QString shown;
+            QTimer watcher;   // the box comes when the run has ended on its thread
+            connect(&watcher, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    shown = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            watcher.start(5);
+            w.findChild<QPushButton*>("Button2")->click();
+            QCOMPARE(shown, QString(c.message));
+            QCOMPARE(w.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), QString());
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        }
     }
 
     // The Options menu's two solver items: a checkable pair, the Cholesky one by default, the
@@ -142,9 +161,20 @@ private slots:
             QVERIFY(sparsolv->isChecked() && !cholesky->isChecked());
             QCOMPARE(form->solver(), SolverKind::SparSolv);
 
-            // A run with SparSolv gives SparSolv's own error on an empty model.
+            // A run with SparSolv gives SparSolv's own error on a column pinned at its foot.
             QTemporaryDir dir;
             InFolder here(dir.path());
+            QFile pinned(dir.filePath("pinned.s2k"));
+            QVERIFY(pinned.open(QIODevice::WriteOnly));
+            pinned.write("JOINT\r\n  1  X=0  Y=0  Z=0\r\n  2  X=0  Y=0  Z=3000\r\n\r\n"
+                         "RESTRAINT\r\n  ADD=1  DOF=U1,U2,U3\r\n\r\n"
+                         "MATERIAL\r\n  NAME=CONC  IDES=S\r\n    T=0  E=25500.0  U=0.2\r\n\r\n"
+                         "FRAME SECTION\r\n  NAME=C400 MAT=CONC SH=R T=400,400\r\n\r\n"
+                         "FRAME\r\n  1  J=1,2  SEC=C400  NSEG=2  ANG=0\r\n\r\n"
+                         "LOAD\r\n  NAME=DEAD\r\n    TYPE=FORCE\r\n      ADD=2  UX=1000  UY=0  UZ=0  RX=0  RY=0  "
+                         "RZ=0\r\n\r\nEND\r\n");
+            pinned.close();
+            openModelFile(main.workspace(), dir.filePath("pinned.s2k").toStdString());
             QTimer watcher;
             connect(&watcher, &QTimer::timeout, [&] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -155,7 +185,7 @@ private slots:
             watcher.start(5);
             form->findChild<QPushButton*>("Button2")->click();
         }
-        QCOMPARE(errors, QStringList{"SparSolv error: 4 ( Too few equations  )  0  0"});
+        QCOMPARE(errors, QStringList{"SparSolv error: 24 ( Numerically Singular )  12  0"});
         {
             TForm1 again;
             QVERIFY(again.findChild<QAction*>("SolverSparSolv1")->isChecked());

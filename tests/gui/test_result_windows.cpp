@@ -180,6 +180,7 @@ private slots:
         deformed.findChild<QPushButton*>("Button1")->click();
         QCOMPARE(ws.view.DEFORM_FACTOR, 2.5);
         TForm10 table(ws);
+        table.show();   // case 1 chosen
         table.findChild<QPushButton*>("Button4")->click();
         QVERIFY(table.findChild<QPlainTextEdit*>("Memo1")->toPlainText().endsWith("       1     1,500E+000     0,000E+000"
                                                                                  "     0,000E+000     0,000E+000"
@@ -217,18 +218,18 @@ private slots:
         LOAD_DEFORMATION_DATA(reference.model, dir.path().toStdString(), 2);
         LOAD_FRAME_FORCE_DATA(reference.model, dir.path().toStdString(), 2);
         w.findChild<QPushButton*>("Button1")->click();
-        QCOMPARE(memo->toPlainText(), joined(nodeTableLines(reference.model)));
+        QCOMPARE(memo->toPlainText(), joined(nodeTableLines(reference.model, "LIVE")));
         memo->clear();
         w.findChild<QPushButton*>("Button4")->click();
-        QCOMPARE(memo->toPlainText(), joined(nodeTableLines(reference.model)));
+        QCOMPARE(memo->toPlainText(), joined(nodeTableLines(reference.model, "LIVE")));
         w.findChild<QPushButton*>("Button5")->click();
-        QCOMPARE(memo->toPlainText(), joined(frameTableLines(reference.model)));
+        QCOMPARE(memo->toPlainText(), joined(frameTableLines(reference.model, "LIVE")));
         w.findChild<QPushButton*>("Button7")->click();
         const QString reactions = memo->toPlainText();
         QVERIFY(reactions.contains("  Support Reactions"));
         QCOMPARE(reactions,
                  joined(reactionTableLines(reference.model, 2,
-                                           LOAD_REACTION_DATA(reference.model, dir.path().toStdString(), 2))));
+                                           LOAD_REACTION_DATA(reference.model, dir.path().toStdString(), 2), "LIVE")));
         QVERIFY(ui.shown.isEmpty());
 
         // A frame file cut short: the error box names the line, the memo keeps its table and
@@ -237,7 +238,8 @@ private slots:
         const double before = ws.model.FRAME[1].FF6[1];
         const QString error = errorOfClick(w.findChild<QPushButton*>("Button5"));
 
-        QVERIFY2(error.startsWith("ele_2.out, line 2: the file ends before the line of frame 2"), qPrintable(error));
+        QCOMPARE(error, QString("ele_2.out is damaged: it ends after line 1, before the line of frame 2 (run the "
+                                "analysis again)"));
         QCOMPARE(ws.model.FRAME[1].FF6[1], before);
         QCOMPARE(memo->toPlainText(), reactions);
 
@@ -245,6 +247,53 @@ private slots:
         w.findChild<QPushButton*>("Button2")->click();
         QVERIFY(!w.isVisible());
         QCOMPARE(ui.redraws, redraws + 1);
+    }
+
+    // The title line names the case shown; choosing another case shows that case's numbers.
+    void showTableWindowShowsTheChosenCase() {
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        Messages ui;
+        Workspace ws(ui);
+        const std::string example = std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k";
+        openModelFile(ws, example);
+        setModelClockFromFile(ws.MODEL_CLOCK, ws.model, example);
+        TForm14 analysis(ws);
+        analysis.findChild<QPushButton*>("Button2")->click();
+
+        TForm10 w(ws);
+        w.show();
+        auto* memo = w.findChild<QPlainTextEdit*>("Memo1");
+        auto* combo = w.findChild<QComboBox*>("ComboBox1");
+        const auto frameTable = [&](int KJ) {
+            Workspace reference;
+            openModelFile(reference, example);
+            LOAD_FRAME_FORCE_DATA(reference.model, dir.path().toStdString(), KJ);
+            return joined(frameTableLines(reference.model, reference.model.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]));
+        };
+        w.findChild<QPushButton*>("Button6")->click();   // Show Frame Force: the chosen case, read
+        QCOMPARE(memo->toPlainText(), frameTable(1));
+        QCOMPARE(memo->toPlainText().split('\n').value(1).trimmed(), QString("Frame Inter-Force   Load Case: DEAD"));
+        combo->setCurrentIndex(2);
+        QCOMPARE(memo->toPlainText(), frameTable(3));
+        QCOMPARE(memo->toPlainText().split('\n').value(1).trimmed(), QString("Frame Inter-Force   Load Case: WIND"));
+        QVERIFY(frameTable(1) != frameTable(3));
+        w.findChild<QPushButton*>("Button4")->click();
+        QCOMPARE(memo->toPlainText().split('\n').value(1), QString("  Nodal Displacement   Load Case: WIND").leftJustified(53));
+        QVERIFY(ui.shown.isEmpty());
+
+        // Another model open: its window refuses these results and keeps what it shows.
+        const QString other = dir.filePath("MODEL2.s2k");
+        QFile::copy(QString::fromStdString(example), other);
+        openModelFile(ws, other.toStdString());
+        setModelClockFromFile(ws.MODEL_CLOCK, ws.model, other.toStdString());
+        ws.model.NODE[3].X += 500;
+        const QString shown = memo->toPlainText();
+        const QString error = errorOfClick(w.findChild<QPushButton*>("Button1"));
+        QCOMPARE(error, QString("Load case \"WIND\": these results are of portal_frame.s2k, not of MODEL2.s2k: run the "
+                                "analysis of this model to see its results"));
+        QCOMPARE(memo->toPlainText(), shown);
+        w.hide();
     }
 
     void editsAfterTheRunMakeItsResultsStale() {

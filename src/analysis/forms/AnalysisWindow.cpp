@@ -53,7 +53,8 @@ void TForm14::Button2Click() {
     const std::string folder = resultFolder();
     const auto started = std::filesystem::file_time_type::clock::now();
     touchModelClock(ws_.MODEL_CLOCK, ws_.model, started);   // an edit not noticed yet dates from before the files
-    const AnalysisOptions options = options_;
+    AnalysisOptions options = options_;
+    options.modelFile = ws_.MODEL_CLOCK.file;
     std::exception_ptr failure;
     QEventLoop loop;
     std::thread worker([&] {

@@ -54,6 +54,7 @@ void TForm29::Button1Click() {
             throw;
         }
         last_ = std::move(result);
+        ws_.MODEL_CLOCK.file.clear();   // a new model: results of the file open before are not its
         clearHistory(ws_);   // an imported model counts as unchanged until it is edited
         onImported();
         showLog();

@@ -13,6 +13,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
+#include "analysis/ResultStamp.h"
 #include "kit/ErrorBox.h"
 #include "kit/LocaleText.h"
 #include "kit/ResultFolder.h"
@@ -35,6 +36,9 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     combo_->setObjectName("ComboBox1");
     combo_->setEditable(false);
     combo_->setGeometry(88, 22, 200, 24);
+    connect(combo_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_) caseChosen();
+    });
 
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName("Memo1");
@@ -78,53 +82,63 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 
 void TForm10::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    filling_ = true;
     combo_->clear();
     for (int k = 0; k < ws_.model.NUM_CASE && k < MAX_LOAD_CASE; ++k)
         combo_->addItem(QString::fromStdString(ws_.model.LOAD_CASE[static_cast<std::size_t>(k)]));
     combo_->setCurrentIndex(combo_->count() > 0 ? 0 : -1);
+    filling_ = false;
+    caseChosen();
+}
+
+void TForm10::caseChosen() {
+    if (shown_ == Table::None) return;
+    try {
+        showTable(shown_);
+    } catch (const std::exception& e) {
+        memo_->setPlainText(QString::fromUtf8(e.what()));
+    }
 }
 
 void TForm10::showLines(const std::vector<std::string>& lines) {
     QStringList text;
     text.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& l : lines) text << localised(l);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text << (i == 1 ? QString::fromStdString(lines[i]) : localised(lines[i]));
     memo_->setPlainText(text.join('\n'));
 }
 
-void TForm10::warnIfStale(const std::string& folder, const std::string& name, int KJ) {
-    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, name)))
-        ws_.ui->message(staleResultsWarning(ws_.model, KJ));
-}
-
-void TForm10::Button1Click() {
+void TForm10::showTable(Table table) {
     const int KJ = combo_->currentIndex() + 1;
-    if (KJ < 1) return;   // no load case
+    if (KJ < 1 || KJ > ws_.model.NUM_CASE) return;   // no load case
+    const std::string name = ws_.model.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
     const std::string folder = resultFolder();
-    LOAD_DEFORMATION_DATA(ws_.model, folder, KJ);
-    Button4Click();
-    warnIfStale(folder, nodeResultFileName(KJ), KJ);
+    const std::string file = table == Table::Nodes    ? nodeResultFileName(KJ)
+                             : table == Table::Frames ? frameResultFileName(KJ)
+                                                      : reactionResultFileName(KJ);
+    const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, {file});
+    if (table == Table::Nodes) {
+        LOAD_DEFORMATION_DATA(ws_.model, folder, KJ);
+        showLines(nodeTableLines(ws_.model, name));
+    } else if (table == Table::Frames) {
+        LOAD_FRAME_FORCE_DATA(ws_.model, folder, KJ);
+        showLines(frameTableLines(ws_.model, name));
+    } else {
+        showLines(reactionTableLines(ws_.model, KJ, LOAD_REACTION_DATA(ws_.model, folder, KJ), name));
+    }
+    shown_ = table;
+    if (stale) ws_.ui->message(staleResultsWarning(ws_.model, KJ));
 }
 
-void TForm10::Button4Click() { showLines(nodeTableLines(ws_.model)); }
+void TForm10::Button1Click() { showTable(Table::Nodes); }
 
-void TForm10::Button5Click() {
-    const int KJ = combo_->currentIndex() + 1;
-    if (KJ < 1) return;
-    const std::string folder = resultFolder();
-    LOAD_FRAME_FORCE_DATA(ws_.model, folder, KJ);
-    Button6Click();
-    warnIfStale(folder, frameResultFileName(KJ), KJ);
-}
+void TForm10::Button4Click() { showTable(Table::Nodes); }
 
-void TForm10::Button6Click() { showLines(frameTableLines(ws_.model)); }
+void TForm10::Button5Click() { showTable(Table::Frames); }
 
-void TForm10::Button7Click() {
-    const int KJ = combo_->currentIndex() + 1;
-    if (KJ < 1) return;
-    const std::string folder = resultFolder();
-    showLines(reactionTableLines(ws_.model, KJ, LOAD_REACTION_DATA(ws_.model, folder, KJ)));
-    warnIfStale(folder, reactionResultFileName(KJ), KJ);
-}
+void TForm10::Button6Click() { showTable(Table::Frames); }
+
+void TForm10::Button7Click() { showTable(Table::Reactions); }
 
 void TForm10::Button2Click() {
     ws_.ui->redraw(true);

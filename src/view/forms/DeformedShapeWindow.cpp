@@ -15,6 +15,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/ResultFiles.h"
+#include "analysis/ResultStamp.h"
 #include "kit/ErrorBox.h"
 #include "kit/ResultFolder.h"
 #include "base/Errors.h"
@@ -101,6 +102,7 @@ void TForm21::Button1Click() {
         factor = typed;
     }
     const std::string folder = resultFolder();
+    const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, index + 1, {nodeResultFileName(index + 1)});
     DEFORMED_SHAPE_OK(ws_, folder, index, factor);
     if (!factor) {
         QLocale shown;
@@ -108,8 +110,7 @@ void TForm21::Button1Click() {
         edit1_->setText(shown.toString(ws_.view.DEFORM_FACTOR, 'g', 12));
     }
     close();
-    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, nodeResultFileName(index + 1))))
-        ws_.ui->message(staleResultsWarning(ws_.model, index + 1));
+    if (stale) ws_.ui->message(staleResultsWarning(ws_.model, index + 1));
 }
 
 }  // namespace kavrel

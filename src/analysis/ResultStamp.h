@@ -1,0 +1,53 @@
+// The stamp the analysis writes beside its result files: which model made them (its file, a
+// fingerprint of what the run read), the load cases of the run and how many of them have their
+// files complete, the node and frame counts and the time. The result readers compare it with
+// the model open, so that results are never shown as another model's, nor one case's values
+// under another case's name.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Model.h"
+#include "model/ModelClock.h"
+
+namespace kavrel {
+
+inline constexpr const char* RESULT_STAMP_NAME = "results.stamp";
+
+struct ResultStamp {
+    std::string modelFile;               // absolute path; empty for a model never saved
+    std::uint64_t fingerprint = 0;       // modelFingerprint of the model the run read
+    std::uint64_t runFingerprint = 0;    // the same with the run's restraints on free nodes
+    int nodes = 0, frames = 0;
+    std::vector<std::string> cases;      // load cases 1..N of the run, by name
+    int casesWritten = 0;                // cases 1..casesWritten have their files complete
+    std::string time;                    // when the run started, UTC, "2024-05-01T12:00:00Z"
+};
+
+// The stamp's text lines, and back; a stamp that does not read back raises EFileError
+// ("results.stamp is damaged: ...").
+std::vector<std::string> resultStampLines(const ResultStamp& s);
+ResultStamp parseResultStamp(const std::vector<std::string>& lines);
+
+void writeResultStamp(const std::string& folder, const ResultStamp& s);
+// The stamp in `folder`; none for results written without one.
+std::optional<ResultStamp> readResultStamp(const std::string& folder);
+
+// The current time in the stamp's form.
+std::string stampTime();
+
+// Checks the results of load case KJ in `folder` against the model open (`m`, whose file the
+// clock names) before they are read. Raises EFileError for results of another model ("Load
+// case "DEAD": these results are of MODEL2.s2k, not of MODEL.s2k: run the analysis of this
+// model"), for a case the last run did not finish, and for results of an earlier state of this
+// model that do not fit it any more (other load case names or counts). Returns true when the
+// results are of an earlier state of this model that still fits it: they are shown with the
+// warning of staleResultsWarning. Results without a stamp are judged by the times of the files
+// `names` (resultFileStale).
+bool checkResultsOfModel(const Model& m, ModelClock& clock, const std::string& folder, int KJ,
+                         const std::vector<std::string>& names);
+
+}  // namespace kavrel
