@@ -4,6 +4,7 @@
 #include "batch/AnalyzeCommand.h"
 #include "batch/BatchCommand.h"
 #include "batch/GridCommand.h"
+#include "batch/ModalCommand.h"
 #include "batch/ModelFileCommands.h"
 #include "batch/TablesCommand.h"
 #include "batch/TclCommand.h"
@@ -62,6 +63,10 @@ const std::vector<Command>& commands() {
          "runs the static analysis (sparse Cholesky unless --solver sparsolv), prints its progress "
          "lines, writes node_N.out, ele_N.out and react_N.out",
          runAnalyze},
+        {"modal", "modal MODEL.s2k [--modes N] [--out-dir DIR]",
+         "runs the modal analysis (the N lowest modes, default 12, from the joint masses in N s^2/mm), "
+         "prints its progress lines, writes modes.out and mode_K.out",
+         runModal},
         {"grid",
          "grid OUT.s2k --nx N --ny N --nz N --dx D --dy D --dz D [--x0 X --y0 Y --z0 Z] [--frames] "
          "[--fix-base]",
