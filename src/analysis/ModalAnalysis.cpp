@@ -133,9 +133,10 @@ ModalResult solveModes(Model& m, ElementWork& work, const ModalOptions& options,
     r.available = available;
     const int nev = std::min(options.modes, available);
     if (options.modes > available) {
-        r.note = "Only " + formatD(available) + " modes exist: the masses sit on " + formatD(available) +
-                 " free degrees of freedom. " + formatD(options.modes) + " modes were asked for; computing " +
-                 formatD(available) + ".";
+        const bool one = available == 1;
+        r.note = "Only " + formatD(available) + (one ? " mode exists" : " modes exist") + ": the masses sit on " +
+                 formatD(available) + (one ? " free degree of freedom. " : " free degrees of freedom. ") +
+                 formatD(options.modes) + " modes were asked for; computing " + formatD(available) + ".";
         addLine(r.note);
     }
 

@@ -24,6 +24,7 @@
 #include "app/ModelView.h"
 #include "app/UndoActions.h"
 #include "analysis/forms/AnalysisWindow.h"
+#include "analysis/forms/ModalAnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
 #include "commands/forms/LoadCaseWindow.h"
 #include "commands/forms/RestraintWindow.h"
@@ -100,6 +101,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form13", new TForm13(ws_, form15, this));
     registerForm("Form10", new TForm10(ws_, this));
     registerForm("Form14", new TForm14(ws_, this));
+    registerForm("FormModal", new TModalAnalysisWindow(ws_, this));
     registerForm("Form15", form15);
     auto* form19 = new TForm19(ws_, this);
     registerForm("Form18", new TForm18(ws_, form19, this));

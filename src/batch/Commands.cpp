@@ -56,8 +56,9 @@ const std::vector<Command>& commands() {
         {"dxf", "dxf DRAWING.dxf -o OUT.s2k",
          "imports the lines of a drawing into a new model, prints the import log, saves the model",
          runDxf},
-        {"tcl", "tcl MODEL.s2k [-o FILE] [--case N]",
-         "writes the OpenSees script of a model (load case N, default 1) to FILE or to standard output",
+        {"tcl", "tcl MODEL.s2k [-o FILE] [--case N] [--modes N]",
+         "writes the OpenSees script of a model (load case N, default 1; with --modes an eigen analysis of "
+         "N modes writing periods.out) to FILE or to standard output",
          runTcl},
         {"analyze", "analyze MODEL.s2k [--out-dir DIR] [--solver cholesky|sparsolv]",
          "runs the static analysis (sparse Cholesky unless --solver sparsolv), prints its progress "

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ModalAnalysis.h"
 #include "analysis/Reactions.h"
 #include "model/Model.h"
 
@@ -30,5 +31,11 @@ std::vector<std::string> frameTableLines(const Model& m);
 // of the reactions and the sum of the applied loads of the case (moments about the global
 // origin), which balance.
 std::vector<std::string> reactionTableLines(const Model& m, int KJ, const std::vector<Reaction>& reactions);
+
+// 128 dashes, "  Modes" (128 characters), dashes, the heading, dashes, then one row per mode:
+// its number in 6 columns, then T (s), f (Hz), omega (rad/s), the effective modal mass ratios
+// MX, MY, MZ and their running sums, 13 columns each ("%0.4E" for the first three, "%0.4F" for
+// the ratios).
+std::vector<std::string> modeTableLines(const std::vector<ModeSummary>& modes);
 
 }  // namespace kavrel

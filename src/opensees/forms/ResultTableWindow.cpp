@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/ModalAnalysis.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
 #include "kit/ErrorBox.h"
@@ -59,6 +60,7 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
         {"Button5", "Load Frame Force Data", &TForm10::Button5Click, 280, 150},
         {"Button6", "Show Frame Force", &TForm10::Button6Click, 436, 130},
         {"Button7", "Reactions", &TForm10::Button7Click, 572, 100},
+        {"Button8", "Modes", &TForm10::Button8Click, 678, 100},
         {"Button2", "Close", &TForm10::Button2Click, 816, 88},
     };
     for (const auto& b : buttons) {
@@ -124,6 +126,13 @@ void TForm10::Button7Click() {
     const std::string folder = resultFolder();
     showLines(reactionTableLines(ws_.model, KJ, LOAD_REACTION_DATA(ws_.model, folder, KJ)));
     warnIfStale(folder, reactionResultFileName(KJ), KJ);
+}
+
+void TForm10::Button8Click() {
+    const std::string folder = resultFolder();
+    showLines(modeTableLines(readModes(folder)));
+    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, modesFileName())))
+        ws_.ui->message(staleModesWarning());
 }
 
 void TForm10::Button2Click() {

@@ -82,6 +82,15 @@ void TForm21::showEvent(QShowEvent* e) {
     combo_->clear();
     for (int k = 0; k < ws_.model.NUM_CASE && k < MAX_LOAD_CASE; ++k)
         combo_->addItem(QString::fromStdString(ws_.model.LOAD_CASE[static_cast<std::size_t>(k)]));
+    // The modes, when a modal analysis left its files in the result folder; a folder without
+    // them (or with a damaged modes.out) lists the load cases only.
+    modes_.clear();
+    try {
+        modes_ = readModes(resultFolder());
+    } catch (const std::exception&) {
+        modes_.clear();
+    }
+    for (const ModeSummary& mode : modes_) combo_->addItem(QString::fromStdString(modeLabel(mode)));
     combo_->setCurrentIndex(combo_->count() > 0 ? 0 : -1);
 }
 
@@ -101,15 +110,24 @@ void TForm21::Button1Click() {
         factor = typed;
     }
     const std::string folder = resultFolder();
-    DEFORMED_SHAPE_OK(ws_, folder, index, factor);
+    const int cases = combo_->count() - static_cast<int>(modes_.size());
+    const bool mode = index >= cases;
+    if (mode)
+        DEFORMED_MODE_OK(ws_, folder, index - cases + 1, factor);
+    else
+        DEFORMED_SHAPE_OK(ws_, folder, index, factor);
     if (!factor) {
         QLocale shown;
         shown.setNumberOptions(QLocale::OmitGroupSeparator);
         edit1_->setText(shown.toString(ws_.view.DEFORM_FACTOR, 'g', 12));
     }
     close();
-    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, nodeResultFileName(index + 1))))
+    if (mode) {
+        if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, modeShapeFileName(index - cases + 1))))
+            ws_.ui->message(staleModesWarning());
+    } else if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, nodeResultFileName(index + 1)))) {
         ws_.ui->message(staleResultsWarning(ws_.model, index + 1));
+    }
 }
 
 }  // namespace kavrel
