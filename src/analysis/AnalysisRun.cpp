@@ -28,13 +28,13 @@ namespace {
 
 const std::string HYPHENS(36, '-');
 
+}  // namespace
+
 void writeResultFile(const std::string& folder, const std::string& name,
                      const std::vector<std::string>& lines) {
     const std::filesystem::path path = std::filesystem::path(folder) / name;
     writeTextFile(path.string(), lines, TextEncoding::Windows1252);
 }
-
-}  // namespace
 
 const char* solverName(SolverKind kind) { return kind == SolverKind::SparSolv ? "sparsolv" : "cholesky"; }
 

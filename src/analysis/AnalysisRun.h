@@ -88,6 +88,10 @@ void CHECK_DISPLACEMENTS(const Model& m, const std::vector<double>& u, const std
 // point (or do not exist), in frame order.
 std::vector<std::string> checkFrameLengths(const Model& m);
 
+// Writes one result file (the lines, CR LF after each) into `folder`: every result file of the
+// static and the modal analysis goes through here.
+void writeResultFile(const std::string& folder, const std::string& name, const std::vector<std::string>& lines);
+
 // "node_<KJ>.out" and "ele_<KJ>.out".
 std::string nodeResultFileName(int KJ);
 std::string frameResultFileName(int KJ);

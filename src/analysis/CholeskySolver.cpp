@@ -3,9 +3,11 @@
 
 #include <suitesparse/cholmod.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <new>
 #include <sstream>
 
@@ -21,13 +23,12 @@ std::string megabytes(std::uint64_t bytes) {
     return formatD(static_cast<int>(std::min<std::uint64_t>((bytes + (1u << 20) - 1) >> 20, 2000000000u))) + " MB";
 }
 
-// Owns CHOLMOD's common block, the matrix, the factor and the dense blocks of one solution.
+// Owns CHOLMOD's common block, the matrix, the factor and the block of right-hand sides.
 struct Cholmod {
     cholmod_common c{};
     cholmod_sparse* A = nullptr;
     cholmod_factor* L = nullptr;
     cholmod_dense* B = nullptr;
-    cholmod_dense* X = nullptr;
 
     Cholmod() {
         cholmod_l_start(&c);
@@ -36,7 +37,6 @@ struct Cholmod {
         c.final_ll = 1;
     }
     ~Cholmod() {
-        cholmod_l_free_dense(&X, &c);
         cholmod_l_free_dense(&B, &c);
         cholmod_l_free_factor(&L, &c);
         cholmod_l_free_sparse(&A, &c);
@@ -153,18 +153,21 @@ std::uint64_t availableMemoryBytes() {
     return 0;
 }
 
-void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>& MoreForces,
-                       std::vector<std::vector<double>>& MoreU, std::vector<std::exception_ptr>& MoreFailure,
-                       std::uint64_t memoryLimit) {
+struct CholeskyFactor::Impl {
+    Cholmod ch;
+    int n = 0;
+};
+
+CholeskyFactor::CholeskyFactor(GlobalSystem& sys, std::size_t columns, std::uint64_t memoryLimit)
+    : impl_(std::make_unique<Impl>()) {
     const int n = sys.NEQ;
+    impl_->n = n;
     sys.SMALLEST_PIVOT_SCALE = 0;
     sys.SMALLEST_PIVOT_EQUATION = 0;
     sys.PIVOT_LIMIT = CHOLESKY_PIVOT_TOLERANCE;
-    MoreU.assign(MoreForces.size(), {});
-    MoreFailure.assign(MoreForces.size(), nullptr);
     if (n <= 0) throw Error("Nothing to analyse: the model has no nodes");
 
-    Cholmod ch;
+    Cholmod& ch = impl_->ch;
     std::vector<double> diag;
     buildLowerTriangle(sys, ch, diag);
 
@@ -173,10 +176,9 @@ void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>
     ch.c.method[0].ordering = CHOLMOD_GIVEN;
     ch.L = cholmod_l_analyze_p(ch.A, perm.data(), nullptr, 0, &ch.c);
     if (!ch.L) ch.check("the symbolic analysis");
-    const std::size_t rhs = MoreForces.size() + 1;
     const std::uint64_t limit = memoryLimit ? memoryLimit : availableMemoryBytes();
     if (limit) {
-        const std::uint64_t needed = factorBytes(ch, rhs);
+        const std::uint64_t needed = factorBytes(ch, columns);
         if (needed > limit) throw EInsufficientMemory(needed, limit, n);
     }
 
@@ -207,43 +209,71 @@ void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>
         }
     }
     CHECK_PIVOTS(sys);
+    // The matrix is not needed again: the solutions use the factor only.
+    cholmod_l_free_sparse(&ch.A, &ch.c);
+}
+
+CholeskyFactor::~CholeskyFactor() = default;
+
+int CholeskyFactor::NEQ() const { return impl_->n; }
+
+void CholeskyFactor::solve(double* values, std::size_t columns) {
+    Cholmod& ch = impl_->ch;
+    const std::size_t n = static_cast<std::size_t>(impl_->n);
+    if (!ch.B || ch.B->ncol != columns) {
+        cholmod_l_free_dense(&ch.B, &ch.c);
+        ch.B = cholmod_l_allocate_dense(n, columns, n, CHOLMOD_REAL, &ch.c);
+        if (!ch.B) ch.check("allocating the right-hand sides");
+    }
+    auto* Bx = static_cast<double*>(ch.B->x);
+    std::copy(values, values + n * columns, Bx);
+    cholmod_dense* X = cholmod_l_solve(CHOLMOD_A, ch.L, ch.B, &ch.c);
+    if (!X) ch.check("the solution");
+    const auto* Xx = static_cast<const double*>(X->x);
+    std::copy(Xx, Xx + n * columns, values);
+    cholmod_l_free_dense(&X, &ch.c);
+}
+
+void solveWithCholesky(GlobalSystem& sys, const std::vector<std::vector<double>>& MoreForces,
+                       std::vector<std::vector<double>>& MoreU, std::vector<std::exception_ptr>& MoreFailure,
+                       std::uint64_t memoryLimit) {
+    const int n = sys.NEQ;
+    MoreU.assign(MoreForces.size(), {});
+    MoreFailure.assign(MoreForces.size(), nullptr);
+    const std::size_t rhs = MoreForces.size() + 1;
+    CholeskyFactor factor(sys, rhs, memoryLimit);
 
     // Every load vector in one block of right-hand sides.
-    ch.B = cholmod_l_allocate_dense(static_cast<std::size_t>(n), rhs, static_cast<std::size_t>(n), CHOLMOD_REAL,
-                                    &ch.c);
-    if (!ch.B) ch.check("allocating the load vectors");
-    auto* Bx = static_cast<double*>(ch.B->x);
-    const auto column = [&](std::size_t r) { return Bx + r * static_cast<std::size_t>(n); };
-    for (int i = 0; i < n; ++i) column(0)[i] = sys.GLOBAL_FORCE[static_cast<std::size_t>(i) + 1];
+    const std::size_t un = static_cast<std::size_t>(n);
+    std::vector<double> X(un * rhs);
+    const auto column = [&](std::vector<double>& block, std::size_t r) { return block.data() + r * un; };
+    for (int i = 0; i < n; ++i) column(X, 0)[i] = sys.GLOBAL_FORCE[static_cast<std::size_t>(i) + 1];
     for (std::size_t r = 1; r < rhs; ++r)
-        for (int i = 0; i < n; ++i) column(r)[i] = MoreForces[r - 1][static_cast<std::size_t>(i) + 1];
-    ch.X = cholmod_l_solve(CHOLMOD_A, ch.L, ch.B, &ch.c);
-    if (!ch.X) ch.check("the solution");
-    auto* Xx = static_cast<double*>(ch.X->x);
+        for (int i = 0; i < n; ++i) column(X, r)[i] = MoreForces[r - 1][static_cast<std::size_t>(i) + 1];
+    factor.solve(X.data(), rhs);
+    const double* Xx = X.data();
 
     // One step of iterative refinement: the residual F - K u, summed in extended precision,
     // solved with the same factor and added, takes the rounding of the factorisation out of
     // the answers for the price of one more solution.
     {
-        std::vector<double> u(static_cast<std::size_t>(n) + 1, 0.0);
+        std::vector<double> u(un + 1, 0.0);
+        std::vector<double> D(un * rhs);
         std::vector<long double> Ku;
         bool finite = true;
         for (std::size_t r = 0; r < rhs; ++r) {
-            for (int i = 0; i < n; ++i) u[static_cast<std::size_t>(i) + 1] = Xx[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+            for (std::size_t i = 0; i < un; ++i) u[i + 1] = Xx[r * un + i];
             sys.GLOBAL_STIFF.multiply(u, Ku);
-            for (int i = 0; i < n; ++i) {
-                const double F = r == 0 ? sys.GLOBAL_FORCE[static_cast<std::size_t>(i) + 1] : MoreForces[r - 1][static_cast<std::size_t>(i) + 1];
-                const double residual = static_cast<double>(static_cast<long double>(F) - Ku[static_cast<std::size_t>(i) + 1]);
+            for (std::size_t i = 0; i < un; ++i) {
+                const double F = r == 0 ? sys.GLOBAL_FORCE[i + 1] : MoreForces[r - 1][i + 1];
+                const double residual = static_cast<double>(static_cast<long double>(F) - Ku[i + 1]);
                 finite = finite && std::isfinite(residual);
-                column(r)[i] = residual;
+                column(D, r)[i] = residual;
             }
         }
         if (finite) {
-            cholmod_dense* correction = cholmod_l_solve(CHOLMOD_A, ch.L, ch.B, &ch.c);
-            if (!correction) ch.check("the refinement");
-            const auto* Dx = static_cast<const double*>(correction->x);
-            for (std::size_t k = 0; k < static_cast<std::size_t>(n) * rhs; ++k) Xx[k] += Dx[k];
-            cholmod_l_free_dense(&correction, &ch.c);
+            factor.solve(D.data(), rhs);
+            for (std::size_t k = 0; k < un * rhs; ++k) X[k] += D[k];
         }
     }
 

@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,31 @@ inline constexpr double CHOLESKY_PIVOT_TOLERANCE = 1e-12;
 
 // Bytes of memory the system can give the program now (MemAvailable); 0 when unknown.
 std::uint64_t availableMemoryBytes();
+
+// The factor of the restrained stiffness, kept for as many solutions as the caller needs: the
+// static analysis solves its load cases with one, the modal analysis applies K^-1 with it at
+// every step of its iteration.
+class CholeskyFactor {
+public:
+    // Factorises sys.GLOBAL_STIFF: the memory check (for `columns` right-hand sides solved at
+    // once), the mechanism found by the factorisation and the pivot check (CHECK_PIVOTS), each
+    // raising as described above. Sets SMALLEST_PIVOT_SCALE / SMALLEST_PIVOT_EQUATION and
+    // PIVOT_LIMIT. memoryLimit as for solveWithCholesky.
+    CholeskyFactor(GlobalSystem& sys, std::size_t columns, std::uint64_t memoryLimit);
+    ~CholeskyFactor();
+    CholeskyFactor(const CholeskyFactor&) = delete;
+    CholeskyFactor& operator=(const CholeskyFactor&) = delete;
+
+    int NEQ() const;
+
+    // Overwrites `columns` right-hand sides of NEQ values each (0-based, one after the other)
+    // with the solutions of K x = b.
+    void solve(double* values, std::size_t columns);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Solves GLOBAL_STIFF u = GLOBAL_FORCE and leaves u in GLOBAL_FORCE; MoreU[i] receives the
 // solution of MoreForces[i] (NEQ + 1 numbers each, index 0 unused) from the same factor, and

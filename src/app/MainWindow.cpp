@@ -27,6 +27,7 @@
 #include "kit/ToolWindows.h"
 #include "analysis/forms/AnalysisOptionsWindow.h"
 #include "analysis/forms/AnalysisWindow.h"
+#include "analysis/forms/ModalAnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
 #include "commands/forms/LoadCaseWindow.h"
 #include "commands/forms/RestraintWindow.h"
@@ -106,6 +107,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     auto* options = new AnalysisOptionsWindow(this);
     options->onChoose = [this](SolverKind kind) { chooseSolver(kind); };
     registerForm("AnalysisOptions", options);
+    registerForm("FormModal", new TModalAnalysisWindow(ws_, this));
     registerForm("Form15", form15);
     auto* form19 = new TForm19(ws_, this);
     registerForm("Form18", new TForm18(ws_, form19, this));

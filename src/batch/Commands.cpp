@@ -4,6 +4,7 @@
 #include "batch/AnalyzeCommand.h"
 #include "batch/BatchCommand.h"
 #include "batch/GridCommand.h"
+#include "batch/ModalCommand.h"
 #include "batch/ModelFileCommands.h"
 #include "batch/TablesCommand.h"
 #include "batch/TclCommand.h"
@@ -55,13 +56,18 @@ const std::vector<Command>& commands() {
         {"dxf", "dxf DRAWING.dxf -o OUT.s2k",
          "imports the lines of a drawing into a new model, prints the import log, saves the model",
          runDxf},
-        {"tcl", "tcl MODEL.s2k [-o FILE] [--case N]",
-         "writes the OpenSees script of a model (load case N, default 1) to FILE or to standard output",
+        {"tcl", "tcl MODEL.s2k [-o FILE] [--case N] [--modes N]",
+         "writes the OpenSees script of a model (load case N, default 1; with --modes an eigen analysis of "
+         "N modes writing periods.out) to FILE or to standard output",
          runTcl},
         {"analyze", "analyze MODEL.s2k [--out-dir DIR] [--solver cholesky|sparsolv]",
          "runs the static analysis (sparse Cholesky unless --solver sparsolv), prints its progress "
          "lines, writes node_N.out, ele_N.out and react_N.out",
          runAnalyze},
+        {"modal", "modal MODEL.s2k [--modes N] [--out-dir DIR]",
+         "runs the modal analysis (the N lowest modes, default 12, from the joint masses in N s^2/mm), "
+         "prints its progress lines, writes modes.out and mode_K.out",
+         runModal},
         {"grid",
          "grid OUT.s2k --nx N --ny N --nz N --dx D --dy D --dz D [--x0 X --y0 Y --z0 Z] [--frames] "
          "[--fix-base]",

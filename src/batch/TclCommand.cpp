@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "batch/BatchCommand.h"
+#include "batch/ModalCommand.h"
 #include "batch/ModelFileCommands.h"
 #include "io/S2kReader.h"
 #include "workspace/WorkspaceFiles.h"
@@ -15,7 +16,10 @@ namespace kavrel::batch {
 
 int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const InputAndOptions parsed =
-        parseInputAndOptions(args, {{"-o", "a file name"}, {"--case", "a load case number"}}, "model");
+        parseInputAndOptions(args, {{"-o", "a file name"}, {"--case", "a load case number"}, {"--modes", "a number of modes"}},
+                             "model");
+    int modes = 0;
+    if (const auto m = parsed.values.find("--modes"); m != parsed.values.end()) modes = parseModeCount(m->second);
     int loadCase = 1;
     const auto chosen = parsed.values.find("--case");
     if (chosen != parsed.values.end()) {
@@ -31,7 +35,7 @@ int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream
         throw UsageError{"load case " + std::to_string(loadCase) + " is not in the model (it has " +
                          std::to_string(ws.model.NUM_CASE) + " load cases)"};
     ws.ANA_CASE = loadCase;
-    const std::vector<std::string> script = GENOPENSEES(ws.model, ws.ANA_CASE);
+    const std::vector<std::string> script = GENOPENSEES(ws.model, ws.ANA_CASE, modes);
     if (const auto file = parsed.values.find("-o"); file != parsed.values.end()) {
         writeTclFile(file->second, script);
     } else {

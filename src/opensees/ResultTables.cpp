@@ -91,4 +91,22 @@ std::vector<std::string> reactionTableLines(const Model& m, int KJ, const std::v
     return out;
 }
 
+std::vector<std::string> modeTableLines(const std::vector<ModeSummary>& modes) {
+    const std::string dashes(128, '-');
+    std::vector<std::string> out = {
+        dashes, padRight("  Modes", 128), dashes,
+        "  Mode        T (s)       f (Hz)  omega (rad/s)           MX           MY           MZ        SumMX        "
+        "SumMY        SumMZ",
+        dashes};
+    for (const ModeSummary& s : modes) {
+        std::string row = tableCell(formatD(s.K), 6);
+        for (const double v : {s.T, s.f}) row += tableCell(formatE(v, 4), 13);
+        row += tableCell(formatE(s.omega, 4), 15);
+        for (const double v : s.ratio) row += tableCell(formatF(v, 4), 13);
+        for (const double v : s.sum) row += tableCell(formatF(v, 4), 13);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 }  // namespace kavrel

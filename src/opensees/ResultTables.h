@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ModalAnalysis.h"
 #include "analysis/Reactions.h"
 #include "model/Model.h"
 
@@ -36,5 +37,11 @@ std::vector<std::string> frameTableLines(const Model& m, const std::string& case
 // origin), which balance.
 std::vector<std::string> reactionTableLines(const Model& m, int KJ, const std::vector<Reaction>& reactions,
                                             const std::string& caseName = {});
+
+// 128 dashes, "  Modes" (128 characters), dashes, the heading, dashes, then one row per mode:
+// its number in 6 columns, then T (s), f (Hz), omega (rad/s), the effective modal mass ratios
+// MX, MY, MZ and their running sums, 13 columns each ("%0.4E" for the first three, "%0.4F" for
+// the ratios).
+std::vector<std::string> modeTableLines(const std::vector<ModeSummary>& modes);
 
 }  // namespace kavrel

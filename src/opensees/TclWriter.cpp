@@ -73,6 +73,29 @@ void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT) {
     }
 }
 
+void GEN_MASS(const Model& m, std::vector<std::string>& TCL_TEXT) {
+    bool any = false;
+    for (int i = 1; i <= m.NUM_NODE; ++i) {
+        const TNODE& n = m.NODE[static_cast<std::size_t>(i)];
+        if (n.M[1] == 0 && n.M[2] == 0 && n.M[3] == 0) continue;
+        if (!any) TCL_TEXT.push_back("puts \"mass\"");
+        any = true;
+        TCL_TEXT.push_back("mass " + d(i) + " " + e(n.M[1]) + " " + e(n.M[2]) + " " + e(n.M[3]) + " 0 0 0");
+    }
+}
+
+void GEN_EIGEN(int modes, std::vector<std::string>& TCL_TEXT) {
+    TCL_TEXT.push_back("puts \"eigen\"");
+    TCL_TEXT.push_back("set lambda [eigen " + d(modes) + "]");
+    TCL_TEXT.push_back("set periods [open periods.out w]");
+    TCL_TEXT.push_back("set mode 0");
+    TCL_TEXT.push_back("foreach lam $lambda {");
+    TCL_TEXT.push_back("    incr mode");
+    TCL_TEXT.push_back("    puts $periods \"$mode [expr 2.0 * acos(-1.0) / sqrt($lam)]\"");
+    TCL_TEXT.push_back("}");
+    TCL_TEXT.push_back("close $periods");
+}
+
 void GEN_MAT(const Model& m, std::vector<std::string>& TCL_TEXT) {
     TCL_TEXT.push_back("puts \"material\"");
     for (int i = 1; i <= m.NUM_MAT; ++i) {
@@ -158,7 +181,7 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
     TCL_TEXT.push_back("analyze " + d(kSteps));
 }
 
-std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE) {
+std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes) {
     CALC_MAT_G(m);
     CALC_FRAME_SEC(m);
 
@@ -170,10 +193,12 @@ std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE) {
     TCL_TEXT.push_back("puts \"System\"");
     TCL_TEXT.push_back("model basic -ndm 3 -ndf 6");
     GEN_NODE(m, TCL_TEXT);
+    GEN_MASS(m, TCL_TEXT);
     GEN_MAT(m, TCL_TEXT);
     GEN_ELEMENT(m, TCL_TEXT);
     GEN_RECORDER(m, TCL_TEXT);
     GEN_ANALYSIS(m, ANA_CASE, TCL_TEXT);
+    if (eigenModes > 0) GEN_EIGEN(eigenModes, TCL_TEXT);
     return TCL_TEXT;
 }
 

@@ -24,6 +24,14 @@ namespace kavrel {
 // so that the script never leaves a node without stiffness.
 void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT);
 
+// puts "mass" and a "mass" line per node with a joint mass: its masses in X, Y, Z (N s^2/mm,
+// the units of the script) and zero rotational masses. Nothing when no node has a mass.
+void GEN_MASS(const Model& m, std::vector<std::string>& TCL_TEXT);
+
+// puts "eigen", then "set lambda [eigen N]" for the N lowest modes and the lines that write
+// their periods (s), one "K T" line per mode, into periods.out.
+void GEN_EIGEN(int modes, std::vector<std::string>& TCL_TEXT);
+
 // puts "material" and a "uniaxialMaterial Elastic" line per material of type 1.
 void GEN_MAT(const Model& m, std::vector<std::string>& TCL_TEXT);
 
@@ -43,8 +51,9 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
 
 // The whole script, what the Generate button shows: brings the shear moduli and the section
 // properties of the model up to date (CALC_MAT_G, CALC_FRAME_SEC), then the header lines and
-// the five blocks in order, with the load pattern of load case ANA_CASE.
-std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE);
+// the five blocks in order (the masses after the nodes), with the load pattern of load case
+// ANA_CASE; with eigenModes > 0 the eigen block last, for that many modes.
+std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes = 0);
 
 // The bytes of a script file: every line followed by CR LF, as 8-bit text (Windows-1252, or
 // UTF-8 when a line holds a character that code page lacks).

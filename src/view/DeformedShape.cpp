@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/ModalAnalysis.h"
 #include "analysis/ResultFiles.h"
 #include "model/ModelSize.h"
 #include "view/Projection.h"
@@ -49,6 +50,13 @@ bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseInd
     scene.display.DISPLAY_MODE = "Deformation";
     requestFullRedraw(scene);
     return true;
+}
+
+void DEFORMED_MODE_OK(ModelScene& scene, const std::string& folder, int K, std::optional<double> factor) {
+    LOAD_MODE_SHAPE(scene.model, folder, K);
+    scene.view.DEFORM_FACTOR = factor ? *factor : AUTO_DEFORM_FACTOR(scene.model);
+    scene.display.DISPLAY_MODE = "Deformation";
+    requestFullRedraw(scene);
 }
 
 void ANIMATION(ModelScene& scene) {

@@ -25,6 +25,9 @@ void SHOW_DEFORMATION_SHAPE(ModelScene& scene);
 bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseIndex,
                        std::optional<double> factor);
 
+// The same for mode K of the modal analysis: its shape from mode_K.out (largest translation 1).
+void DEFORMED_MODE_OK(ModelScene& scene, const std::string& folder, int K, std::optional<double> factor);
+
 // Fraction of the model's size (modelSize) at which "Auto" draws the largest displacement.
 inline constexpr double AUTO_DEFORM_FRACTION = 0.1;
 

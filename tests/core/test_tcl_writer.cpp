@@ -525,3 +525,48 @@ TEST(TclBatch, UsageAndReadErrors) {
         EXPECT_EQ(r.out, "") << c.args;
     }
 }
+
+// Joint masses become "mass" commands after the restraints (translations as stored, no
+// rotational mass); the eigen block comes last, only when asked for, and writes the periods.
+TEST(TclWriter, MassesAndTheEigenBlock) {
+    Workspace ws = workedModel();
+    Lines text = GENOPENSEES(ws.model, ws.ANA_CASE);
+    EXPECT_EQ(std::count(text.begin(), text.end(), "puts \"mass\""), 0);
+    EXPECT_EQ(std::count(text.begin(), text.end(), "puts \"eigen\""), 0);
+
+    ws.model.NODE[2].M = {0, 2.5, 2.5, 0.125};
+    text = GENOPENSEES(ws.model, ws.ANA_CASE, 3);
+    const auto mass = std::find(text.begin(), text.end(), "puts \"mass\"");
+    ASSERT_NE(mass, text.end());
+    EXPECT_EQ(*(mass - 1), "fix 1 1 1 1 1 1 1;");
+    EXPECT_EQ(*(mass + 1), "mass 2 2.500E+000 2.500E+000 1.250E-001 0 0 0");
+    EXPECT_EQ(*(mass + 2), "puts \"material\"");
+    const auto eigen = std::find(text.begin(), text.end(), "puts \"eigen\"");
+    ASSERT_NE(eigen, text.end());
+    EXPECT_EQ(*(eigen - 1), "analyze 1");
+    EXPECT_EQ(Lines(eigen, text.end()),
+              (Lines{"puts \"eigen\"", "set lambda [eigen 3]", "set periods [open periods.out w]", "set mode 0",
+                     "foreach lam $lambda {", "    incr mode",
+                     "    puts $periods \"$mode [expr 2.0 * acos(-1.0) / sqrt($lam)]\"", "}", "close $periods"}));
+
+    // kavrel-batch tcl --modes N writes the same script.
+    const std::string model = temp("masses.s2k");
+    {
+        std::ofstream out(model, std::ios::binary);
+        out << "JOINT\r\n  1  X=0  Y=0  Z=0\r\n  2  X=0  Y=0  Z=3000\r\n\r\n"
+               "RESTRAINT\r\n  ADD=1  DOF=U1,U2,U3,R1,R2,R3\r\n\r\n"
+               "MASS\r\n  ADD=2  U1=2.5  U2=2.5  U3=0\r\n\r\n"
+               "MATERIAL\r\n  NAME=STEEL  IDES=S\r\n    T=0  E=200000  U=0.25\r\n\r\n"
+               "FRAME SECTION\r\n  NAME=S1  MAT=STEEL  SH=R  T=300,200\r\n\r\n"
+               "FRAME\r\n  1  J=1,2  SEC=S1  NSEG=2  ANG=0.00\r\n\r\n"
+               "LOAD\r\n  NAME=DEAD\r\n    TYPE=FORCE\r\n\r\nEND\r\n";
+    }
+    Workspace read;
+    openModelFile(read, model);
+    const std::string expected = tclFileBytes(GENOPENSEES(read.model, read.ANA_CASE, 4));
+    EXPECT_NE(expected.find("mass 2 2.500E+000 2.500E+000 0.000E+000 0 0 0\r\n"), std::string::npos);
+    const BatchResult r = runBatch("tcl --modes 4 \"" + model + "\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(runBatch("tcl --modes 0 \"" + model + "\"").code, 2);
+}

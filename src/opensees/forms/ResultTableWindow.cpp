@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/ModalAnalysis.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/ResultStamp.h"
@@ -63,6 +64,7 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
         {"Button5", "Load Frame Force Data", &TForm10::Button5Click, 280, 150},
         {"Button6", "Show Frame Force", &TForm10::Button6Click, 436, 130},
         {"Button7", "Reactions", &TForm10::Button7Click, 572, 100},
+        {"Button8", "Modes", &TForm10::Button8Click, 678, 100},
         {"Button2", "Close", &TForm10::Button2Click, 816, 88},
     };
     for (const auto& b : buttons) {
@@ -139,6 +141,13 @@ void TForm10::Button5Click() { showTable(Table::Frames); }
 void TForm10::Button6Click() { showTable(Table::Frames); }
 
 void TForm10::Button7Click() { showTable(Table::Reactions); }
+
+void TForm10::Button8Click() {
+    const std::string folder = resultFolder();
+    showLines(modeTableLines(readModes(folder)));
+    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, modesFileName())))
+        ws_.ui->message(staleModesWarning());
+}
 
 void TForm10::Button2Click() {
     ws_.ui->redraw(true);

@@ -1,5 +1,6 @@
 // Show Table window (TForm10): reads the result files of a load case back into the model and
-// shows node displacements, member end forces or support reactions as fixed-width tables. The
+// shows node displacements, member end forces or support reactions as fixed-width tables, and
+// the modes of the last modal analysis (periods, frequencies, effective mass ratios). The
 // table shown is always of the case chosen in the list, and its title line names that case:
 // every button reads the chosen case's file, and choosing another case shows the same table of
 // that case.
@@ -30,6 +31,7 @@ public:
     void Button5Click();   // Load Frame Force Data
     void Button6Click();   // Show Frame Force
     void Button7Click();   // Reactions
+    void Button8Click();   // Modes
     void Button2Click();   // Close
 
 protected:

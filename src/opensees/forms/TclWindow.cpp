@@ -1,12 +1,14 @@
 // OpenSees Tcl window; see TclWindow.h.
 #include "opensees/forms/TclWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "io/FileNames.h"
 #include "opensees/TclWriter.h"
@@ -60,6 +62,15 @@ TForm6::TForm6(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws
     cases_->setObjectName("ComboBox1");
     cases_->setGeometry(86, 456, 180, 24);
     connect(cases_, &QComboBox::activated, this, [this](int index) { ws_.ANA_CASE = index + 1; });
+    // The eigen analysis at the end of the script, and how many modes.
+    eigen_ = new QCheckBox("Modes", this);
+    eigen_->setObjectName("CheckBoxEigen");
+    eigen_->setGeometry(274, 458, 58, 20);
+    modes_ = new QSpinBox(this);
+    modes_->setObjectName("SpinEigen");
+    modes_->setRange(1, 9999);
+    modes_->setValue(12);
+    modes_->setGeometry(330, 456, 46, 24);
 
     connect(findChild<QPushButton*>("Button3"), &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(findChild<QPushButton*>("Button2"), &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -88,7 +99,7 @@ void TForm6::refreshCases() {
 
 void TForm6::Button3Click() {
     refreshCases();
-    TCL_TEXT = GENOPENSEES(ws_.model, ws_.ANA_CASE);
+    TCL_TEXT = GENOPENSEES(ws_.model, ws_.ANA_CASE, eigen_->isChecked() ? modes_->value() : 0);
     QStringList lines;
     lines.reserve(static_cast<int>(TCL_TEXT.size()));
     for (const std::string& l : TCL_TEXT) lines << QString::fromStdString(l);

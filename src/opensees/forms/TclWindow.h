@@ -1,6 +1,7 @@
 // OpenSees Tcl window (TForm6): generates the script of the chosen load case into an editable
 // memo and saves the memo's lines to a file the user names (".tcl" added to a name without
-// extension).
+// extension). With "Modes" ticked the script ends with an eigen analysis of that many modes
+// that writes their periods to periods.out.
 #pragma once
 
 #include <QWidget>
@@ -10,8 +11,10 @@
 
 #include "workspace/Workspace.h"
 
+class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
+class QSpinBox;
 
 namespace kavrel {
 
@@ -36,6 +39,8 @@ private:
     void refreshCases();
     QPlainTextEdit* memo_;
     QComboBox* cases_;
+    QCheckBox* eigen_;
+    QSpinBox* modes_;
     std::vector<std::string> TCL_TEXT;
 };
 

@@ -83,6 +83,15 @@ void TForm21::showEvent(QShowEvent* e) {
     combo_->clear();
     for (int k = 0; k < ws_.model.NUM_CASE && k < MAX_LOAD_CASE; ++k)
         combo_->addItem(QString::fromStdString(ws_.model.LOAD_CASE[static_cast<std::size_t>(k)]));
+    // The modes, when a modal analysis left its files in the result folder; a folder without
+    // them (or with a damaged modes.out) lists the load cases only.
+    modes_.clear();
+    try {
+        modes_ = readModes(resultFolder());
+    } catch (const std::exception&) {
+        modes_.clear();
+    }
+    for (const ModeSummary& mode : modes_) combo_->addItem(QString::fromStdString(modeLabel(mode)));
     combo_->setCurrentIndex(combo_->count() > 0 ? 0 : -1);
 }
 
@@ -102,15 +111,25 @@ void TForm21::Button1Click() {
         factor = typed;
     }
     const std::string folder = resultFolder();
-    const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, index + 1, {nodeResultFileName(index + 1)});
-    DEFORMED_SHAPE_OK(ws_, folder, index, factor);
+    const int cases = combo_->count() - static_cast<int>(modes_.size());
+    const bool mode = index >= cases;
+    bool stale = false;
+    if (mode) {
+        DEFORMED_MODE_OK(ws_, folder, index - cases + 1, factor);
+        stale = resultFileStale(ws_.MODEL_CLOCK, ws_.model,
+                                resultFilePath(folder, modeShapeFileName(index - cases + 1)));
+    } else {
+        stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, index + 1,
+                                    {nodeResultFileName(index + 1)});
+        DEFORMED_SHAPE_OK(ws_, folder, index, factor);
+    }
     if (!factor) {
         QLocale shown;
         shown.setNumberOptions(QLocale::OmitGroupSeparator);
         edit1_->setText(shown.toString(ws_.view.DEFORM_FACTOR, 'g', 12));
     }
     close();
-    if (stale) ws_.ui->message(staleResultsWarning(ws_.model, index + 1));
+    if (stale) ws_.ui->message(mode ? staleModesWarning() : staleResultsWarning(ws_.model, index + 1));
 }
 
 }  // namespace kavrel

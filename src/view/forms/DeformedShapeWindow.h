@@ -1,8 +1,13 @@
 // Deformed Shape window (TForm21): chooses the load case and the factor, and on OK loads the
-// node results of that case into the nodes and shows the deformed shape.
+// node results of that case into the nodes and shows the deformed shape. After the load cases
+// the list offers the modes of the last modal analysis in the result folder
+// ("Mode 1 (T = 1.234 s)"), whose shapes show and animate the same way.
 #pragma once
 
 #include <QWidget>
+#include <vector>
+
+#include "analysis/ModalAnalysis.h"
 
 #include "workspace/Workspace.h"
 
@@ -32,6 +37,7 @@ private:
     QRadioButton* auto_;
     QRadioButton* scale_;
     QLineEdit* edit1_;
+    std::vector<ModeSummary> modes_;   // listed after the load cases
 };
 
 }  // namespace kavrel
