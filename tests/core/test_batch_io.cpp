@@ -38,7 +38,8 @@ TEST(BatchIo, DxfPrintsTheLogAndWritesTheModel) {
     const BatchResult r = runBatch("dxf -o \"" + out + "\" \"" + example("plane_frame.dxf") + "\"");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
-              "IMPORT LINES\nNUM OF LINES = 16\nFINISH IMPORT LINE, 15\nFINISH IMPORT NODE, 12\n"
+              "IMPORT LINES\nNUM OF LINES = 16\nFINISH IMPORT LINE, 15\nSKIPPED LINES, 1: 0 OF ZERO "
+              "LENGTH, 1 OF LENGTH 50 OR LESS, 0 REPEATING AN EARLIER LINE\nFINISH IMPORT NODE, 12\n"
               "FINISH IMPORT FRAME, 15\n");
     const BatchResult info = runBatch("info \"" + out + "\"");
     EXPECT_EQ(info.out, "nodes 12\nframes 15\nmaterials 1\nsections 1\nload cases 2\nloads 0\n");
