@@ -210,52 +210,76 @@ Blocks splitBlocks(const std::vector<std::string>& text, Reader& r) {
     return b;
 }
 
+// The number a label in canonical decimal form stands for ("12"), or 0 for any other text
+// ("012", "+1", "J1", "0").
+int canonicalNumber(std::string_view label) {
+    if (label.empty() || label.size() > 9 || label.front() == '0') return 0;
+    int n = 0;
+    for (char c : label) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 // Labels of joints or frames: the number of each, and whether they were 1..n in file order.
+// While they are, a label is its number and needs no table.
 class Labels {
 public:
     Labels(const char* kind, const char* block) : kind_(kind), block_(block) {}
 
     void add(Reader& r, std::string_view label, int number) {
-        const auto [it, fresh] = numbers_.try_emplace(label, Entry{number, r.lineNumber()});
+        labels_.push_back(label);
+        lines_.push_back(r.lineNumber());
+        if (inOrder_ && canonicalNumber(label) == number) return;
+        if (inOrder_) {
+            inOrder_ = false;
+            numbers_.reserve(2 * labels_.size());
+            for (std::size_t k = 0; k + 1 < labels_.size(); ++k)
+                numbers_.emplace(labels_[k], static_cast<int>(k) + 1);
+        }
+        const auto [it, fresh] = numbers_.try_emplace(label, number);
         if (!fresh)
             r.reject(std::string(kind_) + " label " + std::string(label) + " is used twice (first on line " +
-                     std::to_string(it->second.line) + ")");
-        if (inOrder_ && label != std::to_string(number)) inOrder_ = false;
-        if (!inOrder_ && changed_.size() < 10 && label != std::to_string(number))
+                     std::to_string(lines_[static_cast<std::size_t>(it->second - 1)]) + ")");
+        if (canonicalNumber(label) != number && ++changedCount_ <= 10)
             changed_.push_back(std::string(label) + " is now " + std::to_string(number));
-        count_ = number;
     }
 
     // The number of the joint or frame labelled `label`; an error naming the line when none is.
     int find(Reader& r, std::string_view label, const std::string& what) const {
-        const auto it = numbers_.find(label);
-        if (it == numbers_.end())
+        int n = 0;
+        if (inOrder_) {
+            n = canonicalNumber(label);
+            if (n > static_cast<int>(labels_.size())) n = 0;
+        } else if (const auto it = numbers_.find(label); it != numbers_.end()) {
+            n = it->second;
+        }
+        if (n == 0)
             r.reject(what + " refers to " + kind_ + " " + (label.empty() ? "\"\"" : std::string(label)) +
                      ", which the " + block_ + " block does not have");
-        return it->second.number;
+        return n;
     }
 
     // One sentence when the labels were not 1..n in file order.
     std::string note() const {
         if (inOrder_) return {};
-        std::string s = std::string("The ") + kind_ + " labels are not 1 to " + std::to_string(count_) +
-                        " in file order; the " + kind_ + "s are numbered 1 to " + std::to_string(count_) +
-                        " in the order of their lines (";
+        const std::string count = std::to_string(labels_.size());
+        std::string s = std::string("The ") + kind_ + " labels are not 1 to " + count + " in file order; the " +
+                        kind_ + "s are numbered 1 to " + count + " in the order of their lines (";
         for (std::size_t i = 0; i < changed_.size(); ++i) s += (i ? ", " : "") + changed_[i];
-        return s + (changed_.size() == 10 ? ", ...)." : ").");
+        return s + (changedCount_ > 10 ? ", ...)." : ").");
     }
 
 private:
-    struct Entry {
-        int number;
-        int line;
-    };
     const char* kind_;
     const char* block_;
-    std::unordered_map<std::string_view, Entry> numbers_;
-    std::vector<std::string> changed_;
+    std::vector<std::string_view> labels_;
+    std::vector<int> lines_;
+    std::unordered_map<std::string_view, int> numbers_;   // once out of order
+    std::vector<std::string> changed_;   // the first ten
+    int changedCount_ = 0;
     bool inOrder_ = true;
-    int count_ = 0;
 };
 
 // To the nearest 0.1 mm, half-way values to the even tenth. From 2^52 on, ten times a double is
