@@ -64,7 +64,14 @@ bool isUnknownHeader(std::string_view line) {
            line.find('=') == std::string_view::npos;
 }
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out.append(s);
+    out += '"';
+    return out;
+}
 
 std::string plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -533,8 +540,10 @@ void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& 
         if (!value) r.reject("The frame load has no direction key (U1, U2, U3, UX, UY or UZ)");
         const double c = r.number(*value, 0);
         const double d = value->count >= 2 ? r.number(*value, 1) : c;
-        // Halves first: the sum of two large values would overflow where the mean does not.
-        l.F1 = r.guarded([&] { return checkedResult((b - a) * (0.5 * c + 0.5 * d)); });
+        // Halves first: the sum of two large values would overflow where the mean does not; equal
+        // end values are their own mean (halving the smallest numbers would lose them).
+        const double mean = c == d ? c : 0.5 * c + 0.5 * d;
+        l.F1 = r.guarded([&] { return checkedResult((b - a) * mean); });
         r.finish();
     }
     m.NUM_CASE = C;
