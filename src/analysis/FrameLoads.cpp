@@ -30,14 +30,42 @@ double loadedLength(const Model& m, const TLOAD& l) {
 
 }  // namespace
 
+std::array<Axes3, 3> frameAnalysisAxes(const Model& m, int k) {
+    const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+    const TNODE& a = m.NODE[f.I];
+    const TNODE& b = m.NODE[f.J];
+    const double L = frameLength(m, k);
+    const double ex = checkedDiv(b.X - a.X, L), ey = checkedDiv(b.Y - a.Y, L), ez = checkedDiv(b.Z - a.Z, L);
+    const double px = -f.TX, py = -f.TY, pz = -f.TZ;
+    const double cx = ey * pz - ez * py, cy = ez * px - ex * pz, cz = ex * py - ey * px;
+    const double wlen = checkedResult(std::sqrt(cx * cx + cy * cy + cz * cz));
+    const double ep = ex * px + ey * py + ez * pz;
+    return {Axes3{ex, ey, ez},
+            Axes3{checkedDiv(px - ep * ex, wlen), checkedDiv(py - ep * ey, wlen), checkedDiv(pz - ep * ez, wlen)},
+            Axes3{checkedDiv(cx, wlen), checkedDiv(cy, wlen), checkedDiv(cz, wlen)}};
+}
+
+bool isGlobalFrameLoad(const TLOAD& load) {
+    return load.TY == LOAD_FRAME && load.DIR >= LOAD_DIR_GLOBAL_X && load.DIR <= LOAD_DIR_GLOBAL_Z;
+}
+
 Axes3 frameLoadLocalIntensity(const TLOAD& load) {
     if (load.TY != LOAD_FRAME) return {0, 0, 0};
     switch (load.DIR) {
-        case 1: return {load.F1, 0, 0};
-        case 2: return {0, -load.F1, 0};
-        case 3: return {0, 0, -load.F1};
+        case LOAD_DIR_1: return {load.F1, 0, 0};
+        case LOAD_DIR_2: return {0, -load.F1, 0};
+        case LOAD_DIR_3: return {0, 0, -load.F1};
         default: return {0, 0, 0};
     }
+}
+
+Axes3 frameLoadLocalIntensity(const Model& m, const TLOAD& load) {
+    if (!isGlobalFrameLoad(load)) return frameLoadLocalIntensity(load);
+    if (loadedLength(m, load) == 0 || load.F1 == 0) return {0, 0, 0};
+    const std::array<Axes3, 3> axes = frameAnalysisAxes(m, load.NUM);
+    const std::size_t g = static_cast<std::size_t>(load.DIR - LOAD_DIR_GLOBAL_X);
+    return {checkedResult(axes[0][g] * load.F1), checkedResult(axes[1][g] * load.F1),
+            checkedResult(axes[2][g] * load.F1)};
 }
 
 FrameEndVector frameLoadLocalFixedEnd(double L, const Axes3& q) {
@@ -57,26 +85,20 @@ FrameEndVector frameLoadLocalFixedEnd(double L, const Axes3& q) {
 }
 
 FrameEndVector frameLoadLocalFixedEnd(const Model& m, const TLOAD& load) {
-    return frameLoadLocalFixedEnd(loadedLength(m, load), frameLoadLocalIntensity(load));
+    return frameLoadLocalFixedEnd(loadedLength(m, load), frameLoadLocalIntensity(m, load));
 }
 
 Axes3 frameLoadGlobalIntensity(const Model& m, const TLOAD& load) {
-    const Axes3 q = frameLoadLocalIntensity(load);
     const double L = loadedLength(m, load);
+    if (isGlobalFrameLoad(load)) {
+        if (L == 0) return {0, 0, 0};
+        Axes3 g{0, 0, 0};
+        g[static_cast<std::size_t>(load.DIR - LOAD_DIR_GLOBAL_X)] = load.F1;
+        return g;
+    }
+    const Axes3 q = frameLoadLocalIntensity(load);
     if (q == Axes3{0, 0, 0} || L == 0) return {0, 0, 0};
-    // The analysis axes as FORM_T1_MATRIX makes them (axis 2: the stored axis 2 reversed and
-    // made perpendicular to the member), without needing the frame's section.
-    const TFRAME& f = m.FRAME[load.NUM];
-    const TNODE& a = m.NODE[f.I];
-    const TNODE& b = m.NODE[f.J];
-    const double ex = (b.X - a.X) / L, ey = (b.Y - a.Y) / L, ez = (b.Z - a.Z) / L;
-    const double px = -f.TX, py = -f.TY, pz = -f.TZ;
-    const double cx = ey * pz - ez * py, cy = ez * px - ex * pz, cz = ex * py - ey * px;
-    const double wlen = checkedResult(std::sqrt(cx * cx + cy * cy + cz * cz));
-    const double ep = ex * px + ey * py + ez * pz;
-    const Axes3 rows[3] = {{ex, ey, ez},
-                           {checkedDiv(px - ep * ex, wlen), checkedDiv(py - ep * ey, wlen), checkedDiv(pz - ep * ez, wlen)},
-                           {checkedDiv(cx, wlen), checkedDiv(cy, wlen), checkedDiv(cz, wlen)}};
+    const std::array<Axes3, 3> rows = frameAnalysisAxes(m, load.NUM);
     Axes3 g{};
     for (std::size_t j = 0; j < 3; ++j)
         for (std::size_t i = 0; i < 3; ++i) g[j] += rows[i][j] * q[i];

@@ -1,14 +1,18 @@
 // Distributed frame loads (TLOAD with TY = 2) in the analysis: a uniform load of F1 per unit
-// length (N/mm) along local direction DIR of frame NUM, over the whole member.
+// length (N/mm) along direction DIR of frame NUM, over the whole member. DIR 1..3 are local
+// axes; DIR 4, 5, 6 (LOAD_DIR_GLOBAL_X/Y/Z) are the global axes X, Y, Z, a load per unit member
+// length whose components along the analysis axes (the frame's transformation) are then loaded
+// as the local loads are.
 //
 // Direction and sign, the same as the OpenSees export gives the record: DIR 1 is axis 1 (from
 // node I to node J), DIR 2 and DIR 3 are the frame's stored (drawn) axes 2 and 3, and a positive
 // F1 acts along the positive axis. The analysis axes 2 and 3 point the other way (see
 // ElementStiffness.h), so in analysis axes the load per unit length is (F1, 0, 0), (0, -F1, 0)
-// or (0, 0, -F1). The global direction is taken from the analysis rotation (ROT_MATRIX), which
+// or (0, 0, -F1); a global load g becomes R g with R the analysis axes below. The global
+// direction of a local load is taken from the analysis rotation (ROT_MATRIX), which
 // is also the orientation OpenSees builds from the exported vector; the two agree even after a
 // node was moved without the stored axes being recomputed. A record whose DIR is not 1, 2 or 3
-// carries no load, as the export writes no line for it.
+// outside 1..6 carries no load, as the export writes no line for it.
 //
 // The member is clamped at both ends for the load: its fixed-end forces (axial F1 L / 2 at each
 // end, shears w L / 2, moments w L^2 / 12; shear deformation does not change them for a uniform
@@ -31,8 +35,23 @@ using Axes3 = std::array<double, 3>;
 using FrameEndVector = std::array<double, 13>;
 
 // The load per unit length of a frame load record in the analysis axes: (F1, 0, 0),
-// (0, -F1, 0), (0, 0, -F1) for DIR 1, 2, 3; zero for any other DIR or record type.
+// (0, -F1, 0), (0, 0, -F1) for DIR 1, 2, 3; zero for any other DIR or record type (the global
+// directions need the frame: see the overload with the model).
 Axes3 frameLoadLocalIntensity(const TLOAD& load);
+
+// The rows are the analysis axes 1, 2, 3 of frame k in global components, as FORM_T1_MATRIX
+// makes them (axis 1 from I to J; axis 2 the stored axis 2 reversed and made perpendicular to
+// the member; axis 3 = 1 x 2), computed without the frame's section. The frame and its end
+// nodes must exist; coinciding ends or a stored axis 2 parallel to the member raise the
+// floating-point error.
+std::array<Axes3, 3> frameAnalysisAxes(const Model& m, int k);
+
+// True for a frame load along a global axis (DIR 4, 5, 6).
+bool isGlobalFrameLoad(const TLOAD& load);
+
+// The same for any direction: a global load F1 along X, Y or Z is projected on the analysis
+// axes of its frame. Zero for a frame whose ends coincide.
+Axes3 frameLoadLocalIntensity(const Model& m, const TLOAD& load);
 
 // Fixed-end forces, in the analysis axes and the FF6 sign convention (forces of the clamps on
 // the member), of a load q per unit length (analysis axes) on a member of length L.

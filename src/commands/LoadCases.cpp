@@ -31,8 +31,27 @@ std::vector<std::string> sortedLoadCaseNames(const Model& m) {
     return names;
 }
 
+std::string loadCaseNameRefusal(const Model& m, const std::string& name, int except) {
+    if (name.empty()) return {};
+    if (name.find_first_of(" \t\"") != std::string::npos)
+        return "The load case name \"" + name +
+               "\" holds a blank or a double quote; a load case name is one word without quotes.";
+    for (int k = 1; k <= usedCases(m); ++k) {
+        const std::string& other = m.LOAD_CASE[static_cast<std::size_t>(k - 1)];
+        if (k == except || other == name) continue;
+        if (!lessIgnoringCase(other, name) && !lessIgnoringCase(name, other))
+            return "A load case named \"" + other + "\" exists already; load case names are compared " +
+                   "without regard to case, so \"" + name + "\" was not taken.";
+    }
+    return {};
+}
+
 bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui) {
     if (name.empty() || loadCaseNumber(m, name) != 0) return false;
+    if (const std::string why = loadCaseNameRefusal(m, name); !why.empty()) {
+        ui.message(why);
+        return false;
+    }
     if (usedCases(m) >= MAX_LOAD_CASE) {
         ui.message("A model holds at most " + std::to_string(MAX_LOAD_CASE) +
                    " load cases: \"" + name + "\" was not added.");
@@ -44,9 +63,13 @@ bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui) {
     return true;
 }
 
-bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& name) {
+bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& name, UiHooks& ui) {
     const int k = loadCaseNumber(m, selected);
     if (k == 0 || name.empty() || loadCaseNumber(m, name) != 0) return false;
+    if (const std::string why = loadCaseNameRefusal(m, name, k); !why.empty()) {
+        ui.message(why);
+        return false;
+    }
     m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = name;
     m.markModified();
     return true;

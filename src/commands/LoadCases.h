@@ -18,14 +18,22 @@ int loadCaseNumber(const Model& m, const std::string& name);
 // case keep their table order.
 std::vector<std::string> sortedLoadCaseNames(const Model& m);
 
-// Appends name unless it is empty or already used (exact comparison). A name beyond the
-// table's MAX_LOAD_CASE entries is refused: the reason goes to the message hook.
-// Returns whether the name was added.
+// Why `name` cannot be a load case name of m: it holds a blank or a double quote (a model file
+// could not hold it), or another case (other than case number `except`) has the same name
+// without regard to case. Empty when it can; also empty for an empty name and for the exact
+// name of another case, which the commands below ignore without a message.
+std::string loadCaseNameRefusal(const Model& m, const std::string& name, int except = 0);
+
+// Appends name unless it is empty or already used (exact comparison). A name that
+// loadCaseNameRefusal refuses, or one beyond the table's MAX_LOAD_CASE entries, is refused
+// with its reason sent to the message hook. Returns whether the name was added.
 bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui);
 
 // Renames the first used entry equal to selected to name, unless name is empty or already
-// used; the case keeps its number. Returns whether a name changed.
-bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& name);
+// used; the case keeps its number. A name that loadCaseNameRefusal refuses is refused with its
+// reason sent to the message hook. Returns whether a name changed.
+bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& name,
+                      UiHooks& ui = silentUi());
 
 // Deletes the first used entry equal to selected: the last used entry takes its place (and
 // its number). Returns whether a name was deleted.

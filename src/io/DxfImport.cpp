@@ -1,7 +1,10 @@
 // DXF line import; see DxfImport.h.
 #include "io/DxfImport.h"
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <unordered_set>
 #include <filesystem>
 #include <utility>
 
@@ -18,14 +21,43 @@ namespace {
 
 bool isMarker(std::string_view line) { return trimControls(line) == "AcDbLine"; }
 
-// The coordinate a group code line stands for (0..5: PX PY PZ QX QY QZ), or -1. The code must
-// be the whole line: one blank and two digits.
+// The coordinate a group code line stands for (0..5: PX PY PZ QX QY QZ), or -1. The code is
+// the whole line, whatever blanks pad it (" 10", "10", "10 ").
 int groupCode(std::string_view line) {
-    static constexpr std::string_view kCodes[6] = {" 10", " 20", " 30", " 11", " 21", " 31"};
+    static constexpr std::string_view kCodes[6] = {"10", "20", "30", "11", "21", "31"};
+    line = trimControls(line);
     for (int c = 0; c < 6; ++c)
         if (line == kCodes[c]) return c;
     return -1;
 }
+
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
+
+[[noreturn]] void refuseBinary(std::string_view source) {
+    throw EFileError((source.empty() ? std::string() : std::string(source) + ": ") +
+                     "binary DXF is not supported");
+}
+
+// A key that is the same for a line and for the line reversed (the smaller end first).
+struct LineKey {
+    std::array<double, 6> v;
+    bool operator==(const LineKey&) const = default;
+};
+LineKey keyOf(const TLINE& l) {
+    const std::array<double, 3> p{l.PX, l.PY, l.PZ}, q{l.QX, l.QY, l.QZ};
+    const bool pFirst = p <= q;
+    const auto& a = pFirst ? p : q;
+    const auto& b = pFirst ? q : p;
+    // 0.0 and -0.0 are the same point.
+    return {{a[0] + 0.0, a[1] + 0.0, a[2] + 0.0, b[0] + 0.0, b[1] + 0.0, b[2] + 0.0}};
+}
+struct LineKeyHash {
+    std::size_t operator()(const LineKey& k) const {
+        std::size_t h = 0;
+        for (double d : k.v) h = h * 1000003u ^ std::hash<double>{}(d);
+        return h;
+    }
+};
 
 std::string where(std::string_view source, std::size_t index) {
     const std::string number = std::to_string(index + 1);
@@ -66,6 +98,8 @@ double lengthOf(const TLINE& l) {
 template <class Lines>
 void loadDxf(Model& target, UiHooks& ui, const Lines& DXF_TEXT, DxfImport& result, std::string_view source) {
     result.log.clear();
+    if (!DXF_TEXT.empty() && std::string_view(DXF_TEXT[0]).substr(0, kBinarySentinel.size()) == kBinarySentinel)
+        refuseBinary(source);
     result.log.emplace_back("IMPORT LINES");
 
     std::vector<std::size_t> markers;
@@ -76,6 +110,9 @@ void loadDxf(Model& target, UiHooks& ui, const Lines& DXF_TEXT, DxfImport& resul
     // Read the whole drawing first: a failure leaves the model as it was.
     std::vector<TLINE> lines(1);
     lines.reserve(markers.size() + 1);
+    std::unordered_set<LineKey, LineKeyHash> seen;
+    seen.reserve(markers.size());
+    int zeroLength = 0, shortLines = 0, repeated = 0;
     for (const std::size_t j : markers) {
         const TLINE l = readEntity(DXF_TEXT, j, source);
         double length = 0;
@@ -84,12 +121,22 @@ void loadDxf(Model& target, UiHooks& ui, const Lines& DXF_TEXT, DxfImport& resul
         } catch (const EMathError& e) {
             throw EMathError(where(source, j) + e.what());
         }
-        if (length > DXF_MIN_LENGTH) lines.push_back(l);
+        if (length == 0) ++zeroLength;
+        else if (!(length > DXF_MIN_LENGTH)) ++shortLines;
+        else if (!seen.insert(keyOf(l)).second) ++repeated;
+        else lines.push_back(l);
     }
     const int accepted = static_cast<int>(lines.size()) - 1;
     result.DXF_LINE = std::move(lines);
     result.NUM_DXF_LINE = accepted;
     result.log.push_back("FINISH IMPORT LINE, " + formatD(accepted));
+    result.skippedZeroLength = zeroLength;
+    result.skippedShort = shortLines;
+    result.skippedRepeated = repeated;
+    if (zeroLength + shortLines + repeated > 0)
+        result.log.push_back("SKIPPED LINES, " + formatD(zeroLength + shortLines + repeated) + ": " +
+                             formatD(zeroLength) + " OF ZERO LENGTH, " + formatD(shortLines) +
+                             " OF LENGTH 50 OR LESS, " + formatD(repeated) + " REPEATING AN EARLIER LINE");
 
     // The new model is built apart and put in place at the end.
     Model m;
@@ -134,6 +181,8 @@ void importDxf(Model& m, UiHooks& ui, const std::string& path, DxfImport& result
     result.log.clear();
     // A drawing can have millions of lines: they are kept as views of the decoded text.
     const std::string bytes = readFileBytes(path);
+    if (std::string_view(bytes).substr(0, kBinarySentinel.size()) == kBinarySentinel)
+        refuseBinary(std::filesystem::path(path).filename().string());
     std::string storage;
     TextEncoding encoding{};
     const std::vector<std::string_view> lines =

@@ -1,7 +1,9 @@
 // The s2k model reader; see S2kReader.h.
 #include "io/S2kReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <filesystem>
 #include <unordered_map>
 #include <utility>
@@ -22,33 +24,102 @@ constexpr Color rgb(int r, int g, int b) {
     return static_cast<Color>(r) | static_cast<Color>(g) << 8 | static_cast<Color>(b) << 16;
 }
 
-constexpr const char* kModelBlocks[] = {"JOINT", "RESTRAINT", "MASS", "MATERIAL",
-                                        "FRAME SECTION", "FRAME", "LOAD"};
-
 bool isBlankLine(std::string_view s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) > 0x20) return false;
     return true;
 }
 
-// Where the reader is, for error messages.
+enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_END, B_UNKNOWN, B_COUNT };
+
+constexpr std::string_view kBlockWords[] = {"",         "SYSTEM",        "JOINT", "RESTRAINT", "MASS",
+                                            "MATERIAL", "FRAME SECTION", "FRAME", "LOAD",      "END"};
+
+Block blockOf(std::string_view line) {
+    line = trimControls(line);
+    if (line.empty() || line.size() > 20) return B_NONE;
+    // "FRAME  SECTION": a run of blanks inside counts as one.
+    char buffer[24];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == ' ' || c == '\t') {
+            if (n > 0 && buffer[n - 1] == ' ') continue;
+            c = ' ';
+        } else if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+        buffer[n++] = c;
+    }
+    const std::string_view word(buffer, n);
+    for (int b = B_SYSTEM; b <= B_END; ++b)
+        if (word == kBlockWords[b]) return static_cast<Block>(b);
+    return B_NONE;
+}
+
+// A line that heads a block the reader does not know: it starts in the first column and holds no
+// "=" (data lines are indented or hold keys).
+bool isUnknownHeader(std::string_view line) {
+    return !line.empty() && static_cast<unsigned char>(line.front()) > 0x20 &&
+           line.find('=') == std::string_view::npos;
+}
+
+std::string inQuotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out.append(s);
+    out += '"';
+    return out;
+}
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Reads data lines by key and keeps the account of what each line used.
 class Reader {
 public:
     Reader(const std::vector<std::string>& lines, std::string_view source)
         : lines_(lines), source_(source) {}
 
-    const std::vector<std::string>& lines() const { return lines_; }
-
-    // Splits line `index` into ITEM and remembers it as the line being read.
-    void split(int index) {
+    // Splits line `index` (0-based) and makes it the line being read.
+    void start(int index) {
         current_ = index;
-        if (index >= 0 && static_cast<std::size_t>(index) < lines_.size())
-            GETSTR(lines_[static_cast<std::size_t>(index)], ITEM);
-        else
-            GETSTR({}, ITEM);
+        line_.split(lines_[static_cast<std::size_t>(index)]);
+        taken_.assign(line_.fields().size(), 0);
+        wordsTaken_ = 0;
     }
 
-    const std::string& item(int k) const { return ITEM[static_cast<std::size_t>(k)]; }
+    // The line being read, 1-based.
+    int lineNumber() const { return current_ + 1; }
+
+    // The field `key` (its last occurrence), or null. Taking it marks up to `values` of its
+    // values used; each other occurrence of the key on the line counts as used too (the last
+    // one wins, as with a key given twice).
+    const KeyedLine::Field* take(std::string_view key, std::size_t values = 1) {
+        const int k = line_.find(key);
+        if (k < 0) return nullptr;
+        for (std::size_t i = 0; i < line_.fields().size(); ++i)
+            if (equalsUpper(line_.fields()[i].key, key)) taken_[i] = std::max<std::size_t>(taken_[i], 1);
+        taken_[static_cast<std::size_t>(k)] = std::max(values, std::size_t{1});
+        return &line_.fields()[static_cast<std::size_t>(k)];
+    }
+
+    // The field `key`, which the line must have, with at least `values` values.
+    const KeyedLine::Field& need(std::string_view key, std::string_view what, std::size_t values = 1) {
+        const KeyedLine::Field* f = take(key, values);
+        if (!f) reject(std::string(what) + " has no " + std::string(key) + "= value");
+        if (f->count < values)
+            reject(std::string(what) + ": " + std::string(key) + "= needs " + std::to_string(values) +
+                   " values, the line gives " + std::to_string(f->count));
+        return *f;
+    }
+
+    // Keys the reader knows and does not keep.
+    void ignore(std::initializer_list<std::string_view> keys) {
+        for (std::string_view key : keys) take(key, 1000);
+    }
 
     // Runs an arithmetic step of the current line, naming the line if it fails.
     template <class F>
@@ -62,10 +133,40 @@ public:
         }
     }
 
-    double number(int k) const { return guarded([&] { return parseDouble(item(k)); }); }
-    int integer(int k) const { return guarded([&] { return parseInt(item(k)); }); }
+    std::string_view value(const KeyedLine::Field& f, std::size_t i = 0) const {
+        return i < f.count ? line_.value(f, i) : std::string_view{};
+    }
+    double number(const KeyedLine::Field& f, std::size_t i = 0) const {
+        return guarded([&] { return parseDouble(value(f, i)); });
+    }
+    const std::vector<KeyedLine::Field>& fieldsOfLine() const { return line_.fields(); }
+    // The first bare word (a label), which the line must have.
+    std::string_view label(std::string_view what) {
+        if (line_.words().empty()) reject(std::string(what) + " has no label");
+        wordsTaken_ = 1;
+        return line_.words().front();
+    }
 
     [[noreturn]] void reject(const std::string& what) const { throw EFileError(where() + what); }
+
+    // Lists the current line when it holds something that was not taken.
+    void finish() {
+        std::string why;
+        for (std::size_t i = 0; i < line_.fields().size() && why.empty(); ++i) {
+            const KeyedLine::Field& f = line_.fields()[i];
+            if (taken_[i] == 0) why = "key " + inQuotes(f.key);
+            else if (f.count > taken_[i]) why = "values after the first " + std::to_string(taken_[i]) + " of " + std::string(f.key) + "=";
+        }
+        if (why.empty() && line_.words().size() > wordsTaken_) why = "text " + inQuotes(line_.words()[wordsTaken_]);
+        if (!why.empty()) unused(current_, std::move(why));
+    }
+
+    // Lists line `index` (0-based) as not used.
+    void unused(int index, std::string why) {
+        if (!unused_.empty() && unused_.back().line == index + 1) return;
+        unused_.push_back({index + 1, std::move(why)});
+    }
+    std::vector<UnusedLine>& unusedLines() { return unused_; }
 
 private:
     std::string where() const {
@@ -77,218 +178,377 @@ private:
     const std::vector<std::string>& lines_;
     std::string_view source_;
     int current_ = 0;
-    ItemArray ITEM;
+    KeyedLine line_;
+    std::vector<std::size_t> taken_;
+    std::size_t wordsTaken_ = 0;
+    std::vector<UnusedLine> unused_;
 };
 
-std::string nodesInModel(const Model& m) {
-    return " (the JOINT block has " + std::to_string(m.NUM_NODE) + " nodes)";
+// The data lines of each model block, in file order (blocks given twice are read as one).
+struct Blocks {
+    std::array<std::vector<int>, B_COUNT> lines;
+};
+
+Blocks splitBlocks(const std::vector<std::string>& text, Reader& r) {
+    Blocks b;
+    Block current = B_NONE;
+    std::string unknownWord;
+    const int n = static_cast<int>(text.size());
+    for (int i = 0; i < n; ++i) {
+        const std::string& line = text[static_cast<std::size_t>(i)];
+        if (isBlankLine(line)) continue;
+        if (const Block word = blockOf(line); word != B_NONE) {
+            current = word;
+            continue;
+        }
+        if (isUnknownHeader(line)) {
+            current = B_UNKNOWN;
+            unknownWord = std::string(trimControls(line));
+            r.unused(i, "block " + inQuotes(unknownWord));
+            continue;
+        }
+        switch (current) {
+            case B_NONE: r.unused(i, "before the first block"); break;
+            case B_UNKNOWN: r.unused(i, "block " + inQuotes(unknownWord)); break;
+            case B_END: r.unused(i, "after END"); break;
+            default: b.lines[current].push_back(i);
+        }
+    }
+    return b;
 }
 
-void GET_NODE(Reader& r, Model& m) {
-    const BlockRange b = findBlock(r.lines(), "JOINT");
-    m.setNodeCount(b.size());
+// The number a label in canonical decimal form stands for ("12"), or 0 for any other text
+// ("012", "+1", "J1", "0").
+int canonicalNumber(std::string_view label) {
+    if (label.empty() || label.size() > 9 || label.front() == '0') return 0;
+    int n = 0;
+    for (char c : label) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// Labels of joints or frames: the number of each, and whether they were 1..n in file order.
+// While they are, a label is its number and needs no table.
+class Labels {
+public:
+    Labels(const char* kind, const char* block) : kind_(kind), block_(block) {}
+
+    void add(Reader& r, std::string_view label, int number) {
+        labels_.push_back(label);
+        lines_.push_back(r.lineNumber());
+        if (inOrder_ && canonicalNumber(label) == number) return;
+        if (inOrder_) {
+            inOrder_ = false;
+            numbers_.reserve(2 * labels_.size());
+            for (std::size_t k = 0; k + 1 < labels_.size(); ++k)
+                numbers_.emplace(labels_[k], static_cast<int>(k) + 1);
+        }
+        const auto [it, fresh] = numbers_.try_emplace(label, number);
+        if (!fresh)
+            r.reject(std::string(kind_) + " label " + std::string(label) + " is used twice (first on line " +
+                     std::to_string(lines_[static_cast<std::size_t>(it->second - 1)]) + ")");
+        if (canonicalNumber(label) != number && ++changedCount_ <= 10)
+            changed_.push_back(std::string(label) + " is now " + std::to_string(number));
+    }
+
+    // The number of the joint or frame labelled `label`; an error naming the line when none is.
+    int find(Reader& r, std::string_view label, const std::string& what) const {
+        int n = 0;
+        if (inOrder_) {
+            n = canonicalNumber(label);
+            if (n > static_cast<int>(labels_.size())) n = 0;
+        } else if (const auto it = numbers_.find(label); it != numbers_.end()) {
+            n = it->second;
+        }
+        if (n == 0)
+            r.reject(what + " refers to " + kind_ + " " + (label.empty() ? "\"\"" : std::string(label)) +
+                     ", which the " + block_ + " block does not have");
+        return n;
+    }
+
+    // One sentence when the labels were not 1..n in file order.
+    std::string note() const {
+        if (inOrder_) return {};
+        const std::string count = std::to_string(labels_.size());
+        std::string s = std::string("The ") + kind_ + " labels are not 1 to " + count + " in file order; the " +
+                        kind_ + "s are numbered 1 to " + count + " in the order of their lines (";
+        for (std::size_t i = 0; i < changed_.size(); ++i) s += (i ? ", " : "") + changed_[i];
+        return s + (changedCount_ > 10 ? ", ...)." : ").");
+    }
+
+private:
+    const char* kind_;
+    const char* block_;
+    std::vector<std::string_view> labels_;
+    std::vector<int> lines_;
+    std::unordered_map<std::string_view, int> numbers_;   // once out of order
+    std::vector<std::string> changed_;   // the first ten
+    int changedCount_ = 0;
+    bool inOrder_ = true;
+};
+
+// To the nearest 0.1 mm, half-way values to the even tenth. From 2^52 on, ten times a double is
+// a whole number already and the value is kept as it is: dividing again could move it by a unit
+// in the last place, and a huge value would overflow.
+double toTenth(double v) {
+    const double scaled = v * 10.0;
+    if (!(std::fabs(scaled) < 4503599627370496.0)) return v;
+    return roundHalfEven(scaled) / 10.0;
+}
+
+void GET_NODE(Reader& r, Model& m, const std::vector<int>& block, Labels& joints) {
+    m.setNodeCount(static_cast<int>(block.size()));
     for (int k = 1; k <= m.NUM_NODE; ++k) {
-        r.split(b.first + k - 1);
+        r.start(block[static_cast<std::size_t>(k - 1)]);
+        joints.add(r, r.label("The joint line"), k);
         TNODE& n = m.NODE[static_cast<std::size_t>(k)];
-        // To the nearest 0.1 mm, half-way values to the even tenth. From 2^52 on, ten times a
-        // double is a whole number already and the value is kept as it is: dividing again could
-        // move it by a unit in the last place, and a huge value would overflow.
-        const auto tenth = [&](int item) {
-            const double v = r.number(item);
-            const double scaled = v * 10.0;
-            if (!(std::fabs(scaled) < 4503599627370496.0)) return v;
-            return roundHalfEven(scaled) / 10.0;
-        };
-        n.X = tenth(3);
-        n.Y = tenth(5);
-        n.Z = tenth(7);
+        n.X = toTenth(r.number(r.need("X", "The joint line")));
+        n.Y = toTenth(r.number(r.need("Y", "The joint line")));
+        n.Z = toTenth(r.number(r.need("Z", "The joint line")));
         n.FIX.fill(0);
         n.SHOW_ITEM = FLAG_TRUE;
+        r.finish();
     }
 }
 
-void GET_FIX(Reader& r, Model& m) {
-    static constexpr const char* kDof[6] = {"U1", "U2", "U3", "R1", "R2", "R3"};
-    const BlockRange b = findBlock(r.lines(), "RESTRAINT");
-    for (int i = b.first; i <= b.last; ++i) {
-        r.split(i);
-        if (r.item(1) != "ADD") continue;
-        const int n = r.integer(2);
-        if (!m.validNode(n))
-            r.reject("restraint on node " + std::to_string(n) + nodesInModel(m));
+void GET_FIX(Reader& r, Model& m, const std::vector<int>& block, const Labels& joints) {
+    static constexpr std::string_view kDof[6] = {"U1", "U2", "U3", "R1", "R2", "R3"};
+    for (const int i : block) {
+        r.start(i);
+        const KeyedLine::Field& add = r.need("ADD", "The restraint line");
+        const int n = joints.find(r, r.value(add), "The restraint");
+        const KeyedLine::Field& dof = r.need("DOF", "The restraint line");
+        r.take("DOF", dof.count);
         auto& fix = m.NODE[static_cast<std::size_t>(n)].FIX;
-        for (int t = 4; t <= 9; ++t)
-            for (std::size_t d = 0; d < 6; ++d)
-                if (r.item(t) == kDof[d]) fix[d + 1] = 1;
+        for (std::size_t v = 0; v < dof.count; ++v) {
+            const std::string_view name = r.value(dof, v);
+            if (name.empty()) continue;  // "DOF=U1,U2," ends with a comma
+            std::size_t d = 0;
+            while (d < 6 && !equalsUpper(name, kDof[d])) ++d;
+            if (d == 6)
+                r.reject("The restraint names the degree of freedom " + inQuotes(name) +
+                         "; it must be U1, U2, U3, R1, R2 or R3");
+            fix[d + 1] = 1;
+        }
+        r.finish();
     }
 }
 
-void GET_MASS(Reader& r, Model& m) {
-    const BlockRange b = findBlock(r.lines(), "MASS");
-    for (int i = b.first; i <= b.last; ++i) {
-        r.split(i);
-        const int n = r.integer(2);
-        if (!m.validNode(n)) r.reject("mass on node " + std::to_string(n) + nodesInModel(m));
+void GET_MASS(Reader& r, Model& m, const std::vector<int>& block, const Labels& joints) {
+    for (const int i : block) {
+        r.start(i);
+        const int n = joints.find(r, r.value(r.need("ADD", "The mass line")), "The mass");
         TNODE& node = m.NODE[static_cast<std::size_t>(n)];
-        if (r.item(3) == "U1") node.M[1] = r.number(4);
-        if (r.item(5) == "U2") node.M[2] = r.number(6);
-        if (r.item(7) == "U3") node.M[3] = r.number(8);
+        static constexpr std::string_view kKeys[3] = {"U1", "U2", "U3"};
+        for (std::size_t d = 0; d < 3; ++d)
+            if (const KeyedLine::Field* f = r.take(kKeys[d])) node.M[d + 1] = r.number(*f);
+        r.finish();
     }
 }
 
-void GET_MAT(Reader& r, Model& m) {
-    const BlockRange b = findBlock(r.lines(), "MATERIAL");
-    m.setMaterialCount(b.size() / 2);
-    std::vector<int> propertyLine(static_cast<std::size_t>(m.NUM_MAT) + 1, 0);
-    int K = 0;
-    for (int i = b.first; i <= b.last; ++i) {
-        r.split(i);
-        if (r.item(1) == "NAME") {
-            ++K;
-            if (K > m.NUM_MAT)
-                r.reject("material " + std::to_string(K) + " (\"" + r.item(2) +
-                         "\") does not fit: a material takes two lines, and the MATERIAL block " +
-                         "has " + std::to_string(b.size()) + (b.size() == 1 ? " line" : " lines"));
-            m.MAT[static_cast<std::size_t>(K)].NAME = r.item(2);
-            m.MAT[static_cast<std::size_t>(K)].TY = 1;
-            propertyLine[static_cast<std::size_t>(K)] = i + 1;
+// A material once all its lines are read, named by the line that gives its E (or its last line).
+void finishMaterial(Reader& r, TMAT& mat, int line) {
+    r.start(line);
+    if (const std::string why = materialRefusal(mat); !why.empty()) r.reject(why);
+    mat.G = r.guarded([&] { return checkedDiv(mat.E / 2.0, 1.0 + mat.U); });
+}
+
+void GET_MAT(Reader& r, Model& m, const std::vector<int>& block) {
+    std::vector<TMAT> mats(1);
+    std::vector<int> eLine(1, -1), lastLine(1, -1);
+    for (const int i : block) {
+        r.start(i);
+        if (const KeyedLine::Field* name = r.take("NAME")) {
+            mats.emplace_back();
+            mats.back().NAME = std::string(r.value(*name));
+            mats.back().TY = 1;
+            eLine.push_back(-1);
+            lastLine.push_back(i);
         }
-        TMAT& mat = m.MAT[static_cast<std::size_t>(K)];  // K = 0: the scratch element
-        // The property line follows its name line; the line after the block's last line is
-        // the blank line that ends the block.
-        r.split(i + 1);
-        if (r.item(4) == "E") mat.E = r.number(5);
-        if (r.item(6) == "U") mat.U = r.number(7);
+        if (mats.size() == 1) {
+            r.unused(i, "before the first NAME= of the MATERIAL block");
+            continue;
+        }
+        TMAT& mat = mats.back();
+        lastLine.back() = i;
+        if (const KeyedLine::Field* e = r.take("E")) {
+            mat.E = r.number(*e);
+            eLine.back() = i;
+        }
+        if (const KeyedLine::Field* u = r.take("U")) mat.U = r.number(*u);
+        r.ignore({"IDES", "W", "M", "T", "A", "FY"});
+        r.finish();
     }
-    m.MAT[0] = TMAT{};
-    // Each material once it is complete, named by its property line.
-    for (int k = 1; k <= K; ++k) {
-        TMAT& mat = m.MAT[static_cast<std::size_t>(k)];
-        r.split(propertyLine[static_cast<std::size_t>(k)]);
-        if (const std::string why = materialRefusal(mat); !why.empty()) r.reject(why);
-        mat.G = r.guarded([&] { return checkedDiv(mat.E / 2.0, 1.0 + mat.U); });
-    }
+    for (std::size_t k = 1; k < mats.size(); ++k)
+        finishMaterial(r, mats[k], eLine[k] >= 0 ? eLine[k] : lastLine[k]);
+    m.setMaterialCount(static_cast<int>(mats.size()) - 1);
+    for (std::size_t k = 1; k < mats.size(); ++k) m.MAT[k] = std::move(mats[k]);
 }
 
-void GET_SECTION(Reader& r, Model& m, const std::array<Color, 17>& colors) {
-    const BlockRange b = findBlock(r.lines(), "FRAME SECTION");
-    std::unordered_map<std::string, int> materialByName;
-    for (int k = 1; k <= m.NUM_MAT; ++k)
-        materialByName[m.MAT[static_cast<std::size_t>(k)].NAME] = k;
+// One section line into s; the property checks run on it with the line being read.
+void readSection(Reader& r, const Model& m, const std::unordered_map<std::string_view, int>& materialByName,
+                 TSECTION& s) {
+    s.NAME = std::string(r.value(r.need("NAME", "The section line")));
+    const std::string_view material = r.value(r.need("MAT", "The section line"));
+    const auto mat = materialByName.find(material);
+    s.MAT = mat == materialByName.end() ? 0 : mat->second;
+    const std::string_view shape = r.value(r.need("SH", "The section line"));
+    int dims = 0;
+    if (equalsUpper(shape, "R")) s.SHAPE = SHAPE_RECT, dims = 2;
+    else if (equalsUpper(shape, "I")) s.SHAPE = SHAPE_I, dims = 6;
+    else if (equalsUpper(shape, "B")) s.SHAPE = SHAPE_BOX, dims = 4;
+    else if (equalsUpper(shape, "P")) s.SHAPE = SHAPE_PIPE, dims = 2;
+    else
+        r.reject("Section \"" + s.NAME + "\": the shape \"" + std::string(shape) +
+                 "\" is unknown; it must be R (rectangle), I (I / wide flange), B (box / tube) or P (pipe)");
+    const KeyedLine::Field& t = r.need("T", "Section \"" + s.NAME + "\"", static_cast<std::size_t>(dims));
+    double* T[6] = {&s.T1, &s.T2, &s.T3, &s.T4, &s.T5, &s.T6};
+    for (int d = 0; d < dims; ++d) *T[d] = r.number(t, static_cast<std::size_t>(d));
+    if (const std::string why = sectionShapeRefusal(s); !why.empty()) r.reject(why);
+    if (s.MAT == 0)
+        r.reject("Section \"" + s.NAME + "\": no material is named \"" + std::string(material) +
+                 "\" (the MATERIAL block has " + plural(static_cast<std::size_t>(m.NUM_MAT), "material)", "materials)"));
+    if (const std::string why = sectionRefusal(m, s); !why.empty()) r.reject(why);
+    r.finish();
+}
 
-    m.setSectionCount(b.size());
+void GET_SECTION(Reader& r, Model& m, const std::vector<int>& block, const std::array<Color, 17>& colors) {
+    std::unordered_map<std::string_view, int> materialByName;
+    for (int k = 1; k <= m.NUM_MAT; ++k) materialByName[m.MAT[static_cast<std::size_t>(k)].NAME] = k;
+    m.setSectionCount(static_cast<int>(block.size()));
     for (int k = 1; k <= m.NUM_SEC; ++k) {
-        r.split(b.first + k - 1);
+        r.start(block[static_cast<std::size_t>(k - 1)]);
         TSECTION& s = m.SEC[static_cast<std::size_t>(k)];
-        s.NAME = r.item(2);
         s.COLOR = sectionColor(colors, k);
-        const auto mat = materialByName.find(r.item(4));
-        s.MAT = mat == materialByName.end() ? 0 : mat->second;
-        const std::string& shape = r.item(6);
-        if (shape == "R" || shape == "P") {
-            s.SHAPE = shape == "R" ? SHAPE_RECT : SHAPE_PIPE;
-            s.T1 = r.number(8);
-            s.T2 = r.number(9);
-        } else if (shape == "I") {
-            s.SHAPE = SHAPE_I;
-            s.T1 = r.number(8);
-            s.T2 = r.number(9);
-            s.T3 = r.number(10);
-            s.T4 = r.number(11);
-            s.T5 = r.number(12);
-            s.T6 = r.number(13);
-        } else if (shape == "B") {
-            s.SHAPE = SHAPE_BOX;
-            s.T1 = r.number(8);
-            s.T2 = r.number(9);
-            s.T3 = r.number(10);
-            s.T4 = r.number(11);
-        } else {
-            r.reject("Section \"" + s.NAME + "\": the shape \"" + shape +
-                     "\" is unknown; it must be R (rectangle), I (I / wide flange), B (box / tube) or P (pipe)");
-        }
-        if (const std::string why = sectionShapeRefusal(s); !why.empty()) r.reject(why);
-        if (s.MAT == 0)
-            r.reject("Section \"" + s.NAME + "\": no material is named \"" + r.item(4) + "\" (the MATERIAL block has " +
-                     std::to_string(m.NUM_MAT) + (m.NUM_MAT == 1 ? " material)" : " materials)"));
-        if (const std::string why = sectionRefusal(m, s); !why.empty()) r.reject(why);
+        readSection(r, m, materialByName, s);
     }
 }
 
-void GET_FRAME(Reader& r, Model& m) {
-    const BlockRange b = findBlock(r.lines(), "FRAME");
-    std::unordered_map<std::string, int> sectionByName;
-    for (int k = 1; k <= m.NUM_SEC; ++k)
-        sectionByName[m.SEC[static_cast<std::size_t>(k)].NAME] = k;
-
-    m.setFrameCount(b.size());
+void GET_FRAME(Reader& r, Model& m, const std::vector<int>& block, const Labels& joints, Labels& frames) {
+    std::unordered_map<std::string_view, int> sectionByName;
+    for (int k = 1; k <= m.NUM_SEC; ++k) sectionByName[m.SEC[static_cast<std::size_t>(k)].NAME] = k;
+    m.setFrameCount(static_cast<int>(block.size()));
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
-        r.split(b.first + k - 1);
+        r.start(block[static_cast<std::size_t>(k - 1)]);
+        const std::string_view label = r.label("The frame line");
+        frames.add(r, label, k);
         TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
-        f.I = r.integer(3);
-        f.J = r.integer(4);
-        for (const int end : {f.I, f.J})
-            if (!m.validNode(end))
-                r.reject("frame " + std::to_string(k) + " ends at node " + std::to_string(end) +
-                         nodesInModel(m));
-        const auto sec = sectionByName.find(r.item(6));
+        const std::string what = "Frame " + std::string(label);
+        const KeyedLine::Field& ends = r.need("J", what, 2);
+        f.I = joints.find(r, r.value(ends, 0), what);
+        f.J = joints.find(r, r.value(ends, 1), what);
+        // "SEC=" with no name is a frame without a section (the analysis refuses it); a name
+        // must name a section.
+        const std::string_view section = r.value(r.need("SEC", what));
+        const auto sec = sectionByName.find(section);
+        if (sec == sectionByName.end() && !section.empty())
+            r.reject(what + ": no section is named " + inQuotes(section) + " (the FRAME SECTION block has " +
+                     plural(static_cast<std::size_t>(m.NUM_SEC), "section)", "sections)"));
         f.SECNUM = sec == sectionByName.end() ? 0 : sec->second;
-        f.ANG = r.number(10);
+        if (const KeyedLine::Field* ang = r.take("ANG")) f.ANG = r.number(*ang);
+        r.ignore({"NSEG"});
+        r.finish();
         CALC_FRAME_TRANSF(m, k);
         f.SHOW_ITEM = FLAG_TRUE;
     }
 }
 
-void GET_LOAD(Reader& r, Model& m) {
-    const BlockRange b = findBlock(r.lines(), "LOAD");
-    int count = 0;
-    for (int i = b.first; i <= b.last; ++i) {
-        r.split(i);
-        if (r.item(3) == "ADD") ++count;
-    }
-    m.setLoadCount(count);
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
 
-    static constexpr const char* kJointKeys[6] = {"UX", "UY", "UZ", "RX", "RY", "RZ"};
-    int K = 0;
+void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& joints, const Labels& frames) {
+    static constexpr std::string_view kJointKeys[6] = {"UX", "UY", "UZ", "RX", "RY", "RZ"};
+    // Frame load directions by key: local axes 1..3, then global X, Y, Z.
+    static constexpr std::string_view kFrameKeys[6] = {"U1", "U2", "U3", "UX", "UY", "UZ"};
+    static constexpr int kFrameDir[6] = {LOAD_DIR_1, LOAD_DIR_2, LOAD_DIR_3,
+                                         LOAD_DIR_GLOBAL_X, LOAD_DIR_GLOBAL_Y, LOAD_DIR_GLOBAL_Z};
+    std::vector<TLOAD> loads;
+    std::unordered_map<std::string, int> caseLine;  // lower-case name -> line
     int C = 0;
     std::string caseName;
     int type = 0;
-    for (int i = b.first; i <= b.last; ++i) {
-        r.split(i);
-        if (r.item(1) == "NAME") {
-            caseName = r.item(2);
+    for (const int i : block) {
+        r.start(i);
+        if (const KeyedLine::Field* name = r.take("NAME")) {
+            caseName = std::string(r.value(*name));
+            if (caseName.empty()) r.reject("The load case has no name");
+            if (caseName.find_first_of(" \t\"") != std::string::npos)
+                r.reject("The load case name " + inQuotes(caseName) + " holds a blank or a quote");
+            const auto [it, fresh] = caseLine.try_emplace(lowerAscii(caseName), r.lineNumber());
+            if (!fresh)
+                r.reject("The load case name " + inQuotes(caseName) + " is used twice (first on line " +
+                         std::to_string(it->second) + "; names are compared without regard to case)");
             if (C >= MAX_LOAD_CASE)
                 r.reject("load case \"" + caseName + "\" is one more than the " +
                          std::to_string(MAX_LOAD_CASE) + " load cases a model can hold");
-            ++C;
-            m.LOAD_CASE[static_cast<std::size_t>(C - 1)] = caseName;
+            m.LOAD_CASE[static_cast<std::size_t>(C++)] = caseName;
+            type = 0;
         }
-        if (r.item(3) == "FORCE") type = LOAD_JOINT;
-        if (r.item(3) == "DISTRIBUTED") type = LOAD_FRAME;
-        if (r.item(3) != "ADD" || (type != LOAD_JOINT && type != LOAD_FRAME)) continue;
-
-        TLOAD& l = m.LOAD[static_cast<std::size_t>(++K)];
+        if (const KeyedLine::Field* t = r.take("TYPE")) {
+            const std::string_view kind = r.value(*t);
+            type = equalsUpper(kind, "FORCE") ? LOAD_JOINT : equalsUpper(kind, "DISTRIBUTED") ? LOAD_FRAME : 0;
+            if (type == 0) {
+                r.unused(i, "load type " + inQuotes(kind));
+                continue;
+            }
+        }
+        const KeyedLine::Field* add = r.take("ADD");
+        if (!add) {
+            r.finish();
+            continue;
+        }
+        if (caseName.empty() || type == 0) {
+            r.unused(i, caseName.empty() ? "a load before the first NAME=" : "a load under no TYPE=FORCE or TYPE=DISTRIBUTED");
+            continue;
+        }
+        TLOAD& l = loads.emplace_back();
         l.TY = type;
         l.LCASE = caseName;
-        l.NUM = r.integer(4);
         if (type == LOAD_JOINT) {
-            if (!m.validNode(l.NUM))
-                r.reject("joint load on node " + std::to_string(l.NUM) + nodesInModel(m));
+            l.NUM = joints.find(r, r.value(*add), "The joint load");
             double* fields[6] = {&l.F1, &l.F2, &l.F3, &l.F4, &l.F5, &l.F6};
-            for (int j = 5; j <= 16; ++j)
-                for (int d = 0; d < 6; ++d)
-                    if (r.item(j) == kJointKeys[d]) *fields[d] = r.number(j + 1);
-        } else {
-            if (!m.validFrame(l.NUM))
-                r.reject("frame load on frame " + std::to_string(l.NUM) + " (the FRAME block has " +
-                         std::to_string(m.NUM_FRAME) + " frames)");
-            const std::string& dir = r.item(8);
-            l.DIR = dir == "U1" ? 1 : (dir == "U2" || dir == "UZ") ? 2 : dir == "U3" ? 3 : 0;
-            const double a = r.number(6), bb = r.number(7), c = r.number(9), d = r.number(10);
-            l.F1 = r.guarded([&] { return checkedResult((bb - a) * 0.5 * (c + d)); });
+            for (std::size_t d = 0; d < 6; ++d)
+                if (const KeyedLine::Field* f = r.take(kJointKeys[d])) *fields[d] = r.number(*f);
+            r.finish();
+            continue;
         }
+        l.NUM = frames.find(r, r.value(*add), "The frame load");
+        const KeyedLine::Field& rd = r.need("RD", "The frame load", 2);
+        const double a = r.number(rd, 0), b = r.number(rd, 1);
+        if (!(a >= 0 && a < b && b <= 1))
+            r.reject("The frame load's range RD=" + std::string(r.value(rd, 0)) + "," + std::string(r.value(rd, 1)) +
+                     " must satisfy 0 <= a < b <= 1");
+        const KeyedLine::Field* value = nullptr;
+        for (const KeyedLine::Field& f : r.fieldsOfLine()) {
+            if (equalsUpper(f.key, "ADD") || equalsUpper(f.key, "RD")) continue;
+            std::size_t d = 0;
+            while (d < 6 && !equalsUpper(f.key, kFrameKeys[d])) ++d;
+            if (d == 6)
+                r.reject("The frame load key " + inQuotes(f.key) + " is not a direction; it must be U1, U2, U3, UX, UY or UZ");
+            if (value && !equalsUpper(value->key, f.key))
+                r.reject("The frame load gives two directions (" + std::string(value->key) + " and " +
+                         std::string(f.key) + "); one line holds one direction");
+            value = r.take(kFrameKeys[d], 2);
+            l.DIR = kFrameDir[d];
+        }
+        if (!value) r.reject("The frame load has no direction key (U1, U2, U3, UX, UY or UZ)");
+        const double c = r.number(*value, 0);
+        const double d = value->count >= 2 ? r.number(*value, 1) : c;
+        // Halves first: the sum of two large values would overflow where the mean does not; equal
+        // end values are their own mean (halving the smallest numbers would lose them).
+        const double mean = c == d ? c : 0.5 * c + 0.5 * d;
+        l.F1 = r.guarded([&] { return checkedResult((b - a) * mean); });
+        r.finish();
     }
     m.NUM_CASE = C;
+    m.setLoadCount(static_cast<int>(loads.size()));
+    for (std::size_t k = 0; k < loads.size(); ++k) m.LOAD[k + 1] = std::move(loads[k]);
 }
 
 }  // namespace
@@ -304,33 +564,50 @@ Color sectionColor(const std::array<Color, 17>& COLOR_TABLE, int k) {
     }
 }
 
-BlockRange findBlock(const std::vector<std::string>& lines, std::string_view word) {
-    int header = -1;
-    int end = -1;
-    const int n = static_cast<int>(lines.size());
-    for (int i = 0; i < n; ++i) {
-        const std::string& line = lines[static_cast<std::size_t>(i)];
-        if (line == word) header = i;
-        else if (header >= 0 && end < 0 && isBlankLine(line)) end = i;
-    }
-    if (header < 0) return {};
-    // A block cut off by the end of the file runs to its last line: nothing it holds is lost.
-    if (end < 0) end = n;
-    return {header + 1, end - 1};
+std::string_view s2kBlockWord(std::string_view line) {
+    const Block b = blockOf(line);
+    return b == B_NONE ? std::string_view{} : kBlockWords[b];
+}
+
+std::string unusedLinesWarning(const std::vector<UnusedLine>& unused, std::string_view source) {
+    if (unused.empty()) return {};
+    std::string s = (source.empty() ? std::string() : std::string(source) + ": ") +
+                    plural(unused.size(), "line was", "lines were") + " not used: ";
+    const std::size_t shown = std::min<std::size_t>(unused.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i)
+        s += (i ? ", " : "") + std::string("line ") + std::to_string(unused[i].line) + " (" + unused[i].why + ")";
+    if (unused.size() > shown) s += " and " + std::to_string(unused.size() - shown) + " more";
+    return s + ".";
 }
 
 Model readS2kModel(const std::vector<std::string>& lines,
-                   const std::array<Color, 17>& COLOR_TABLE, std::string_view source) {
+                   const std::array<Color, 17>& COLOR_TABLE, std::string_view source,
+                   S2kReadNotes* notes) {
     Model m;
     GET_BLANK(m);
     Reader r(lines, source);
-    GET_NODE(r, m);
-    GET_FIX(r, m);
-    GET_MASS(r, m);
-    GET_MAT(r, m);
-    GET_SECTION(r, m, COLOR_TABLE);
-    GET_FRAME(r, m);
-    GET_LOAD(r, m);
+    const Blocks b = splitBlocks(lines, r);
+    for (const int i : b.lines[B_SYSTEM]) {
+        r.start(i);
+        r.ignore({"DOF", "LENGTH", "FORCE", "PAGE"});
+        r.finish();
+    }
+    Labels joints("joint", "JOINT"), frames("frame", "FRAME");
+    GET_NODE(r, m, b.lines[B_JOINT], joints);
+    GET_FIX(r, m, b.lines[B_RESTRAINT], joints);
+    GET_MASS(r, m, b.lines[B_MASS], joints);
+    GET_MAT(r, m, b.lines[B_MATERIAL]);
+    GET_SECTION(r, m, b.lines[B_SECTION], COLOR_TABLE);
+    GET_FRAME(r, m, b.lines[B_FRAME], joints, frames);
+    GET_LOAD(r, m, b.lines[B_LOAD], joints, frames);
+    if (notes) {
+        notes->renumbered.clear();
+        for (const Labels* l : {&joints, &frames})
+            if (std::string note = l->note(); !note.empty()) notes->renumbered.push_back(std::move(note));
+        notes->unused = std::move(r.unusedLines());
+        std::sort(notes->unused.begin(), notes->unused.end(),
+                  [](const UnusedLine& x, const UnusedLine& y) { return x.line < y.line; });
+    }
     return m;
 }
 
@@ -362,9 +639,10 @@ void READSAP2000(Model& m, const ModelFileState& file, const std::array<Color, 1
 }
 
 bool hasModelBlock(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines)
-        for (const char* word : kModelBlocks)
-            if (line == word) return true;
+    for (const std::string& line : lines) {
+        const Block b = blockOf(line);
+        if (b != B_NONE && b != B_SYSTEM && b != B_END) return true;
+    }
     return false;
 }
 
@@ -374,7 +652,7 @@ bool hasEndLine(const std::vector<std::string>& lines) {
         std::string_view s = *it;
         while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
         while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
-        return s == "END";
+        return blockOf(s) == B_END;
     }
     return false;
 }
@@ -394,11 +672,17 @@ std::string openModelFile(Model& m, ModelFileState& state, const std::array<Colo
     TextFileContent file = readTextFile(path);
     const std::string name = std::filesystem::path(path).filename().string();
     if (!hasModelBlock(file.lines)) throw EFileError(name + ": no model data found");
-    Model fresh = readS2kModel(file.lines, COLOR_TABLE, name);
-    std::string warning;
+    S2kReadNotes notes;
+    Model fresh = readS2kModel(file.lines, COLOR_TABLE, name, &notes);
+    std::vector<std::string> parts;
     if (!hasEndLine(file.lines))
-        warning = name + ": the END line is missing; the file may be incomplete. Read: " +
-                  modelSummary(fresh) + ".";
+        parts.push_back(name + ": the END line is missing; the file may be incomplete. Read: " +
+                        modelSummary(fresh) + ".");
+    for (const std::string& note : notes.renumbered) parts.push_back(name + ": " + note);
+    if (std::string unused = unusedLinesWarning(notes.unused, name); !unused.empty())
+        parts.push_back(std::move(unused));
+    std::string warning;
+    for (const std::string& p : parts) warning += (warning.empty() ? "" : "\n\n") + p;
     replaceModel(m, std::move(fresh));
     state.MODEL_TEXT = std::move(file.lines);
     state.MODEL_ENCODING = file.encoding;

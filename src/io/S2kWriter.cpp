@@ -35,15 +35,14 @@ std::string shapePart(const TSECTION& s) {
     }
 }
 
-// A uniform frame load of value v reads back as (b - a) x 0.5 x (c + d). "RD=0,1 U1=v,v" gives
-// exactly v; when v + v would overflow, "RD=0,2 U1=v,0" gives it instead.
+// A uniform frame load of value v along its direction key: "RD=0,1  U2=v,v" reads back as
+// (1 - 0) x (v / 2 + v / 2) = v exactly.
+bool writableFrameLoad(const TLOAD& l) { return l.DIR >= LOAD_DIR_1 && l.DIR <= LOAD_DIR_GLOBAL_Z; }
+
 std::string frameLoadLine(const TLOAD& l) {
-    std::string key = "U";
-    key += l.DIR >= 1 && l.DIR <= 3 ? D(l.DIR) : "0";
+    static constexpr const char* kKeys[7] = {"", "U1", "U2", "U3", "UX", "UY", "UZ"};
     const std::string v = F(l.F1, 2);
-    const bool doubles = std::isfinite(l.F1 + l.F1);
-    return "      ADD=" + D(l.NUM) + (doubles ? "  RD=0,1  " : "  RD=0,2  ") + key + "=" + v +
-           "," + (doubles ? v : "0");
+    return "      ADD=" + D(l.NUM) + "  RD=0,1  " + kKeys[l.DIR] + "=" + v + "," + v;
 }
 
 }  // namespace
@@ -125,15 +124,15 @@ std::vector<std::string> s2kLines(const Model& m) {
     out.emplace_back();
 
     out.emplace_back("LOAD");
-    // A case name used twice gets its loads under the first case of that name only, so that a
-    // file read back and saved again is the same file.
+    // A case name used twice is written once, with the loads of that name: the reader refuses
+    // a name given twice.
     std::unordered_set<std::string> written;
     const int cases = std::min(std::max(m.NUM_CASE, 0), MAX_LOAD_CASE);
     for (int c = 1; c <= cases; ++c) {
         const std::string& name = m.LOAD_CASE[static_cast<std::size_t>(c - 1)];
+        if (!written.insert(name).second) continue;
         out.push_back("  NAME=" + name);
         out.emplace_back("    TYPE=FORCE");
-        if (!written.insert(name).second) continue;
         // Loads on a node or frame that does not exist would make the file unreadable.
         for (int r = 1; r <= m.NUM_LOAD; ++r) {
             const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
@@ -145,7 +144,9 @@ std::vector<std::string> s2kLines(const Model& m) {
         bool typeWritten = false;
         for (int r = 1; r <= m.NUM_LOAD; ++r) {
             const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
-            if (l.TY != LOAD_FRAME || l.LCASE != name || !m.validFrame(l.NUM)) continue;
+            // A record without a direction carries no load, and would not read back.
+            if (l.TY != LOAD_FRAME || l.LCASE != name || !m.validFrame(l.NUM) || !writableFrameLoad(l))
+                continue;
             if (!typeWritten) out.emplace_back("    TYPE=DISTRIBUTED");
             typeWritten = true;
             out.push_back(frameLoadLine(l));

@@ -38,4 +38,65 @@ void GETSTR(std::string_view line, ItemArray& ITEM) {
     }
 }
 
+bool equalsUpper(std::string_view a, std::string_view upper) {
+    if (a.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+void KeyedLine::split(std::string_view line) {
+    words_.clear();
+    fields_.clear();
+    values_.clear();
+    const std::size_t n = line.size();
+    const auto blank = [&](std::size_t i) { return static_cast<unsigned char>(line[i]) <= 0x20; };
+    std::size_t i = 0;
+    while (i < n) {
+        if (blank(i)) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < n && !blank(i) && line[i] != '=') ++i;
+        if (i >= n || line[i] != '=') {
+            words_.push_back(line.substr(start, i - start));
+            continue;
+        }
+        Field f;
+        f.key = line.substr(start, i - start);
+        f.first = values_.size();
+        ++i;  // the "="
+        while (true) {
+            if (i < n && line[i] == '"') {
+                const std::size_t open = ++i;
+                while (i < n && line[i] != '"') ++i;
+                values_.push_back(line.substr(open, i - open));
+                if (i < n) ++i;  // the closing quote
+                while (i < n && !blank(i) && line[i] != ',') ++i;  // text glued to the quote
+            } else {
+                const std::size_t from = i;
+                while (i < n && !blank(i) && line[i] != ',') ++i;
+                values_.push_back(line.substr(from, i - from));
+            }
+            ++f.count;
+            if (i < n && line[i] == ',') {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        fields_.push_back(f);
+    }
+}
+
+int KeyedLine::find(std::string_view upper) const {
+    for (std::size_t k = fields_.size(); k-- > 0;)
+        if (equalsUpper(fields_[k].key, upper)) return static_cast<int>(k);
+    return -1;
+}
+
 }  // namespace kavrel

@@ -1,11 +1,15 @@
-// GETSTR, the tokeniser of the model file: it cuts a line at blanks, "=", "," and double quotes
-// by a positional rule that makes the number of leading blanks decide which token holds the
-// first word (2 or 3 blanks: token 1; 4 or 5: token 2; 6 or 7: token 3).
+// The tokenisers of the model file. KeyedLine splits a line into bare words and KEY=value
+// fields, which the reader takes by key whatever their order and indentation. GETSTR is the
+// older positional splitter: it cuts a line at blanks, "=", "," and double quotes by a rule that
+// makes the number of leading blanks decide which token holds the first word (2 or 3 blanks:
+// token 1; 4 or 5: token 2; 6 or 7: token 3).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrel {
 
@@ -25,5 +29,38 @@ std::string_view trimControls(std::string_view s);
 // 32 or below, is ITEM[k - 1]. Only the first 40 separators count, so a longer line keeps its
 // first 38 tokens and the rest of the line is not read.
 void GETSTR(std::string_view line, ItemArray& ITEM);
+
+// True when `a` equals `upper` (an upper-case ASCII text) without regard to case.
+bool equalsUpper(std::string_view a, std::string_view upper);
+
+// One data line split by key. Items are separated by blanks and control characters; an item
+// holding "=" is a field: the text before it is the key, the text after it one or more values
+// separated by ",". A value may be put in double quotes, which are removed and may enclose
+// blanks, "=" and ",". Any other item is a bare word (the label at the start of a JOINT or
+// FRAME line). "  1  J=1,2  SEC=B200X500" gives the word [1] and the fields J (1, 2) and
+// SEC (B200X500); "DOF=U1,U2," gives DOF with the values U1, U2 and an empty one. The views
+// point into the line, which must outlive the split.
+class KeyedLine {
+public:
+    struct Field {
+        std::string_view key;
+        std::size_t first = 0;   // index of the first value in values()
+        std::size_t count = 0;   // number of values (at least one, possibly empty)
+    };
+
+    void split(std::string_view line);
+
+    const std::vector<std::string_view>& words() const { return words_; }
+    const std::vector<Field>& fields() const { return fields_; }
+    std::string_view value(const Field& f, std::size_t i) const { return values_[f.first + i]; }
+
+    // The index of the last field whose key is `upper` without regard to case, or -1.
+    int find(std::string_view upper) const;
+
+private:
+    std::vector<std::string_view> words_;
+    std::vector<Field> fields_;
+    std::vector<std::string_view> values_;
+};
 
 }  // namespace kavrel

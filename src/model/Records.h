@@ -81,11 +81,20 @@ struct TMAT {
 inline constexpr int LOAD_JOINT = 1;
 inline constexpr int LOAD_FRAME = 2;
 
+// Frame load directions (TLOAD::DIR): the frame's local axes 1 (from I to J), 2 and 3, and the
+// global axes X, Y and Z (a load per unit member length along a global axis; gravity is -Z).
+inline constexpr int LOAD_DIR_1 = 1;
+inline constexpr int LOAD_DIR_2 = 2;
+inline constexpr int LOAD_DIR_3 = 3;
+inline constexpr int LOAD_DIR_GLOBAL_X = 4;
+inline constexpr int LOAD_DIR_GLOBAL_Y = 5;
+inline constexpr int LOAD_DIR_GLOBAL_Z = 6;
+
 struct TLOAD {
     std::int32_t NUM = 0;                       // node (joint load) or frame (frame load)
     std::int32_t TY = 0;                        // 1 joint, 2 distributed frame load
     std::string LCASE;
-    std::int32_t DIR = 0;                       // frame loads: local direction 1..3
+    std::int32_t DIR = 0;                       // frame loads: LOAD_DIR_1 .. LOAD_DIR_GLOBAL_Z
     double F1 = 0, F2 = 0, F3 = 0, F4 = 0, F5 = 0, F6 = 0;
 
     bool operator==(const TLOAD&) const = default;

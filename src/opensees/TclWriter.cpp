@@ -7,6 +7,7 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "base/Errors.h"
+#include "analysis/FrameLoads.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -166,6 +167,12 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
                 TCL_TEXT.push_back(head + "0 " + e(l.F1) + " 0");
             else if (l.DIR == 3)
                 TCL_TEXT.push_back(head + e(-l.F1) + " 0 0");
+            else if (isGlobalFrameLoad(l)) {
+                // A load along a global axis, in the analysis axes q: OpenSees's x is axis 1,
+                // its z is minus analysis axis 2 and its y analysis axis 3.
+                const Axes3 q = frameLoadLocalIntensity(m, l);
+                TCL_TEXT.push_back(head + e(q[2]) + " " + e(-q[1] + 0.0) + " " + e(q[0]));
+            }
         }
     }
     TCL_TEXT.push_back("}");

@@ -46,7 +46,8 @@ TEST(BatchIo, DxfPrintsTheLogAndWritesTheModel) {
     const BatchResult r = runBatch("dxf -o \"" + out + "\" \"" + example("plane_frame.dxf") + "\"");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
-              "IMPORT LINES\nNUM OF LINES = 16\nFINISH IMPORT LINE, 15\nFINISH IMPORT NODE, 12\n"
+              "IMPORT LINES\nNUM OF LINES = 16\nFINISH IMPORT LINE, 15\nSKIPPED LINES, 1: 0 OF ZERO "
+              "LENGTH, 1 OF LENGTH 50 OR LESS, 0 REPEATING AN EARLIER LINE\nFINISH IMPORT NODE, 12\n"
               "FINISH IMPORT FRAME, 15\n");
     const BatchResult info = runBatch("info \"" + out + "\"");
     EXPECT_EQ(info.out, "nodes 12\nframes 15\nmaterials 1\nsections 1\nload cases 2\nloads 0\n");
@@ -164,4 +165,17 @@ TEST(BatchIo, StandardOutputThatCannotBeWrittenExitsOne) {
     }
     // Standard output that takes everything still exits 0.
     EXPECT_EQ(runBatch("tables \"" + model + "\" --case 1 --dir \"" + dir + "\"").code, 0);
+}
+
+// Lines the reader did not use are listed on standard error; the command still succeeds.
+TEST(BatchIo, UnusedLinesAreListedOnStandardError) {
+    const std::string path = temp("combo.s2k");
+    std::ofstream(path, std::ios::binary) << "JOINT\r\n  1  X=0  Y=0  Z=0  CSYS=0\r\n  2  X=0  Y=0  Z=1\r\n\r\n"
+                                             "COMBO\r\n  NAME=C1\r\n\r\nEND\r\n";
+    const BatchResult r = runBatch("info \"" + path + "\"");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              "warning: combo.s2k: 3 lines were not used: line 2 (key \"CSYS\"), line 5 (block \"COMBO\"), "
+              "line 6 (block \"COMBO\").\n");
+    EXPECT_EQ(r.out.substr(0, 8), "nodes 2\n");
 }

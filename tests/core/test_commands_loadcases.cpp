@@ -29,19 +29,50 @@ TEST(LoadCaseNames, SortedWithoutRegardToCase) {
 TEST(LoadCaseNames, AddModifyDelete) {
     RecordingUi ui;
     Model m = withCases({"DEAD", "LIVE"});
-    EXPECT_TRUE(ADD_LOAD_CASE(m, "dead", ui));   // case-sensitive: a second case
+    EXPECT_TRUE(ADD_LOAD_CASE(m, "wind", ui));
     EXPECT_FALSE(ADD_LOAD_CASE(m, "DEAD", ui));
     EXPECT_FALSE(ADD_LOAD_CASE(m, "", ui));
-    EXPECT_EQ(table(m), (Names{"DEAD", "LIVE", "dead"}));
+    EXPECT_EQ(table(m), (Names{"DEAD", "LIVE", "wind"}));
 
     EXPECT_TRUE(MODIFY_LOAD_CASE(m, "DEAD", "D1"));    // keeps its number
     EXPECT_FALSE(MODIFY_LOAD_CASE(m, "D1", "D1"));     // same name: no change
     EXPECT_FALSE(MODIFY_LOAD_CASE(m, "D1", "LIVE"));   // name in use
     EXPECT_FALSE(MODIFY_LOAD_CASE(m, "D1", ""));
     EXPECT_FALSE(MODIFY_LOAD_CASE(m, "NONE", "X"));
-    EXPECT_EQ(table(m), (Names{"D1", "LIVE", "dead"}));
-    EXPECT_EQ(loadCaseNumber(m, "dead"), 3);
+    EXPECT_TRUE(MODIFY_LOAD_CASE(m, "wind", "WIND", ui));  // its own name in another case
+    EXPECT_EQ(table(m), (Names{"D1", "LIVE", "WIND"}));
+    EXPECT_EQ(loadCaseNumber(m, "WIND"), 3);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A name a model file could not hold, or one that differs from another case only in case, is
+// refused with a message that says why; the table stays as it was.
+TEST(LoadCaseNames, NamesWithBlanksQuotesOrAnotherCaseAreRefusedWithAMessage) {
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"dead", "A load case named \"DEAD\" exists already; load case names are compared without regard "
+                 "to case, so \"dead\" was not taken."},
+        {"Live", "A load case named \"LIVE\" exists already; load case names are compared without regard "
+                 "to case, so \"Live\" was not taken."},
+        {"DEAD LOAD", "The load case name \"DEAD LOAD\" holds a blank or a double quote; a load case name is "
+                      "one word without quotes."},
+        {"\"Q\"", "The load case name \"\"Q\"\" holds a blank or a double quote; a load case name is one "
+                  "word without quotes."},
+        {"W\t1", "The load case name \"W\t1\" holds a blank or a double quote; a load case name is one word "
+                 "without quotes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingUi ui;
+        Model m = withCases({"DEAD", "LIVE", "SNOW"});
+        EXPECT_FALSE(ADD_LOAD_CASE(m, c.name, ui));
+        EXPECT_FALSE(MODIFY_LOAD_CASE(m, "SNOW", c.name, ui));
+        EXPECT_EQ(table(m), (Names{"DEAD", "LIVE", "SNOW"}));
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{c.message, c.message}));
+        EXPECT_FALSE(m.modified());
+    }
 }
 
 TEST(LoadCaseNames, DeleteMovesTheLastNameIntoTheGap) {
@@ -59,9 +90,9 @@ TEST(LoadCaseNames, AHundredAndFirstNameIsRefused) {
     RecordingUi ui;
     Model m = withCases({});
     for (int k = 1; k <= MAX_LOAD_CASE; ++k) ASSERT_TRUE(ADD_LOAD_CASE(m, "C" + std::to_string(k), ui));
-    EXPECT_FALSE(ADD_LOAD_CASE(m, "ONE MORE", ui));
+    EXPECT_FALSE(ADD_LOAD_CASE(m, "ONE_MORE", ui));
     EXPECT_EQ(m.NUM_CASE, MAX_LOAD_CASE);
-    EXPECT_EQ(loadCaseNumber(m, "ONE MORE"), 0);
+    EXPECT_EQ(loadCaseNumber(m, "ONE_MORE"), 0);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].find("100"), std::string::npos);
     // A name already present is still silently ignored at the limit.

@@ -91,7 +91,7 @@ TEST(DxfImport, LengthFilterAndSharedEnds) {
         {{{0, 0, 0, 30, 40, 0.01}}, 1, 2},
         {{{0, 0, 0, 0, 0, 3000}, {9, -9, 3009.9, 6000, 0, 3000}}, 2, 3},   // within 10 mm: shared
         {{{0, 0, 0, 0, 0, 3000}, {10, 0, 3000, 6000, 0, 3000}}, 2, 4},     // 10 mm: not shared
-        {{{0, 0, 0, 1000, 0, 0}, {1000, 0, 0, 0, 0, 0}}, 2, 2},            // a line drawn twice
+        {{{0, 0, 0, 1000, 0, 0}, {1000, 0, 0, 0, 0, 0}}, 1, 2},            // a line drawn twice
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -104,7 +104,7 @@ TEST(DxfImport, LengthFilterAndSharedEnds) {
     }
 }
 
-TEST(DxfImport, OnlyExactGroupCodesInTheThirteenLinesCount) {
+TEST(DxfImport, GroupCodesInTheThirteenLinesCount) {
     struct Case {
         std::vector<std::string> entity;   // the lines after the marker
         TLINE expected;
@@ -113,10 +113,10 @@ TEST(DxfImport, OnlyExactGroupCodesInTheThirteenLinesCount) {
         {{" 10", "100", " 20", "200", " 30", "300", " 11", "1100", " 21", "1200", " 31", "1300",
           "  0"},
          {100, 200, 300, 1100, 1200, 1300}},
-        // Codes without their blank or with two keep 0; a value is trimmed.
-        {{"10", "100", "  20", "200", " 30", " \t300 ", " 11", "1100", " 21", "1200", " 31", "1300",
+        // Codes whatever their padding; a value is trimmed.
+        {{"10", "100", "  20", "200", "30 ", " \t300 ", "\t11", "1100", " 21\r", "1200", "31", "1300",
           "  0"},
-         {0, 0, 300, 1100, 1200, 1300}},
+         {100, 200, 300, 1100, 1200, 1300}},
         // A code given twice keeps its last value; codes past the 13th line are not seen.
         {{" 11", "1", " 11", "2000", "  8", "0", "  8", "0", "  8", "0", "  8", "0", " 10", "-5",
           " 20", "7"},
@@ -218,7 +218,10 @@ TEST(DxfImport, TheExampleDrawing) {
     const std::vector<std::string> log =
         importDxf(ws, std::string(KAVREL_EXAMPLES) + "/plane_frame.dxf");
     EXPECT_EQ(log, (std::vector<std::string>{"IMPORT LINES", "NUM OF LINES = 16",
-                                             "FINISH IMPORT LINE, 15", "FINISH IMPORT NODE, 12",
+                                             "FINISH IMPORT LINE, 15",
+                                             "SKIPPED LINES, 1: 0 OF ZERO LENGTH, 1 OF LENGTH 50 OR LESS, "
+                                             "0 REPEATING AN EARLIER LINE",
+                                             "FINISH IMPORT NODE, 12",
                                              "FINISH IMPORT FRAME, 15"}));
     for (int k = 1; k <= ws.model.NUM_NODE; ++k) EXPECT_EQ(ws.model.NODE[k].Y, 0.0);
     EXPECT_THROW(importDxf(ws, std::string(KAVREL_EXAMPLES) + "/no-such.dxf"), EFileError);
@@ -251,4 +254,45 @@ TEST(DxfImport, ReadsTheFileInEveryEncodingAndLineEnd) {
             EXPECT_EQ(ws.model.NUM_NODE, 3);
         }
     }
+}
+
+// Lines drawn more than once (also reversed) are imported once; the log says how many lines were
+// skipped and why.
+TEST(DxfImport, RepeatedAndShortLinesAreSkippedAndCounted) {
+    Fixture f;
+    f.import(drawing({{0, 0, 0, 0, 0, 3000},
+                      {0, 0, 3000, 6000, 0, 3000},
+                      {0, 0, 0, 0, 0, 3000},        // the first again
+                      {6000, 0, 3000, 0, 0, 3000},  // the second reversed
+                      {5, 5, 5, 5, 5, 5},           // zero length
+                      {0, 0, 0, 20, 0, 0},          // too short
+                      {-0.0, 0, 0, 0, 0, 3000}}));  // -0 is 0: the first again
+    EXPECT_EQ(f.result.log,
+              (std::vector<std::string>{"IMPORT LINES", "NUM OF LINES = 7", "FINISH IMPORT LINE, 2",
+                                        "SKIPPED LINES, 5: 1 OF ZERO LENGTH, 1 OF LENGTH 50 OR LESS, "
+                                        "3 REPEATING AN EARLIER LINE",
+                                        "FINISH IMPORT NODE, 3", "FINISH IMPORT FRAME, 2"}));
+    EXPECT_EQ(f.result.skippedZeroLength, 1);
+    EXPECT_EQ(f.result.skippedShort, 1);
+    EXPECT_EQ(f.result.skippedRepeated, 3);
+    EXPECT_EQ(f.ws.model.NUM_FRAME, 2);
+    EXPECT_EQ(f.frame(2), (std::pair<int, int>{2, 3}));
+}
+
+TEST(DxfImport, ABinaryDrawingIsRefused) {
+    const std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + "\x00\x05\x01";
+    const std::string path = testing::TempDir() + "binary.dxf";
+    std::ofstream(path, std::ios::binary) << binary;
+    RecordingUi ui;
+    Workspace ws(ui);
+    const std::vector<std::string> before = s2kLines(ws.model);
+    try {
+        importDxf(ws.model, ui, path);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "binary.dxf: binary DXF is not supported");
+    }
+    Fixture f;
+    EXPECT_THROW(f.import({"AutoCAD Binary DXF", "junk"}), EFileError);
+    EXPECT_EQ(s2kLines(ws.model), before);
 }

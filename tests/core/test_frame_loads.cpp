@@ -305,6 +305,83 @@ TEST(FrameLoads, CantileverAndFixedBeamInSpaceFollowTheClosedForms) {
             }
 }
 
+// A load along a global axis (UX, UY, UZ in the file) per unit member length, on inclined and
+// skew beams fixed at both ends (in two halves), checked by hand: the load g splits into its
+// part along the member, g . e1 (axial), and its parts along the stored axes 2 and 3, g . u,
+// each bending the beam about its own axis. Mid-span movement: the sum of
+// (g . u) (L^4 / (384 E I) + L^2 / (8 G As)) u over axes 2 and 3, and (g . e1) L^2 / (8 E A) e1;
+// end force at the clamp -g L / 2; clamp moment -(L^2 / 12) e1 x g_perpendicular.
+// Worked for the first member, (4000, 0, 3000), L = 5000, UZ = -2: axial -1.2 N/mm,
+// perpendicular (0.96, 0, -1.28) (1.6 N/mm), clamp force (0, 0, 5000) N, clamp moment
+// (0, -3.333E+006, 0) N mm.
+TEST(FrameLoads, GlobalLoadsOnInclinedBeamsAgainstAHandCalculation) {
+    struct Member {
+        V3 to;
+        double ang;
+    };
+    const Member members[] = {{{4000, 0, 3000}, 0}, {{4000, 0, 3000}, 30}, {{1000, 2000, -1500}, 45},
+                              {{0, 0, 3500}, 0}};
+    const double w = -2;
+    {
+        // The worked figures of the comment, independent of the loops below.
+        Model m = newModel();
+        const int sec = addSection(m, SHAPE_I, 400, 200, 20, 10);
+        addNode(m, 0, 0, 0);
+        addNode(m, 4000, 0, 3000);
+        addFrame(m, 1, 2, sec, 0);
+        TLOAD l{1, LOAD_FRAME, "DEAD", LOAD_DIR_GLOBAL_Z, w};
+        const FrameEndVector f = frameLoadLocalFixedEnd(m, l);
+        ElementWork ew;
+        const FrameEndVector g = frameLoadGlobalJointLoads(m, l, ew);
+        // Equivalent joint loads are minus the clamp forces: w L / 2 downwards at each end,
+        // moments -/+ w_perp L^2 / 12 about global Y.
+        expectVec({g[1], g[2], g[3]}, {0, 0, -5000}, 1e-9, "joint load at I");
+        expectVec({g[4], g[5], g[6]}, {0, 1.6 * 5000.0 * 5000.0 / 12, 0}, 1e-6, "joint moment at I");
+        expectVec({g[10], g[11], g[12]}, {0, -1.6 * 5000.0 * 5000.0 / 12, 0}, 1e-6, "joint moment at J");
+        EXPECT_NEAR(f[1], 1.2 * 5000 / 2, 1e-9);  // axial clamp force: -q1 L / 2 with q1 = -1.2
+    }
+    for (const Member& mem : members)
+        for (const int dir : {LOAD_DIR_GLOBAL_X, LOAD_DIR_GLOBAL_Y, LOAD_DIR_GLOBAL_Z}) {
+            Model m = newModel();
+            const int sec = addSection(m, SHAPE_I, 400, 200, 20, 10);
+            addNode(m, 0, 0, 0);
+            addNode(m, mem.to[0] / 2, mem.to[1] / 2, mem.to[2] / 2);
+            addNode(m, mem.to[0], mem.to[1], mem.to[2]);
+            fixAll(m, 1);
+            fixAll(m, 3);
+            addCase(m, "DEAD");
+            addFrame(m, 1, 2, sec, mem.ang);
+            addFrame(m, 2, 3, sec, mem.ang);
+            addFrameLoad(m, "DEAD", 1, dir, w);
+            addFrameLoad(m, "DEAD", 2, dir, w);
+            const GlobalSystem sys = solveCase(m, 1);
+            const std::string what = "DIR " + std::to_string(dir) + ", member to (" + std::to_string(mem.to[0]) +
+                                     ", " + std::to_string(mem.to[1]) + ", " + std::to_string(mem.to[2]) + ") at " +
+                                     std::to_string(mem.ang);
+
+            V3 gv{0, 0, 0};
+            gv[static_cast<std::size_t>(dir - LOAD_DIR_GLOBAL_X)] = w;
+            const TSECTION& s = m.SEC[sec];
+            const double E = m.MAT[1].E, G = m.MAT[1].G, L = norm(mem.to);
+            const V3 e1 = storedAxis(m, 1, 1), u2 = storedAxis(m, 1, 2), u3 = storedAxis(m, 1, 3);
+            const auto dot = [](const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+            const double ga = dot(gv, e1), g2 = dot(gv, u2), g3 = dot(gv, u3);
+            V3 move = scale(e1, ga * L * L / (8 * E * s.A));
+            move = add(move, scale(u2, g2 * (std::pow(L, 4) / (384 * E * s.B3) + L * L / (8 * G * s.S2))));
+            move = add(move, scale(u3, g3 * (std::pow(L, 4) / (384 * E * s.B2) + L * L / (8 * G * s.S3))));
+            expectVec(translation(sys, 2), move, 1e-9 * norm(move) + 1e-15, what + ", mid-span");
+            expectVec(rotation(sys, 2), {0, 0, 0}, 1e-12, what + ", mid-span rotation");
+
+            const GlobalEnds e = globalEnds(m, 1);
+            const V3 perpendicular = add(gv, scale(e1, -ga));
+            const double forceTol = 1e-9 * std::fabs(w) * L, momentTol = forceTol * L;
+            expectVec(e.forceI, scale(gv, -L / 2), forceTol, what + ", force at the clamp");
+            expectVec(e.momentI, scale(cross(e1, perpendicular), -L * L / 12), momentTol, what + ", clamp moment");
+            // The total the reactions check uses: w L along the global axis.
+            expectVec(frameLoadTotalForce(m, m.LOAD[1]), scale(gv, L / 2), forceTol, what + ", total");
+        }
+}
+
 TEST(FrameLoads, PortalFrameWithALoadedBeamAgainstAHandCalculation) {
     // Portal in the XZ plane: columns 400 x 400 from (0,0,0) and (L,0,0) up h, beam 300 x 600
     // (600 deep) between their tops, bases fixed, a uniform w downward on the beam (DIR 2 with

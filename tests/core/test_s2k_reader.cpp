@@ -89,18 +89,22 @@ TEST(S2kReader, WorkedExamples) {
     };
     const Case cases[] = {
         {"JOINT",
-         {"  3  X=1000.000  Y=0.000  Z=3000.000"},
+         {"  6  X=1000.000  Y=0.000  Z=3000.000"},
          [](const Model& m) {
-             EXPECT_EQ(m.NUM_NODE, 6);  // numbered by position: this is node 1, not 3
+             EXPECT_EQ(m.NUM_NODE, 6);  // numbered in file order: this is node 1, not 6
              EXPECT_EQ(m.NODE[1].X, 1000.0);
              EXPECT_EQ(m.NODE[1].Y, 0.0);
              EXPECT_EQ(m.NODE[1].Z, 3000.0);
              EXPECT_EQ(m.NODE[1].SHOW_ITEM, FLAG_TRUE);
              EXPECT_EQ(m.NODE[2].X, 0.0);
+             // References are labels: "J=1,2" joins the joints labelled 1 and 2.
+             EXPECT_EQ(m.FRAME[1].I, 2);
+             EXPECT_EQ(m.FRAME[1].J, 3);
+             EXPECT_EQ(m.NODE[2].FIX[1], 1);  // "ADD=1" restrains label 1
          }},
         {"JOINT",
-         {"  1  X=0.25  Y=0.75  Z=1234.56", "  2  X=-0.05  Y=1e-1  Z=2.35",
-          "  3  X=1e308  Y=450359962737049.65  Z=-450359962737049.55"},
+         {"  11  X=0.25  Y=0.75  Z=1234.56", "  12  X=-0.05  Y=1e-1  Z=2.35",
+          "  13  X=1e308  Y=450359962737049.65  Z=-450359962737049.55"},
          [](const Model& m) {
              EXPECT_EQ(m.NODE[1].X, 0.2);
              EXPECT_EQ(m.NODE[1].Y, 0.8);
@@ -119,16 +123,17 @@ TEST(S2kReader, WorkedExamples) {
              for (int d = 1; d <= 6; ++d) EXPECT_EQ(m.NODE[5].FIX[d], 1);
          }},
         {"RESTRAINT",
-         {"  ADD=2  DOF=U3,U1", "  XADD=3  DOF=U1"},
+         {"  ADD=2  DOF=U3,U1", "  DOF=r2,R3,U2,R1  ADD=3"},
          [](const Model& m) {
              EXPECT_EQ(m.NODE[2].FIX, (std::array<int32_t, 7>{0, 1, 0, 1, 0, 0, 0}));
-             EXPECT_EQ(m.NODE[3].FIX, (std::array<int32_t, 7>{}));
+             // Every token of the list, in any order and case, after or before ADD=.
+             EXPECT_EQ(m.NODE[3].FIX, (std::array<int32_t, 7>{0, 0, 1, 0, 1, 1, 1}));
          }},
         {"MASS",
          {"  ADD=2  U1=0.5  U2=0.5  U3=0", "  ADD=3  U2=7  U1=9  U3=1.5"},
          [](const Model& m) {
              EXPECT_EQ(m.NODE[2].M, (std::array<double, 4>{0, 0.5, 0.5, 0}));
-             EXPECT_EQ(m.NODE[3].M, (std::array<double, 4>{0, 0, 0, 1.5}));  // keys out of place
+             EXPECT_EQ(m.NODE[3].M, (std::array<double, 4>{0, 9, 7, 1.5}));  // keys in any order
          }},
         {"MATERIAL",
          {"  NAME=CONC2  IDES=S  W=7.681955E-05",
@@ -164,7 +169,7 @@ TEST(S2kReader, WorkedExamples) {
              EXPECT_EQ(m.SEC[2].T2, 12.0);
          }},
         {"FRAME",
-         {"  1  J=1,2  SEC=B200X500  NSEG=2  ANG=30", "  9  J=5,1  SEC=NONE  NSEG=2  ANG=0"},
+         {"  11  J=1,2  SEC=B200X500  NSEG=2  ANG=30", "  19  ANG=0  SEC=B200X500  J=5,1"},
          [](const Model& m) {
              ASSERT_EQ(m.NUM_FRAME, 6);
              EXPECT_EQ(m.FRAME[1].I, 1);
@@ -176,13 +181,14 @@ TEST(S2kReader, WorkedExamples) {
              EXPECT_NEAR(m.FRAME[1].TX, std::cos(M_PI / 6), 1e-12);
              EXPECT_NEAR(std::fabs(m.FRAME[1].TY), 0.5, 1e-12);
              EXPECT_EQ(m.FRAME[2].I, 5);
-             EXPECT_EQ(m.FRAME[2].SECNUM, 0);
+             EXPECT_EQ(m.FRAME[2].J, 1);
+             EXPECT_EQ(m.FRAME[2].SECNUM, 1);
          }},
         {"LOAD",
          {"  NAME=WIND", "    TYPE=FORCE",
           "      ADD=3  UX=0.00  UY=0.00  UZ=-10000.00  RX=0.00  RY=0.00  RZ=0.00",
           "      ADD=2  RZ=5  UX=1  UX=2", "    TYPE=DISTRIBUTED", "      ADD=4  RD=0,1  UZ=-2,-2",
-          "      ADD=1  RD=0.25,0.75  U3=4,6", "      ADD=2  RD=0,1  GRAV=1,1"},
+          "      ADD=1  RD=0.25,0.75  U3=4,6", "      U1=-3,-3  ADD=2  RD=0,1"},
          [](const Model& m) {
              ASSERT_EQ(m.NUM_CASE, 3);
              EXPECT_EQ(m.LOAD_CASE[0], "WIND");
@@ -198,22 +204,21 @@ TEST(S2kReader, WorkedExamples) {
              const TLOAD& d = m.LOAD[3];
              EXPECT_EQ(d.TY, LOAD_FRAME);
              EXPECT_EQ(d.NUM, 4);
-             EXPECT_EQ(d.DIR, 2);
+             EXPECT_EQ(d.DIR, LOAD_DIR_GLOBAL_Z);  // UZ: along global Z
              EXPECT_EQ(d.F1, -2.0);
              EXPECT_EQ(m.LOAD[4].DIR, 3);
              EXPECT_EQ(m.LOAD[4].F1, 2.5);  // (0.75 - 0.25) x 0.5 x (4 + 6)
-             EXPECT_EQ(m.LOAD[5].DIR, 0);
+             EXPECT_EQ(m.LOAD[5].DIR, 1);
+             EXPECT_EQ(m.LOAD[5].F1, -3.0);
          }},
         {"LOAD",
          {"      ADD=3  UX=5", "  NAME=X", "      ADD=3  UX=5", "    TYPE=MOMENT",
           "      ADD=3  UX=5", "    TYPE=FORCE", "      ADD=3  UX=5"},
          [](const Model& m) {
-             // ADD lines outside a known type count but make no record; the rest stay empty.
-             ASSERT_EQ(m.NUM_LOAD, 4);
+             // ADD lines outside a known type make no record (they are listed as not used).
+             ASSERT_EQ(m.NUM_LOAD, 1);
              EXPECT_EQ(m.LOAD[1].TY, LOAD_JOINT);
              EXPECT_EQ(m.LOAD[1].LCASE, "X");
-             EXPECT_EQ(m.LOAD[2].TY, 0);
-             EXPECT_EQ(m.LOAD[4].TY, 0);
          }},
     };
     for (const Case& c : cases) {
@@ -225,28 +230,17 @@ TEST(S2kReader, WorkedExamples) {
     }
 }
 
-TEST(S2kReader, LocatesBlocks) {
-    struct Case {
-        std::vector<std::string> lines;
-        int first, size;
+TEST(S2kReader, BlockWords) {
+    const struct {
+        const char* line;
+        const char* word;
+    } cases[] = {
+        {"JOINT", "JOINT"},       {"joint", "JOINT"},           {"JOINT  \t", "JOINT"},
+        {"  Frame ", "FRAME"},    {"FRAME  SECTION", "FRAME SECTION"}, {"frame section", "FRAME SECTION"},
+        {"END", "END"},           {"JOINTS", ""},               {"JOINT X=1", ""},
+        {"", ""},                 {"FRAMESECTION", ""},
     };
-    const Case cases[] = {
-        {{"SYSTEM", "", "JOINT", "a", "b", "", "END"}, 3, 2},
-        {{"JOINT", "a", "", "END"}, 1, 1},               // a header on the first line counts
-        {{"JOINT", "a", " \t", "b"}, 1, 1},              // blanks and controls end a block
-        {{"X", "JOINT", "a", "b"}, 2, 2},                // cut off by the end: read to the end
-        {{"JOINT ", "a", ""}, 0, 0},                     // the word alone, exactly
-        {{"Joint", "a", ""}, 0, 0},
-        {{"JOINT", "a", "", "JOINT", "b", "", ""}, 0, 0},  // second header after the first end
-        {{"JOINT", "JOINT", "b", "", ""}, 2, 1},           // the last header, the first end
-    };
-    for (const Case& c : cases) {
-        const BlockRange b = findBlock(c.lines, "JOINT");
-        EXPECT_EQ(b.size(), c.size) << testing::PrintToString(c.lines);
-        if (c.size > 0) {
-            EXPECT_EQ(b.first, c.first) << testing::PrintToString(c.lines);
-        }
-    }
+    for (const auto& c : cases) EXPECT_EQ(s2kBlockWord(c.line), c.word) << c.line;
 }
 
 TEST(S2kReader, MissingBlocksGiveEmptyTables) {
@@ -266,6 +260,7 @@ TEST(S2kReader, MaterialsTakeTwoLinesAndTheLastNameWins) {
          {"    T=0  E=1.0  U=0.0", "  NAME=A", "    T=0  E=200000  U=0.3", "  NAME=A",
           "    T=0  E=30000  U=0.25"}},
         {"FRAME SECTION", {"  NAME=S MAT=A SH=R T=1,2", "  NAME=S MAT=A SH=R T=3,4"}},
+        {"FRAME", {"  1  J=1,2  SEC=S  NSEG=2  ANG=0.00"}},
     }));
     ASSERT_EQ(m.NUM_MAT, 2);  // five lines hold two materials
     EXPECT_EQ(m.MAT[1].E, 200000.0);
@@ -274,7 +269,7 @@ TEST(S2kReader, MaterialsTakeTwoLinesAndTheLastNameWins) {
     EXPECT_DOUBLE_EQ(m.MAT[2].G, 12000.0);
     EXPECT_EQ(m.MAT[0].E, 0.0);  // the property line before any name left no trace
     EXPECT_EQ(m.SEC[1].MAT, 2);
-    EXPECT_EQ(m.FRAME[1].SECNUM, 0);  // "B200X500" is gone
+    EXPECT_EQ(m.FRAME[1].SECNUM, 2);
     const Model n = read(s2kText({{"FRAME SECTION", {"  NAME=B200X500 MAT=CONC SH=R T=1,2",
                                                      "  NAME=B200X500 MAT=CONC SH=R T=3,4"}}}));
     EXPECT_EQ(n.FRAME[1].SECNUM, 2);
@@ -286,7 +281,8 @@ TEST(S2kReader, SectionColoursFollowTheColourTable) {
         sections.push_back("  NAME=S" + std::to_string(k) + " MAT=CONC SH=R T=1,2");
     Workspace ws;
     const auto& table = ws.display.COLOR_TABLE;
-    const Model m = readS2kModel(s2kText({{"FRAME SECTION", sections}}), table);
+    const Model m = readS2kModel(
+        s2kText({{"FRAME SECTION", sections}, {"FRAME", {"  1  J=1,2  SEC=S1  NSEG=2  ANG=0.00"}}}), table);
     struct Case {
         int k;
         Color color;
@@ -310,23 +306,35 @@ TEST(S2kReader, FailuresNameTheLineAndLeaveTheWorkspaceAlone) {
     const Case cases[] = {
         {{{"JOINT", {"  1  X=0  Y=abc  Z=0"}}},
          "line 5: 'abc' is not a valid floating point value", Case::Convert},
-        {{{"JOINT", {" 1  X=0  Y=0  Z=0"}}},
-         "line 5: 'Y' is not a valid floating point value", Case::Convert},
-        {{{"FRAME", {"  1  J=1,2  SEC=B200X500"}}},
-         "line 22: '' is not a valid floating point value", Case::Convert},
-        {{{"FRAME", {"  1  J=1,6  SEC=B200X500  NSEG=2  ANG=0"}}},
-         "line 22: frame 1 ends at node 6 (the JOINT block has 5 nodes)", Case::File},
-        {{{"FRAME", {"  1  J=0,1  SEC=B200X500  NSEG=2  ANG=0"}}},
-         "line 22: frame 1 ends at node 0 (the JOINT block has 5 nodes)", Case::File},
-        {{{"RESTRAINT", {"  ADD=1  DOF=U1", "  ADD=6  DOF=U1"}}},
-         "line 13: restraint on node 6 (the JOINT block has 5 nodes)", Case::File},
-        {{{"RESTRAINT", {"  ADD=2.5  DOF=U1"}}}, "line 12: '2.5' is not a valid integer value",
+        {{{"JOINT", {"  1  X=0  Z=0  W=4"}}}, "line 5: The joint line has no Y= value", Case::File},
+        {{{"JOINT", {"X=0  Y=0  Z=0"}}}, "line 5: The joint line has no label", Case::File},
+        {{{"JOINT", {"  1  X=0  Y=0  Z=0", "  2  X=0  Y=0  Z=1", "  1  X=0  Y=0  Z=2"}}},
+         "line 7: joint label 1 is used twice (first on line 5)", Case::File},
+        {{{"FRAME", {"  1  SEC=B200X500  NSEG=2  ANG=0"}}}, "line 22: Frame 1 has no J= value", Case::File},
+        {{{"FRAME", {"  1  J=1  SEC=B200X500"}}}, "line 22: Frame 1: J= needs 2 values, the line gives 1",
+         Case::File},
+        {{{"FRAME", {"  1  J=1,2  SEC=B200X500  ANG=x"}}}, "line 22: 'x' is not a valid floating point value",
          Case::Convert},
+        {{{"FRAME", {"  1  J=1,6  SEC=B200X500  NSEG=2  ANG=0"}}},
+         "line 22: Frame 1 refers to joint 6, which the JOINT block does not have", Case::File},
+        {{{"FRAME", {"  1  J=0,1  SEC=B200X500  NSEG=2  ANG=0"}}},
+         "line 22: Frame 1 refers to joint 0, which the JOINT block does not have", Case::File},
+        {{{"FRAME", {"  1  J=1,2  SEC=B300  NSEG=2  ANG=0"}}},
+         "line 22: Frame 1: no section is named \"B300\" (the FRAME SECTION block has 1 section)", Case::File},
+        {{{"FRAME", {"  7  J=1,2  SEC=B200X500", "  7  J=2,3  SEC=B200X500"}}},
+         "line 23: frame label 7 is used twice (first on line 22)", Case::File},
+        {{{"RESTRAINT", {"  ADD=1  DOF=U1", "  ADD=6  DOF=U1"}}},
+         "line 13: The restraint refers to joint 6, which the JOINT block does not have", Case::File},
+        {{{"RESTRAINT", {"  ADD=2.5  DOF=U1"}}},
+         "line 12: The restraint refers to joint 2.5, which the JOINT block does not have", Case::File},
+        {{{"RESTRAINT", {"  XADD=3  DOF=U1"}}}, "line 12: The restraint line has no ADD= value", Case::File},
+        {{{"RESTRAINT", {"  ADD=3  DOF=U1,UZ,R3"}}},
+         "line 12: The restraint names the degree of freedom \"UZ\"; it must be U1, U2, U3, R1, R2 or R3",
+         Case::File},
         {{{"MASS", {"  ADD=0  U1=1  U2=1  U3=1"}}},
-         "line 15: mass on node 0 (the JOINT block has 5 nodes)", Case::File},
+         "line 15: The mass refers to joint 0, which the JOINT block does not have", Case::File},
         {{{"MATERIAL", {"  NAME=A", "  NAME=B", "  NAME=C", "    T=0  E=1  U=0"}}},
-         "line 17: material 3 (\"C\") does not fit: a material takes two lines, and the MATERIAL "
-         "block has 4 lines",
+         "line 15: Material \"A\": the modulus of elasticity E is 0; it must be a finite number greater than 0",
          Case::File},
         // Materials and sections that break a rule, named with the rule, on the line that
         // holds the values (a material's property line).
@@ -353,11 +361,31 @@ TEST(S2kReader, FailuresNameTheLineAndLeaveTheWorkspaceAlone) {
          "number greater than 0",
          Case::File},
         {{{"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "      ADD=6  UZ=1"}}},
-         "line 30: joint load on node 6 (the JOINT block has 5 nodes)", Case::File},
+         "line 30: The joint load refers to joint 6, which the JOINT block does not have", Case::File},
         {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=5  RD=0,1  U2=1,1"}}},
-         "line 30: frame load on frame 5 (the FRAME block has 4 frames)", Case::File},
-        {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=0,1  U2=1e308,1e308"}}},
-         "line 30: Floating point overflow", Case::Math},
+         "line 30: The frame load refers to frame 5, which the FRAME block does not have", Case::File},
+        {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=0.5,0.5  U2=1,1"}}},
+         "line 30: The frame load's range RD=0.5,0.5 must satisfy 0 <= a < b <= 1", Case::File},
+        {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=-0.1,1  U2=1,1"}}},
+         "line 30: The frame load's range RD=-0.1,1 must satisfy 0 <= a < b <= 1", Case::File},
+        {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=0,1.5  U2=1,1"}}},
+         "line 30: The frame load's range RD=0,1.5 must satisfy 0 <= a < b <= 1", Case::File},
+        {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  U2=1,1"}}},
+         "line 30: The frame load has no RD= value", Case::File},
+        {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=0,1  GRAV=1,1"}}},
+         "line 30: The frame load key \"GRAV\" is not a direction; it must be U1, U2, U3, UX, UY or UZ",
+         Case::File},
+        {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=0,1  U2=1,1  UZ=2,2"}}},
+         "line 30: The frame load gives two directions (U2 and UZ); one line holds one direction", Case::File},
+        {{{"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=0,1"}}},
+         "line 30: The frame load has no direction key (U1, U2, U3, UX, UY or UZ)", Case::File},
+        {{{"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "  NAME=Dead", "    TYPE=FORCE"}}},
+         "line 30: The load case name \"Dead\" is used twice (first on line 28; names are compared without "
+         "regard to case)",
+         Case::File},
+        {{{"LOAD", {"  NAME=\"DEAD LOAD\"", "    TYPE=FORCE"}}},
+         "line 28: The load case name \"DEAD LOAD\" holds a blank or a quote", Case::File},
+        {{{"LOAD", {"  NAME=", "    TYPE=FORCE"}}}, "line 28: The load case has no name", Case::File},
         {{{"LOAD", cases101}},
          "line 128: load case \"C100\" is one more than the 100 load cases a model can hold",
          Case::File},
@@ -498,7 +526,7 @@ TEST(S2kReader, ExamplesOpen) {
     for (const Case& c : cases) {
         Workspace ws;
         const std::string path = std::string(KAVREL_EXAMPLES) + "/" + c.file;
-        openModelFile(ws, path);
+        EXPECT_EQ(openModelFile(ws, path), "") << c.file;  // whole: no warning
         const Model& m = ws.model;
         EXPECT_EQ(m.NUM_NODE, c.nodes) << c.file;
         EXPECT_EQ(m.NUM_FRAME, c.frames) << c.file;
@@ -530,7 +558,7 @@ TEST(S2kReader, RefusesTextsWithoutModelDataAndWarnsOfAMissingEnd) {
 
     for (const std::string& bytes : {std::string("127.0.0.1 localhost\n::1 localhost\n"),
                                     std::string(), std::string("SYSTEM\r\n  DOF=UX\r\n\r\nEND\r\n"),
-                                    std::string("joint\n  1  X=0  Y=0  Z=0\n\n")}) {
+                                    std::string("JOINTS\n  1  X=0  Y=0  Z=0\n\n")}) {
         SCOPED_TRACE(bytes);
         const std::string path = tempPath("hosts");
         writeBytes(path, bytes);
@@ -563,4 +591,164 @@ TEST(S2kReader, RefusesTextsWithoutModelDataAndWarnsOfAMissingEnd) {
     trailing[trailing.size() - 3] = " END ";
     writeBytes(path, joinCrLf(trailing));
     EXPECT_EQ(openModelFile(ws, path), "");
+}
+
+namespace {
+
+// A small whole model; lines numbered from 1 in the comments.
+std::vector<std::string> smallModel() {
+    return {"SYSTEM",                                          // 1
+            "  DOF=UX,UY,UZ,RX,RY,RZ  LENGTH=mm  FORCE=N",     // 2
+            "",                                                // 3
+            "JOINT",                                           // 4
+            "  1  X=0  Y=0  Z=0",                              // 5
+            "  2  X=0  Y=0  Z=3000",                           // 6
+            "",                                                // 7
+            "RESTRAINT",                                       // 8
+            "  ADD=1  DOF=U1,U2,U3,R1,R2,R3,",                 // 9
+            "",                                                // 10
+            "MATERIAL",                                        // 11
+            "  NAME=CONC  IDES=S  W=7.681955E-05",             // 12
+            "    T=0  E=25500.0  U=0.2  A=.0000117  FY=344.7379",  // 13
+            "",                                                // 14
+            "FRAME SECTION",                                   // 15
+            "  NAME=B MAT=CONC SH=R T=500,200",                // 16
+            "",                                                // 17
+            "FRAME",                                           // 18
+            "  1  J=1,2  SEC=B  NSEG=2  ANG=0",                // 19
+            "",                                                // 20
+            "LOAD",                                            // 21
+            "  NAME=DEAD",                                     // 22
+            "    TYPE=FORCE",                                  // 23
+            "      ADD=2  UX=1",                               // 24
+            "",                                                // 25
+            "END"};                                            // 26
+}
+
+// smallModel with `lines` put in before line `at` (1-based).
+std::vector<std::string> smallModelWith(int at, std::vector<std::string> lines) {
+    std::vector<std::string> text = smallModel();
+    text.insert(text.begin() + (at - 1), lines.begin(), lines.end());
+    return text;
+}
+
+}  // namespace
+
+// Hostile files, one rule each: read whole (no warning), or read with a warning that lists exactly
+// the lines not used, or renumbered labels. (Refusals are in FailuresNameTheLine... above.)
+TEST(S2kReader, HostileFilesOpenWholeOrWithAWarning) {
+    std::vector<std::string> manyUnused = {"COMBO"};
+    for (int k = 1; k <= 11; ++k) manyUnused.push_back("  NAME=C" + std::to_string(k));
+    struct Case {
+        const char* what;
+        std::vector<std::string> text;
+        std::string warning;   // after "model.s2k: "; empty: whole
+        std::function<void(const Model&)> check;
+    };
+    const Case cases[] = {
+        {"keys in any order", smallModelWith(7, {"  3  Z=3  Y=2  X=1"}), "",
+         [](const Model& m) {
+             EXPECT_EQ(m.NODE[3].X, 1.0);
+             EXPECT_EQ(m.NODE[3].Y, 2.0);
+             EXPECT_EQ(m.NODE[3].Z, 3.0);
+         }},
+        {"keys in any order (frame)",
+         [] {
+             auto t = smallModel();
+             t[18] = "  1  SEC=B  ANG=90  J=2,1";
+             t[4] = "  1  Z=0  Y=0  X=0";
+             return t;
+         }(),
+         "",
+         [](const Model& m) {
+             EXPECT_EQ(m.FRAME[1].I, 2);
+             EXPECT_EQ(m.FRAME[1].ANG, 90.0);
+         }},
+        {"blank and NUL-only lines inside blocks",
+         smallModelWith(6, {"", std::string(3, '\0'), " \t"}), "",
+         [](const Model& m) {
+             EXPECT_EQ(m.NUM_NODE, 2);
+             EXPECT_EQ(m.NODE[2].Z, 3000.0);
+         }},
+        {"a block given twice is read as one",
+         smallModelWith(21, {"JOINT", "  3  X=5000  Y=0  Z=0", "", "frame ", "  2  J=2,3  SEC=B", ""}), "",
+         [](const Model& m) {
+             EXPECT_EQ(m.NUM_NODE, 3);
+             ASSERT_EQ(m.NUM_FRAME, 2);
+             EXPECT_EQ(m.FRAME[2].J, 3);
+         }},
+        {"block words in any case with blanks after them",
+         [] {
+             auto t = smallModel();
+             t[3] = "Joint  ";
+             t[14] = "frame   section";
+             t[25] = "end";
+             return t;
+         }(),
+         "", [](const Model& m) { EXPECT_EQ(m.NUM_SEC, 1); }},
+        {"an unknown block",
+         smallModelWith(21, {"COMBO", "  NAME=C1  TYPE=ADD", "  LOAD=DEAD  SF=1.2", ""}),
+         "3 lines were not used: line 21 (block \"COMBO\"), line 22 (block \"COMBO\"), line 23 (block \"COMBO\").",
+         [](const Model& m) { EXPECT_EQ(m.NUM_LOAD, 1); }},
+        {"unknown keys and words",
+         [] {
+             auto t = smallModel();
+             t[4] = "  1  X=0  Y=0  Z=0  CSYS=0";
+             t[15] = "  NAME=B MAT=CONC SH=R T=500,200 COLOR=RED";
+             t[23] = "      ADD=2  UX=1  extra";
+             return t;
+         }(),
+         "3 lines were not used: line 5 (key \"CSYS\"), line 16 (key \"COLOR\"), line 24 (text \"extra\").",
+         [](const Model& m) { EXPECT_EQ(m.LOAD[1].F1, 1.0); }},
+        {"loads under no TYPE=, a line before any block, extra values",
+         [] {
+             auto t = smallModelWith(25, {"    TYPE=MOMENT", "      ADD=2  UX=1", "    TYPE=DISTRIBUTED",
+                                           "      ADD=1  RD=0,1  UZ=-2,-2"});
+             t.insert(t.begin(), "  stray");
+             t[9] = "  ADD=1  DOF=U1  DOF=U2";
+             t[6] = "  2  X=0,5  Y=0  Z=3000";
+             return t;
+         }(),
+         "4 lines were not used: line 1 (before the first block), line 7 (values after the first 1 of X=), "
+         "line 26 (load type \"MOMENT\"), line 27 (a load under no TYPE=FORCE or TYPE=DISTRIBUTED).",
+         [](const Model& m) {
+             ASSERT_EQ(m.NUM_LOAD, 2);
+             EXPECT_EQ(m.LOAD[2].DIR, LOAD_DIR_GLOBAL_Z);
+             EXPECT_EQ(m.NODE[1].FIX[2], 1);  // the last DOF= of the line
+         }},
+        {"the first ten lines and the count", smallModelWith(21, manyUnused),
+         "12 lines were not used: line 21 (block \"COMBO\"), line 22 (block \"COMBO\"), line 23 (block \"COMBO\"), "
+         "line 24 (block \"COMBO\"), line 25 (block \"COMBO\"), line 26 (block \"COMBO\"), line 27 (block "
+         "\"COMBO\"), line 28 (block \"COMBO\"), line 29 (block \"COMBO\"), line 30 (block \"COMBO\") and 2 more.",
+         nullptr},
+        {"joint and frame labels out of order",
+         [] {
+             auto t = smallModel();
+             t[4] = "  20  X=0  Y=0  Z=0";
+             t[5] = "  10  X=0  Y=0  Z=3000";
+             t[8] = "  ADD=20  DOF=U1,U2,U3,R1,R2,R3,";
+             t[18] = "  B1  J=20,10  SEC=B";
+             t[23] = "      ADD=10  UX=1";
+             return t;
+         }(),
+         "The joint labels are not 1 to 2 in file order; the joints are numbered 1 to 2 in the order of their "
+         "lines (20 is now 1, 10 is now 2).\n\nmodel.s2k: The frame labels are not 1 to 1 in file order; the "
+         "frames are numbered 1 to 1 in the order of their lines (B1 is now 1).",
+         [](const Model& m) {
+             EXPECT_EQ(m.NODE[1].FIX[1], 1);
+             EXPECT_EQ(m.NODE[2].Z, 3000.0);
+             EXPECT_EQ(m.FRAME[1].I, 1);
+             EXPECT_EQ(m.FRAME[1].J, 2);
+             EXPECT_EQ(m.LOAD[1].NUM, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = tempPath("model.s2k");
+        writeBytes(path, joinCrLf(c.text));
+        Workspace ws;
+        const std::string warning = openModelFile(ws, path);
+        EXPECT_EQ(warning, c.warning.empty() ? "" : "model.s2k: " + c.warning);
+        if (c.check) c.check(ws.model);
+    }
 }

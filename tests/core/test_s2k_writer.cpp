@@ -147,7 +147,9 @@ TEST(S2kWriter, MassesAndFrameLoadsAreWrittenInTheLayoutTheReaderReads) {
     };
     const Load loads[] = {
         {1, 2, -20, "DEAD"}, {2, 3, 1.25, "DEAD"}, {2, 1, 7, "LIVE"},
-        {1, 0, 3, "LIVE"},   {2, 2, DBL_MAX, "LIVE"}, {9, 2, 1, "LIVE"},  // frame 9 does not exist
+        {1, LOAD_DIR_GLOBAL_Z, -3, "LIVE"},   {2, 2, DBL_MAX, "LIVE"}, {9, 2, 1, "LIVE"},  // frame 9 does not exist
+        {1, 0, 3, "LIVE"},   // no direction: carries no load, not written
+        {2, LOAD_DIR_GLOBAL_X, 4, "WIND"},  {1, LOAD_DIR_GLOBAL_Y, -0.5, "WIND"},
     };
     for (const Load& l : loads) {
         const int k = addLoad(m, LOAD_FRAME, l.frame, l.lcase);
@@ -155,7 +157,8 @@ TEST(S2kWriter, MassesAndFrameLoadsAreWrittenInTheLayoutTheReaderReads) {
         m.LOAD[k].F1 = l.value;
     }
     m.LOAD[addLoad(m, LOAD_JOINT, 3, "DEAD")].F1 = 5;
-    m.LOAD[addLoad(m, LOAD_JOINT, 3, "WIND")].F1 = 5;  // names no load case
+    m.LOAD[addLoad(m, LOAD_JOINT, 3, "SNOW")].F1 = 5;  // names no load case
+    m.LOAD_CASE[static_cast<std::size_t>(m.NUM_CASE++)] = "WIND";
 
     const std::vector<std::string> lines = s2kLines(m);
     const auto mass = std::find(lines.begin(), lines.end(), "MASS");
@@ -172,15 +175,17 @@ TEST(S2kWriter, MassesAndFrameLoadsAreWrittenInTheLayoutTheReaderReads) {
                   "    TYPE=DISTRIBUTED", "      ADD=1  RD=0,1  U2=-20.00,-20.00",
                   "      ADD=2  RD=0,1  U3=1.25,1.25", "  NAME=LIVE", "    TYPE=FORCE",
                   "    TYPE=DISTRIBUTED", "      ADD=2  RD=0,1  U1=7.00,7.00",
-                  "      ADD=1  RD=0,1  U0=3.00,3.00", "      ADD=2  RD=0,2  U2=" + huge + ",0",
+                  "      ADD=1  RD=0,1  UZ=-3.00,-3.00", "      ADD=2  RD=0,1  U2=" + huge + "," + huge,
+                  "  NAME=WIND", "    TYPE=FORCE", "    TYPE=DISTRIBUTED",
+                  "      ADD=2  RD=0,1  UX=4.00,4.00", "      ADD=1  RD=0,1  UY=-0.50,-0.50",
                   "", "END"}));
 
     const Model back = readBack(lines);
     EXPECT_EQ(back.NODE[2].M, m.NODE[2].M);
     EXPECT_EQ(back.NODE[3].M, m.NODE[3].M);
-    ASSERT_EQ(back.NUM_LOAD, 6);
-    const int order[] = {7, 1, 2, 3, 4, 5};  // grouped by case, joint loads first
-    for (int k = 1; k <= 6; ++k) {
+    ASSERT_EQ(back.NUM_LOAD, 8);
+    const int order[] = {10, 1, 2, 3, 4, 5, 8, 9};  // grouped by case, joint loads first
+    for (int k = 1; k <= 8; ++k) {
         const TLOAD& a = back.LOAD[k];
         const TLOAD& b = m.LOAD[order[k - 1]];
         EXPECT_EQ(a.TY, b.TY) << k;
@@ -311,7 +316,7 @@ TEST(S2kWriter, GeneratedModelsRoundTrip) {
                 for (double* f : {&l.F1, &l.F2, &l.F3, &l.F4, &l.F5, &l.F6})
                     *f = pick(0, 1) ? 0.0 : uniform(-1e6, 1e6);
             } else {
-                l.DIR = pick(1, 3);
+                l.DIR = pick(LOAD_DIR_1, LOAD_DIR_GLOBAL_Z);
                 l.F1 = uniform(-50, 50);
             }
         }

@@ -261,7 +261,7 @@ TEST(TclWriter, LoadPatternHoldsTheAnalysedCaseOnly) {
     m.LOAD[2] = TLOAD{1, LOAD_FRAME, "DEAD", 1, -2.5};  // along axis 1: Wx
     m.LOAD[3] = TLOAD{2, LOAD_FRAME, "DEAD", 2, -2.5};  // along axis 2: Wz
     m.LOAD[4] = TLOAD{3, LOAD_FRAME, "DEAD", 3, -2.5};  // along axis 3: -Wy
-    m.LOAD[5] = TLOAD{4, LOAD_FRAME, "DEAD", 4, -2.5};  // no such direction
+    m.LOAD[5] = TLOAD{4, LOAD_FRAME, "DEAD", 7, -2.5};  // no such direction
     m.LOAD[6] = TLOAD{3, LOAD_JOINT, "LIVE", 0, 99};
     m.LOAD[7] = TLOAD{3, LOAD_JOINT, "dead", 0, 99};    // names compare case-sensitively
     m.LOAD[8] = TLOAD{3, 0, "DEAD", 0, 99};             // a record of no load kind
@@ -464,8 +464,23 @@ TEST(TclBatch, WritesTheScriptToStandardOutputOrAFile) {
     const std::string expected = tclFileBytes(script);
     for (const char* line : {"node 2 1.2345E+003 0.000E+000 3.000E+003\r\n",
                              "fix 3 1 1 1 1 1 1;\r\n",
-                             "eleLoad -ele 1 -type -beamUniform 0 -2.000E+000 0\r\n"})
+                             "eleLoad -ele 1 -type -beamUniform "})
         EXPECT_NE(expected.find(line), std::string::npos) << line;
+    {
+        // UZ=-2 is 2 N/mm downwards along global Z on the inclined frame from (0, 0, 0) to
+        // (1234.5, 0, 3000). By OpenSees's own axes: x along the member, y = v x x with v the
+        // exported axis 2 (vertical plane, pointing up), z = x x y. Wx = g . x = -2 x 3000 / L,
+        // Wz = g . z = -2 x 1234.5 / L (z is (-3000, 0, 1234.5) / L), Wy = 0.
+        const std::size_t at = expected.find("eleLoad -ele 1 -type -beamUniform ");
+        ASSERT_NE(at, std::string::npos);
+        std::istringstream in(expected.substr(at + 34, expected.find('\r', at) - at - 34));
+        double wy = 1, wz = 0, wx = 0;
+        in >> wy >> wz >> wx;
+        const double L = std::sqrt(1234.5 * 1234.5 + 3000.0 * 3000.0);
+        EXPECT_NEAR(wy, 0.0, 1e-12);
+        EXPECT_NEAR(wz, -2 * 1234.5 / L, 1e-9);
+        EXPECT_NEAR(wx, -2 * 3000.0 / L, 1e-9);
+    }
 
     const BatchResult toStdout = runBatch("tcl \"" + model + "\"");
     EXPECT_EQ(toStdout.code, 0) << toStdout.err;

@@ -112,12 +112,21 @@ private slots:
         };
         QCOMPARE(items(), (QStringList{"DEAD", "LIVE"}));
         QCOMPARE(name->text(), QString("DEAD"));
-        name->setText("dead");
+        // A name that differs from another only in case, or that holds a blank, is refused with
+        // a message that says why.
+        for (const char* refused : {"dead", "DEAD LOAD"}) {
+            name->setText(refused);
+            QString* said = answerNextMessage();
+            w.press("Form16", "Button1");
+            QVERIFY2(said->contains(refused), qPrintable(*said));
+            QCOMPARE(items(), (QStringList{"DEAD", "LIVE"}));
+        }
+        name->setText("WIND");
         w.press("Form16", "Button1");
-        QCOMPARE(items(), (QStringList{"DEAD", "dead", "LIVE"}));
+        QCOMPARE(items(), (QStringList{"DEAD", "LIVE", "WIND"}));
         // Clicking an item copies it; Modify renames the selected one in place.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(2)).center());
+                          list->visualItemRect(list->item(1)).center());
         QCOMPARE(name->text(), QString("LIVE"));
         name->setText("L1");
         w.press("Form16", "Button2");

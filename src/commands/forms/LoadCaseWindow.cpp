@@ -72,7 +72,7 @@ void TForm16::Button2Click() {
     UndoStep step(ws_, "Modify Load Case");
     const QString selected = selectedName();
     if (!selected.isNull())
-        MODIFY_LOAD_CASE(ws_.model, selected.toStdString(), edit_->text().toStdString());
+        MODIFY_LOAD_CASE(ws_.model, selected.toStdString(), edit_->text().toStdString(), *ws_.ui);
     REFRESH_LISTBOX();
 }
 
