@@ -27,6 +27,7 @@
 #include <Spectra/SymEigsSolver.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -305,10 +306,15 @@ std::vector<std::string> modesFileLines(const ModalResult& r) {
 
 ModalResult runModalAnalysis(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
                              const ModalOptions& options) {
+    const std::uint64_t before = modesFingerprint(m);
     ModalResult r = computeModes(m, work, options, addLine);
     // Every line is formed before the first file is written: a value that cannot be written
-    // stops the run with nothing written.
-    const std::vector<std::string> summary = modesFileLines(r);
+    // stops the run with nothing written. The stamp lines say which model made the modes (the
+    // run itself restrains nodes no frame uses, so the model after it is noted too).
+    std::vector<std::string> summary = modesFileLines(r);
+    summary.insert(summary.begin() + 1, {"# model: " + options.modelFile,
+                                         "# fingerprint: " + std::to_string(before) + " " +
+                                             std::to_string(modesFingerprint(m))});
     std::vector<std::vector<std::string>> shapes;
     shapes.reserve(r.modes.size());
     for (const Mode& mode : r.modes) shapes.push_back(nodeResultLines(m.NUM_NODE, mode.shape));
@@ -361,6 +367,46 @@ void LOAD_MODE_SHAPE(Model& m, const std::string& folder, int K) {
 }
 
 std::string modeLabel(const ModeSummary& s) { return "Mode " + formatD(s.K) + " (T = " + periodText(s.T) + " s)"; }
+
+std::uint64_t modesFingerprint(const Model& m) {
+    // FNV-1a over the masses' bits, mixed into the model's fingerprint (which leaves masses out).
+    std::uint64_t h = 1469598103934665603ull ^ modelFingerprint(m);
+    for (int n = 1; n <= m.NUM_NODE; ++n)
+        for (int d = 1; d <= 3; ++d) {
+            std::uint64_t bits = 0;
+            const double v = m.NODE[static_cast<std::size_t>(n)].M[d];
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    return h;
+}
+
+bool checkModesOfModel(const Model& m, ModelClock& clock, const std::string& folder) {
+    const std::string path = resultFilePath(folder, modesFileName());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;   // readModes says so
+    std::string file, prints;
+    bool stamped = false;
+    for (const std::string& line : readTextFile(path).lines) {
+        if (line.rfind("# model: ", 0) == 0) file = line.substr(9), stamped = true;
+        if (line.rfind("# fingerprint: ", 0) == 0) prints = line.substr(15);
+    }
+    if (!stamped) return resultFileStale(clock, m, path);
+    const auto nameOf = [](const std::string& p) { return std::filesystem::path(p).filename().string(); };
+    std::error_code same;
+    if (!file.empty() && !clock.file.empty() && file != clock.file &&
+        !std::filesystem::equivalent(file, clock.file, same))
+        throw EFileError("These modes are of " + nameOf(file) + ", not of " + nameOf(clock.file) +
+                         ": run the modal analysis of this model");
+    const std::string now = std::to_string(modesFingerprint(m));
+    std::size_t at = 0;
+    while (at < prints.size()) {
+        const std::size_t end = std::min(prints.find(' ', at), prints.size());
+        if (prints.compare(at, end - at, now) == 0) return false;
+        at = end + 1;
+    }
+    return true;
+}
 
 std::string staleModesWarning() {
     return "The modes were written before the model last changed: they may not belong to the model as it is now. "

@@ -28,12 +28,14 @@
 #include "analysis/ElementStiffness.h"
 #include "base/Errors.h"
 #include "model/Model.h"
+#include "model/ModelClock.h"
 
 namespace kavrel {
 
 struct ModalOptions {
     int modes = 12;                  // how many of the lowest modes
     std::uint64_t memoryLimit = 0;   // bytes the Cholesky factor may use; 0: what is available
+    std::string modelFile;           // the model's file (absolute path), named in modes.out
 };
 
 // A mode's summary, as one line of modes.out holds it.
@@ -122,5 +124,16 @@ std::string modeLabel(const ModeSummary& s);
 
 // The warning shown with a mode shape written before the model last changed.
 std::string staleModesWarning();
+
+// What the modal run reads of the model (the model fingerprint and the joint masses), as
+// written into modes.out's stamp lines ("# model: FILE", "# fingerprint: BEFORE AFTER").
+std::uint64_t modesFingerprint(const Model& m);
+
+// Checks the modes in `folder` against the model open (`m`, whose file the clock names) before
+// they are shown. Raises EFileError for the modes of another model ("these modes are of
+// MODEL2.s2k, not of MODEL.s2k: run the modal analysis of this model"). Returns true when they
+// are of an earlier state of this model (shown with staleModesWarning). A modes.out without
+// stamp lines is judged by its file time (resultFileStale).
+bool checkModesOfModel(const Model& m, ModelClock& clock, const std::string& folder);
 
 }  // namespace kavrel

@@ -34,6 +34,7 @@ int runModal(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     Workspace ws;
     openModel(ws, parsed.input, err);
+    options.modelFile = std::filesystem::absolute(parsed.input).lexically_normal().string();
     ElementWork work;
     const ModalResult r = runModalAnalysis(
         ws.model, work, folder, [&out](const std::string& line) { out << line << '\n' << std::flush; }, options);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "BatchRunner.h"
@@ -52,7 +53,14 @@ TEST(BatchModal, WritesTheModesOfTheCoreIntoTheFolder) {
     ModalOptions o;
     o.modes = 3;
     const ModalResult core = computeModes(ws.model, w, o, [](const std::string&) {});
-    EXPECT_EQ(readWhole((dir / "modes.out").string()), [&] {
+    // The file less its stamp lines (the model's file and fingerprints) is the core's text.
+    std::string written;
+    std::istringstream lines(readWhole((dir / "modes.out").string()));
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("# model: ", 0) != 0 && l.rfind("# fingerprint: ", 0) != 0) written += l + "\n";
+    EXPECT_NE(readWhole((dir / "modes.out").string()).find("# model: " + fs::absolute(dir / "portal.s2k").lexically_normal().string()),
+              std::string::npos);
+    EXPECT_EQ(written, [&] {
         std::string s;
         for (const std::string& l : modesFileLines(core)) s += l + "\r\n";
         return s;

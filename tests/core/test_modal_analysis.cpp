@@ -286,18 +286,18 @@ TEST(ModalAnalysis, ResultFilesReadBackAndHoldTheNormalisedShapes) {
     EXPECT_EQ(memo.back(), "FINISH!!");
 
     const std::vector<std::string> lines = readTextFile(resultFilePath(folder, modesFileName())).lines;
-    ASSERT_EQ(lines.size(), 6u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i][0], '#');
+    ASSERT_EQ(lines.size(), 8u);   // five heading lines (two of them the stamp), three modes
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[i][0], '#');
     // Every data field as the C library reads it: mode number, then nine values.
     for (std::size_t k = 0; k < 3; ++k) {
-        const char* p = lines[3 + k].c_str();
+        const char* p = lines[5 + k].c_str();
         char* end = nullptr;
         EXPECT_EQ(std::strtol(p, &end, 10), static_cast<long>(k) + 1);
         std::vector<double> v;
         for (int i = 0; i < 9; ++i) {
             p = end;
             v.push_back(std::strtod(p, &end));
-            ASSERT_NE(p, end) << lines[3 + k];
+            ASSERT_NE(p, end) << lines[5 + k];
         }
         const Mode& mode = r.modes[k];
         EXPECT_NEAR(v[0], mode.T, 1e-9 * mode.T);
@@ -335,6 +335,36 @@ TEST(ModalAnalysis, ResultFilesReadBackAndHoldTheNormalisedShapes) {
     } catch (const EFileError& e) {
         EXPECT_NE(std::string(e.what()).find("run the modal analysis first"), std::string::npos);
     }
+}
+
+// The modes belong to the model that made them: another model's modes are refused, a change of
+// a mass makes them stale, the model as the run left it (free nodes restrained) is the same.
+TEST(ModalAnalysis, ModesCarryTheStampOfTheirModel) {
+    ShearFrame f = shearFrame();
+    const std::string folder = freshFolder("modal_stamp");
+    ElementWork w;
+    ModalOptions o;
+    o.modes = 2;
+    o.modelFile = "/models/frame.s2k";
+    runModalAnalysis(f.m, w, folder, [](const std::string&) {}, o);
+    ModelClock clock;
+    clock.file = "/models/frame.s2k";
+    EXPECT_FALSE(checkModesOfModel(f.m, clock, folder));
+
+    ModelClock other;
+    other.file = "/models/tower.s2k";
+    try {
+        checkModesOfModel(f.m, other, folder);
+        ADD_FAILURE() << "another model's modes were accepted";
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("These modes are of frame.s2k, not of tower.s2k"),
+                  std::string::npos)
+            << e.what();
+    }
+
+    Model heavier = f.m;
+    heavier.NODE[3].M[1] += 1.0;
+    EXPECT_TRUE(checkModesOfModel(heavier, clock, folder));
 }
 
 }  // namespace

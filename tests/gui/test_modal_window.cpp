@@ -28,10 +28,15 @@ using namespace kavrel;
 
 namespace {
 
+// The bytes of a result file without modes.out's stamp lines (model file and fingerprints,
+// which name where and from what state each run was made).
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return "missing: " + path.toUtf8();
-    return f.readAll();
+    QByteArray kept;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.startsWith("# model: ") && !line.startsWith("# fingerprint: ")) kept += line + '\n';
+    return kept;
 }
 
 struct InFolder {

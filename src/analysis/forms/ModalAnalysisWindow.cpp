@@ -67,6 +67,7 @@ void TModalAnalysisWindow::Button2Click() {
     ModalOptions options;
     options.modes = modes_->value();
     options.memoryLimit = memoryLimit_;
+    options.modelFile = ws_.MODEL_CLOCK.file;
     std::exception_ptr failure;
     std::string note;
     QEventLoop loop;

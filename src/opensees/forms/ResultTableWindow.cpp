@@ -144,9 +144,9 @@ void TForm10::Button7Click() { showTable(Table::Reactions); }
 
 void TForm10::Button8Click() {
     const std::string folder = resultFolder();
+    const bool stale = checkModesOfModel(ws_.model, ws_.MODEL_CLOCK, folder);
     showLines(modeTableLines(readModes(folder)));
-    if (resultFileStale(ws_.MODEL_CLOCK, ws_.model, resultFilePath(folder, modesFileName())))
-        ws_.ui->message(staleModesWarning());
+    if (stale) ws_.ui->message(staleModesWarning());
 }
 
 void TForm10::Button2Click() {

@@ -115,9 +115,8 @@ void TForm21::Button1Click() {
     const bool mode = index >= cases;
     bool stale = false;
     if (mode) {
+        stale = checkModesOfModel(ws_.model, ws_.MODEL_CLOCK, folder);
         DEFORMED_MODE_OK(ws_, folder, index - cases + 1, factor);
-        stale = resultFileStale(ws_.MODEL_CLOCK, ws_.model,
-                                resultFilePath(folder, modeShapeFileName(index - cases + 1)));
     } else {
         stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, index + 1,
                                     {nodeResultFileName(index + 1)});
