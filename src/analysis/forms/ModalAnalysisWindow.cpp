@@ -1,18 +1,12 @@
 // Modal Analysis window; see ModalAnalysisWindow.h.
 #include "analysis/forms/ModalAnalysisWindow.h"
 
-#include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <exception>
-#include <filesystem>
-#include <memory>
-#include <thread>
 
-#include "kit/ErrorBox.h"
+#include "analysis/forms/RunOnModelCopy.h"
 #include "kit/LogMemo.h"
 #include "kit/ResultFolder.h"
 
@@ -52,64 +46,22 @@ TModalAnalysisWindow::TModalAnalysisWindow(Workspace& ws, QWidget* parent) : QWi
     connect(findChild<QPushButton*>("Button1"), &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TModalAnalysisWindow::addLine(const QString& line) { memo_->appendPlainText(line); }
 
 void TModalAnalysisWindow::Button2Click() {
     if (running_) return;
     running_ = true;
     memo_->clear();
-
-    // As in the analysis window: the run works on a copy that replaces the model after.
-    auto model = std::make_unique<Model>(ws_.model);
-    const std::string folder = resultFolder();
-    const auto started = std::filesystem::file_time_type::clock::now();
-    touchModelClock(ws_.MODEL_CLOCK, ws_.model, started);
     ModalOptions options;
     options.modes = modes_->value();
     options.memoryLimit = memoryLimit_;
     options.modelFile = ws_.MODEL_CLOCK.file;
-    std::exception_ptr failure;
+    const std::string folder = resultFolder();
     std::string note;
-    QEventLoop loop;
-    std::thread worker([&] {
-        try {
-            note = runModalAnalysis(
-                       *model, work_, folder,
-                       [this](const std::string& line) {
-                           QMetaObject::invokeMethod(
-                               this, [this, text = QString::fromStdString(line)] { addLine(text); },
-                               Qt::QueuedConnection);
-                       },
-                       options)
-                       .note;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    const bool done = runOnModelCopy(ws_, memo_, [&](Model& m, const MemoSink& addLine) {
+        note = runModalAnalysis(m, work_, folder, addLine, options).note;
     });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    QApplication::restoreOverrideCursor();
-    QCoreApplication::sendPostedEvents(this);
-    ws_.model = std::move(*model);
-    noteAnalysedModel(ws_.MODEL_CLOCK, ws_.model, started);
     running_ = false;
-
-    memo_->moveCursor(QTextCursor::End);
-    memo_->ensureCursorVisible();
-    ws_.ui->redraw(true);   // the run restrains nodes that no frame uses
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            showError(QString::fromUtf8(e.what()));
-        } catch (...) {
-            showError(QStringLiteral("Unknown error"));
-        }
-    } else if (!note.empty()) {
-        ws_.ui->message(note);
-    }
+    if (done && !note.empty()) ws_.ui->message(note);
 }
 
 }  // namespace kavrel

@@ -27,8 +27,6 @@ public:
     bool running() const { return running_; }
 
 private:
-    void addLine(const QString& line);
-
     Workspace& ws_;
     std::uint64_t memoryLimit_ = 0;
     bool running_ = false;
