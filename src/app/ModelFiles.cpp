@@ -70,7 +70,6 @@ void ModelFiles::newModel() {
     BUILD_NEW_FILE(ws_.model);
     ws_.MODEL_CLOCK.file.clear();   // results of the old file are not this model's
     clearHistory(ws_);
-    currentPath_.clear();
     requestFullRedraw(ws_);
 }
 
@@ -87,7 +86,6 @@ void ModelFiles::openPath(const QString& path) {
     const std::string warning = openModelFile(ws_, file.toStdString());
     clearHistory(ws_);
     setModelClockFromFile(ws_.MODEL_CLOCK, ws_.model, file.toStdString());
-    currentPath_ = QFileInfo(file).absoluteFilePath();
     ZOOM_ALL(ws_);
     remember(file);
     if (!warning.empty()) {
@@ -110,10 +108,11 @@ void ModelFiles::openFromCommandLine(const QString& path) {
 }
 
 bool ModelFiles::save() {
-    if (currentPath_.isEmpty()) return saveAs();
-    saveModelFile(ws_, currentPath_.toStdString());
+    const QString path = currentPath();
+    if (path.isEmpty()) return saveAs();
+    saveModelFile(ws_, path.toStdString());
     ws_.history.markSaved();
-    remember(currentPath_);
+    remember(path);
     form_.refreshModelState();
     return true;
 }
@@ -125,14 +124,15 @@ bool ModelFiles::saveAs() {
     saveModelFile(ws_, name.toStdString());
     ws_.MODEL_CLOCK.file = QFileInfo(name).absoluteFilePath().toStdString();
     ws_.history.markSaved();
-    currentPath_ = QFileInfo(name).absoluteFilePath();
     remember(name);
     form_.refreshModelState();
     return true;
 }
 
+QString ModelFiles::currentPath() const { return QString::fromStdString(ws_.MODEL_CLOCK.file); }
+
 void ModelFiles::forgetPath() {
-    currentPath_.clear();
+    ws_.MODEL_CLOCK.file.clear();
     form_.refreshModelState();
 }
 

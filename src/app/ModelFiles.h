@@ -36,7 +36,8 @@ public:
     bool saveAs();
 
     // The file that holds the model (opened or saved); empty for a new or imported model.
-    QString currentPath() const { return currentPath_; }
+    // (The model clock's file, which the result stamps name as well.)
+    QString currentPath() const;
     // An imported drawing: no file holds the model yet.
     void forgetPath();
 
@@ -70,7 +71,6 @@ private:
 
     TForm1& form_;
     Workspace& ws_;
-    QString currentPath_;
     QList<QAction*> recentActions_;
     QAction* recentSeparator_ = nullptr;
 };
