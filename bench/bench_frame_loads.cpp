@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     m.setLoadCount(firstLoad + m.NUM_FRAME);
     for (int f = 1; f <= m.NUM_FRAME; ++f) {
         TLOAD& l = m.LOAD[static_cast<std::size_t>(firstLoad + f)];
-        l.NUM = f, l.TY = LOAD_FRAME, l.LCASE = "FRAMELOADS", l.DIR = 1 + f % 3, l.F1 = -20;
+        l = uniformFrameLoad(f, "FRAMELOADS", 1 + f % 3, -20);
     }
 
     GlobalSystem sys;

@@ -75,6 +75,7 @@ Model bigModel() {
         m.LOAD[k].LCASE = "DEAD";
         m.LOAD[k].DIR = 2;
         m.LOAD[k].F1 = -20.5;
+        m.LOAD[k].F2 = -20.5;
     }
     return m;
 }

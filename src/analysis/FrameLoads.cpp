@@ -49,23 +49,65 @@ bool isGlobalFrameLoad(const TLOAD& load) {
     return load.TY == LOAD_FRAME && load.DIR >= LOAD_DIR_GLOBAL_X && load.DIR <= LOAD_DIR_GLOBAL_Z;
 }
 
-Axes3 frameLoadLocalIntensity(const TLOAD& load) {
-    if (load.TY != LOAD_FRAME) return {0, 0, 0};
-    switch (load.DIR) {
-        case LOAD_DIR_1: return {load.F1, 0, 0};
-        case LOAD_DIR_2: return {0, -load.F1, 0};
-        case LOAD_DIR_3: return {0, 0, -load.F1};
+double frameLoadUniformEquivalent(const TLOAD& load) {
+    const double c = load.F1, d = load.F2;
+    // Halves first: the sum of two large values would overflow where the mean does not; equal
+    // end values are their own mean (halving the smallest numbers would lose them).
+    const double mean = c == d ? c : 0.5 * c + 0.5 * d;
+    return checkedResult((load.RD2 - load.RD1) * mean);
+}
+
+namespace {
+
+// A value per unit length of a record's direction in the analysis axes (local directions).
+Axes3 localDirectionValue(int dir, double v) {
+    switch (dir) {
+        case LOAD_DIR_1: return {v, 0, 0};
+        case LOAD_DIR_2: return {0, -v, 0};
+        case LOAD_DIR_3: return {0, 0, -v};
         default: return {0, 0, 0};
     }
 }
 
-Axes3 frameLoadLocalIntensity(const Model& m, const TLOAD& load) {
-    if (!isGlobalFrameLoad(load)) return frameLoadLocalIntensity(load);
-    if (loadedLength(m, load) == 0 || load.F1 == 0) return {0, 0, 0};
+// The same for any direction of a record on its frame (global ones projected).
+Axes3 directionValue(const Model& m, const TLOAD& load, double v) {
+    if (!isGlobalFrameLoad(load)) return localDirectionValue(load.DIR, v);
+    if (loadedLength(m, load) == 0 || v == 0) return {0, 0, 0};
     const std::array<Axes3, 3> axes = frameAnalysisAxes(m, load.NUM);
     const std::size_t g = static_cast<std::size_t>(load.DIR - LOAD_DIR_GLOBAL_X);
-    return {checkedResult(axes[0][g] * load.F1), checkedResult(axes[1][g] * load.F1),
-            checkedResult(axes[2][g] * load.F1)};
+    return {checkedResult(axes[0][g] * v), checkedResult(axes[1][g] * v), checkedResult(axes[2][g] * v)};
+}
+
+}  // namespace
+
+Axes3 frameLoadLocalIntensity(const TLOAD& load) {
+    if (load.TY != LOAD_FRAME) return {0, 0, 0};
+    return localDirectionValue(load.DIR, frameLoadUniformEquivalent(load));
+}
+
+Axes3 frameLoadLocalIntensity(const Model& m, const TLOAD& load) {
+    if (load.TY != LOAD_FRAME) return {0, 0, 0};
+    return directionValue(m, load, frameLoadUniformEquivalent(load));
+}
+
+MemberLoadPiece frameLoadPiece(const Model& m, const TLOAD& load) {
+    MemberLoadPiece p;
+    if (load.TY != LOAD_FRAME) return p;
+    const double L = loadedLength(m, load);
+    p.A = load.RD1 * L;
+    p.B = load.RD2 * L;
+    p.QA = directionValue(m, load, load.F1);
+    p.QB = directionValue(m, load, load.F2);
+    return p;
+}
+
+std::vector<MemberLoadPiece> frameLoadPieces(const Model& m, int frame, const std::string& name) {
+    std::vector<MemberLoadPiece> out;
+    for (int r = 1; r <= m.NUM_LOAD; ++r) {
+        const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
+        if (l.TY == LOAD_FRAME && l.NUM == frame && l.LCASE == name) out.push_back(frameLoadPiece(m, l));
+    }
+    return out;
 }
 
 FrameEndVector frameLoadLocalFixedEnd(double L, const Axes3& q) {
@@ -93,7 +135,7 @@ Axes3 frameLoadGlobalIntensity(const Model& m, const TLOAD& load) {
     if (isGlobalFrameLoad(load)) {
         if (L == 0) return {0, 0, 0};
         Axes3 g{0, 0, 0};
-        g[static_cast<std::size_t>(load.DIR - LOAD_DIR_GLOBAL_X)] = load.F1;
+        g[static_cast<std::size_t>(load.DIR - LOAD_DIR_GLOBAL_X)] = frameLoadUniformEquivalent(load);
         return g;
     }
     const Axes3 q = frameLoadLocalIntensity(load);

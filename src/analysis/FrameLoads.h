@@ -1,5 +1,6 @@
-// Distributed frame loads (TLOAD with TY = 2) in the analysis: a uniform load of F1 per unit
-// length (N/mm) along direction DIR of frame NUM, over the whole member. DIR 1..3 are local
+// Distributed frame loads (TLOAD with TY = 2) in the analysis: each record is loaded as its
+// uniform equivalent F1 (frameLoadUniformEquivalent, N/mm) along direction DIR of frame NUM,
+// over the whole member. DIR 1..3 are local
 // axes; DIR 4, 5, 6 (LOAD_DIR_GLOBAL_X/Y/Z) are the global axes X, Y, Z, a load per unit member
 // length whose components along the analysis axes (the frame's transformation) are then loaded
 // as the local loads are.
@@ -34,8 +35,27 @@ using Axes3 = std::array<double, 3>;
 // Twelve end values in the FF6 order (1..6 at node I, 7..12 at node J); entry 0 unused.
 using FrameEndVector = std::array<double, 13>;
 
-// The load per unit length of a frame load record in the analysis axes: (F1, 0, 0),
-// (0, -F1, 0), (0, 0, -F1) for DIR 1, 2, 3; zero for any other DIR or record type (the global
+// The uniform load over the whole member with the same total as a record: (RD2 - RD1) times
+// the mean of F1 and F2. The analysis loads every frame load record as this uniform load.
+double frameLoadUniformEquivalent(const TLOAD& load);
+
+// A frame load on its member in the analysis axes: from A to B (mm from node I along axis 1)
+// the load per unit length goes linearly from QA to QB (components along analysis axes 1, 2,
+// 3; global directions projected as frameLoadLocalIntensity does, per unit member length).
+struct MemberLoadPiece {
+    double A = 0, B = 0;
+    Axes3 QA{0, 0, 0}, QB{0, 0, 0};
+};
+
+// The piece of a frame load record (zero for a record that is not a frame load). Raises
+// ELoadError when its frame or an end node does not exist.
+MemberLoadPiece frameLoadPiece(const Model& m, const TLOAD& load);
+
+// The pieces of every frame load of load case `name` on frame `frame`, in record order.
+std::vector<MemberLoadPiece> frameLoadPieces(const Model& m, int frame, const std::string& name);
+
+// The load per unit length of a frame load record in the analysis axes: (w, 0, 0),
+// (0, -w, 0), (0, 0, -w) for DIR 1, 2, 3 with w its uniform equivalent; zero for any other DIR or record type (the global
 // directions need the frame: see the overload with the model).
 Axes3 frameLoadLocalIntensity(const TLOAD& load);
 

@@ -538,12 +538,10 @@ void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& 
             l.DIR = kFrameDir[d];
         }
         if (!value) r.reject("The frame load has no direction key (U1, U2, U3, UX, UY or UZ)");
-        const double c = r.number(*value, 0);
-        const double d = value->count >= 2 ? r.number(*value, 1) : c;
-        // Halves first: the sum of two large values would overflow where the mean does not; equal
-        // end values are their own mean (halving the smallest numbers would lose them).
-        const double mean = c == d ? c : 0.5 * c + 0.5 * d;
-        l.F1 = r.guarded([&] { return checkedResult((b - a) * mean); });
+        l.RD1 = a;
+        l.RD2 = b;
+        l.F1 = r.number(*value, 0);
+        l.F2 = value->count >= 2 ? r.number(*value, 1) : l.F1;
         r.finish();
     }
     m.NUM_CASE = C;

@@ -35,14 +35,20 @@ std::string shapePart(const TSECTION& s) {
     }
 }
 
-// A uniform frame load of value v along its direction key: "RD=0,1  U2=v,v" reads back as
-// (1 - 0) x (v / 2 + v / 2) = v exactly.
 bool writableFrameLoad(const TLOAD& l) { return l.DIR >= LOAD_DIR_1 && l.DIR <= LOAD_DIR_GLOBAL_Z; }
 
+// A relative distance in the shortest form that reads back as the same number (no locale).
+std::string relativeDistance(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// A frame load as read: its range and its values at both ends, under its direction key.
 std::string frameLoadLine(const TLOAD& l) {
     static constexpr const char* kKeys[7] = {"", "U1", "U2", "U3", "UX", "UY", "UZ"};
-    const std::string v = F(l.F1, 2);
-    return "      ADD=" + D(l.NUM) + "  RD=0,1  " + kKeys[l.DIR] + "=" + v + "," + v;
+    return "      ADD=" + D(l.NUM) + "  RD=" + relativeDistance(l.RD1) + "," + relativeDistance(l.RD2) +
+           "  " + kKeys[l.DIR] + "=" + F(l.F1, 2) + "," + F(l.F2, 2);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ void BUILD_NEW_FILE(Model& m) {
 
     m.LOAD.assign(1, TLOAD{});
     m.NUM_LOAD = 0;
+    m.COMBO.clear();
     m.clearModified();
 }
 

@@ -31,6 +31,10 @@ struct Model {
     std::array<std::string, MAX_LOAD_CASE> LOAD_CASE{};
     int NUM_CASE = 0;
 
+    // Load combinations, in the order they were defined (each named by its NAME; names are
+    // unique among load cases and combinations, compared without regard to case).
+    std::vector<TCOMBO> COMBO;
+
     // Selected node and frame numbers in entries 1..NUM_SEL_*, in the order of selection.
     std::array<int, MAX_SELECTION + 1> SEL_NODE{};
     int NUM_SEL_NODE = 0;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kavrel {
 
@@ -90,14 +92,54 @@ inline constexpr int LOAD_DIR_GLOBAL_X = 4;
 inline constexpr int LOAD_DIR_GLOBAL_Y = 5;
 inline constexpr int LOAD_DIR_GLOBAL_Z = 6;
 
+// A joint load holds the forces F1..F3 (N) and moments F4..F6 (N mm) along global X, Y, Z.
+// A frame load (TY = LOAD_FRAME) holds a load per unit length (N/mm) along DIR over the part of
+// the member from relative distance RD1 to RD2 (measured from node I, 0 <= RD1 < RD2 <= 1):
+// F1 at RD1 and F2 at RD2, varying linearly between (F1 == F2 for a uniform load); F3..F6 are
+// unused. RD1 and RD2 are unused by joint loads.
 struct TLOAD {
     std::int32_t NUM = 0;                       // node (joint load) or frame (frame load)
     std::int32_t TY = 0;                        // 1 joint, 2 distributed frame load
     std::string LCASE;
     std::int32_t DIR = 0;                       // frame loads: LOAD_DIR_1 .. LOAD_DIR_GLOBAL_Z
     double F1 = 0, F2 = 0, F3 = 0, F4 = 0, F5 = 0, F6 = 0;
+    double RD1 = 0, RD2 = 1;                    // frame loads: the loaded range
 
     bool operator==(const TLOAD&) const = default;
+};
+
+// A frame load of w per unit length along DIR over the whole of frame `frame`.
+inline TLOAD uniformFrameLoad(int frame, std::string lcase, int dir, double w) {
+    TLOAD l;
+    l.NUM = frame;
+    l.TY = LOAD_FRAME;
+    l.LCASE = std::move(lcase);
+    l.DIR = dir;
+    l.F1 = w;
+    l.F2 = w;
+    return l;
+}
+
+// Load combinations. A linear combination adds its terms' results times their factors; an
+// envelope takes, value by value, the largest and smallest of its terms' results (times their
+// factors).
+inline constexpr int COMBO_ADD = 1;
+inline constexpr int COMBO_ENVELOPE = 2;
+
+// One term of a combination: a load case or another combination, by name, and its factor.
+struct TCOMBO_TERM {
+    std::string NAME;
+    double SF = 1;
+
+    bool operator==(const TCOMBO_TERM&) const = default;
+};
+
+struct TCOMBO {
+    std::string NAME;
+    std::int32_t TYPE = COMBO_ADD;
+    std::vector<TCOMBO_TERM> TERMS;
+
+    bool operator==(const TCOMBO&) const = default;
 };
 
 }  // namespace kavrel

@@ -161,12 +161,13 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
             // The places are OpenSees's Wy, Wz, Wx: its local z is axis 2 and its local y is
             // minus axis 3, so a load along axis 3 is written as -Wy.
             const std::string head = "eleLoad -ele " + d(l.NUM) + " -type -beamUniform ";
+            const double w = frameLoadUniformEquivalent(l);
             if (l.DIR == 1)
-                TCL_TEXT.push_back(head + "0 0 " + e(l.F1));
+                TCL_TEXT.push_back(head + "0 0 " + e(w));
             else if (l.DIR == 2)
-                TCL_TEXT.push_back(head + "0 " + e(l.F1) + " 0");
+                TCL_TEXT.push_back(head + "0 " + e(w) + " 0");
             else if (l.DIR == 3)
-                TCL_TEXT.push_back(head + e(-l.F1) + " 0 0");
+                TCL_TEXT.push_back(head + e(-w) + " 0 0");
             else if (isGlobalFrameLoad(l)) {
                 // A load along a global axis, in the analysis axes q: OpenSees's x is axis 1,
                 // its z is minus analysis axis 2 and its y analysis axis 3.

@@ -86,7 +86,7 @@ inline void addJointLoad(Model& m, const std::string& lcase, int node, double fx
 inline void addFrameLoad(Model& m, const std::string& lcase, int f, int dir, double w) {
     m.setLoadCount(m.NUM_LOAD + 1);
     TLOAD& l = m.LOAD[m.NUM_LOAD];
-    l.NUM = f, l.TY = LOAD_FRAME, l.LCASE = lcase, l.DIR = dir, l.F1 = w;
+    l = uniformFrameLoad(f, lcase, dir, w);
 }
 
 // Numbers the equations, restrains the nodes without frames, computes the section properties

@@ -156,7 +156,7 @@ namespace {
 // A uniform load record on frame f (kind 2) of case "DEAD" along local direction dir.
 TLOAD frameLoad(int f, int dir, double w) {
     TLOAD l;
-    l.NUM = f, l.TY = LOAD_FRAME, l.LCASE = "DEAD", l.DIR = dir, l.F1 = w;
+    l = uniformFrameLoad(f, "DEAD", dir, w);
     return l;
 }
 void addLoad(Model& m, const TLOAD& l) {

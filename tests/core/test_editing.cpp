@@ -126,7 +126,7 @@ TEST(DeleteFrame, DistributedLoadsFollowTheirFrames) {
     ADD_NEW_FRAME(f.ws.model, *f.ws.ui, 3, 4);
     const auto load = [](int ty, int num, double f1) {
         TLOAD l;
-        l.TY = ty, l.NUM = num, l.F1 = f1, l.LCASE = "DEAD";
+        l.TY = ty, l.NUM = num, l.F1 = f1, l.F2 = ty == LOAD_FRAME ? f1 : 0, l.LCASE = "DEAD";
         return l;
     };
     f.m.setLoadCount(5);

@@ -329,7 +329,7 @@ TEST(FrameLoads, GlobalLoadsOnInclinedBeamsAgainstAHandCalculation) {
         addNode(m, 0, 0, 0);
         addNode(m, 4000, 0, 3000);
         addFrame(m, 1, 2, sec, 0);
-        TLOAD l{1, LOAD_FRAME, "DEAD", LOAD_DIR_GLOBAL_Z, w};
+        const TLOAD l = uniformFrameLoad(1, "DEAD", LOAD_DIR_GLOBAL_Z, w);
         const FrameEndVector f = frameLoadLocalFixedEnd(m, l);
         ElementWork ew;
         const FrameEndVector g = frameLoadGlobalJointLoads(m, l, ew);

@@ -138,6 +138,7 @@ TEST(Reactions, DistributedFrameLoadsCountAsTheirTotalAtTheMidpoint) {
         m.setLoadCount(0);
         addJointLoad(m, "DEAD", 1, -2, 0, 0, 0, 0, 0, LOAD_FRAME);   // w = -2 N/mm
         m.LOAD[1].DIR = c.dir;
+        m.LOAD[1].F2 = -2;
         const Totals t = appliedLoadTotals(m, 1);
         const double total = -2.0 * 6000;
         for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(t[i + 1], total * c.unit[i], 1e-9) << c.dir;

@@ -207,7 +207,10 @@ TEST(S2kReader, WorkedExamples) {
              EXPECT_EQ(d.DIR, LOAD_DIR_GLOBAL_Z);  // UZ: along global Z
              EXPECT_EQ(d.F1, -2.0);
              EXPECT_EQ(m.LOAD[4].DIR, 3);
-             EXPECT_EQ(m.LOAD[4].F1, 2.5);  // (0.75 - 0.25) x 0.5 x (4 + 6)
+             EXPECT_EQ(m.LOAD[4].RD1, 0.25);  // kept as read
+             EXPECT_EQ(m.LOAD[4].RD2, 0.75);
+             EXPECT_EQ(m.LOAD[4].F1, 4.0);
+             EXPECT_EQ(m.LOAD[4].F2, 6.0);
              EXPECT_EQ(m.LOAD[5].DIR, 1);
              EXPECT_EQ(m.LOAD[5].F1, -3.0);
          }},

@@ -155,6 +155,7 @@ TEST(S2kWriter, MassesAndFrameLoadsAreWrittenInTheLayoutTheReaderReads) {
         const int k = addLoad(m, LOAD_FRAME, l.frame, l.lcase);
         m.LOAD[k].DIR = l.dir;
         m.LOAD[k].F1 = l.value;
+        m.LOAD[k].F2 = l.value;
     }
     m.LOAD[addLoad(m, LOAD_JOINT, 3, "DEAD")].F1 = 5;
     m.LOAD[addLoad(m, LOAD_JOINT, 3, "SNOW")].F1 = 5;  // names no load case

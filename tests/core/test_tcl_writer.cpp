@@ -258,10 +258,10 @@ TEST(TclWriter, LoadPatternHoldsTheAnalysedCaseOnly) {
     BUILD_NEW_FILE(m);  // cases DEAD and LIVE
     m.setLoadCount(8);
     m.LOAD[1] = TLOAD{3, LOAD_JOINT, "DEAD", 0, 1.5, -2, 3, 0, 0, 12345.6};
-    m.LOAD[2] = TLOAD{1, LOAD_FRAME, "DEAD", 1, -2.5};  // along axis 1: Wx
-    m.LOAD[3] = TLOAD{2, LOAD_FRAME, "DEAD", 2, -2.5};  // along axis 2: Wz
-    m.LOAD[4] = TLOAD{3, LOAD_FRAME, "DEAD", 3, -2.5};  // along axis 3: -Wy
-    m.LOAD[5] = TLOAD{4, LOAD_FRAME, "DEAD", 7, -2.5};  // no such direction
+    m.LOAD[2] = uniformFrameLoad(1, "DEAD", 1, -2.5);  // along axis 1: Wx
+    m.LOAD[3] = uniformFrameLoad(2, "DEAD", 2, -2.5);  // along axis 2: Wz
+    m.LOAD[4] = uniformFrameLoad(3, "DEAD", 3, -2.5);  // along axis 3: -Wy
+    m.LOAD[5] = uniformFrameLoad(4, "DEAD", 7, -2.5);  // no such direction
     m.LOAD[6] = TLOAD{3, LOAD_JOINT, "LIVE", 0, 99};
     m.LOAD[7] = TLOAD{3, LOAD_JOINT, "dead", 0, 99};    // names compare case-sensitively
     m.LOAD[8] = TLOAD{3, 0, "DEAD", 0, 99};             // a record of no load kind
