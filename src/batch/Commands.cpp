@@ -73,9 +73,10 @@ const std::vector<Command>& commands() {
          "[--fix-base]",
          "builds a new model of one quick grid (frames along its lines, base fixed) and saves it",
          runGrid},
-        {"tables", "tables MODEL.s2k --case N [--dir DIR] [--reactions]",
+        {"tables", "tables MODEL.s2k --case N [--dir DIR] [--reactions] [--table nodes|frames|reactions] [--csv]",
          "prints the node and frame result tables of load case N (and its support reactions) "
-         "from the result files in DIR",
+         "from the result files in DIR; --table prints one of them, --csv prints CSV (tables "
+         "separated by an empty line)",
          runTables},
     };
     return table;

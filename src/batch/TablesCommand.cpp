@@ -1,7 +1,9 @@
 // kavrel-batch tables; see TablesCommand.h.
 #include "batch/TablesCommand.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 
 #include "analysis/AnalysisRun.h"
@@ -20,9 +22,11 @@ namespace kavrel::batch {
 namespace {
 
 struct TablesArgs {
-    std::string model, caseText, dir = ".";
-    bool hasCase = false, hasDir = false, reactions = false;
+    std::string model, caseText, dir = ".", table;
+    bool hasCase = false, hasDir = false, reactions = false, csv = false;
 };
+
+const char* const TABLE_KEYS[] = {"nodes", "frames", "reactions"};
 
 TablesArgs parse(const std::vector<std::string>& args) {
     TablesArgs t;
@@ -35,8 +39,16 @@ TablesArgs parse(const std::vector<std::string>& args) {
                 throw UsageError{a + (a == "--case" ? " needs a load case" : " needs a folder")};
             (a == "--case" ? t.caseText : t.dir) = args[++i];
             seen = true;
+        } else if (a == "--table") {
+            if (!t.table.empty()) throw UsageError{"--table given twice"};
+            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"--table needs nodes, frames or reactions"};
+            t.table = args[++i];
+            if (std::find(std::begin(TABLE_KEYS), std::end(TABLE_KEYS), t.table) == std::end(TABLE_KEYS))
+                throw UsageError{"unknown table '" + t.table + "' (nodes, frames or reactions)"};
         } else if (a == "--reactions") {
             t.reactions = true;
+        } else if (a == "--csv") {
+            t.csv = true;
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option '" + a + "'"};
         } else if (t.model.empty()) {
@@ -54,6 +66,10 @@ TablesArgs parse(const std::vector<std::string>& args) {
 
 void print(std::ostream& out, const std::vector<std::string>& lines) {
     for (const std::string& l : lines) out << l << '\n';
+}
+
+bool wanted(const TablesArgs& t, const std::string& key) {
+    return t.table.empty() ? key != "reactions" || t.reactions : t.table == key;
 }
 
 }  // namespace
@@ -75,18 +91,30 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
                          std::to_string(m.NUM_CASE) + ")"};
 
     // Results of another model are refused; everything is read before anything is printed.
-    std::vector<std::string> files = {nodeResultFileName(KJ), frameResultFileName(KJ)};
-    if (t.reactions) files.push_back(reactionResultFileName(KJ));
+    std::vector<std::string> files;
+    if (wanted(t, "nodes")) files.push_back(nodeResultFileName(KJ));
+    if (wanted(t, "frames")) files.push_back(frameResultFileName(KJ));
+    if (wanted(t, "reactions")) files.push_back(reactionResultFileName(KJ));
     const bool stale = checkResultsOfModel(m, ws.MODEL_CLOCK, t.dir, KJ, files);
-    LOAD_DEFORMATION_DATA(m, t.dir, KJ);
-    LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
+    if (wanted(t, "nodes")) LOAD_DEFORMATION_DATA(m, t.dir, KJ);
+    if (wanted(t, "frames")) LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
     std::vector<Reaction> reactions;
-    if (t.reactions) reactions = LOAD_REACTION_DATA(m, t.dir, KJ);
+    if (wanted(t, "reactions")) reactions = LOAD_REACTION_DATA(m, t.dir, KJ);
     if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
 
-    print(out, nodeTableLines(m));
-    print(out, frameTableLines(m));
-    if (t.reactions) print(out, reactionTableLines(m, KJ, reactions));
+    if (t.csv) {
+        // Each table as CSV (heading row with units, CR LF line ends), an empty line between two.
+        const std::string name = m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
+        std::vector<ResultTable> tables;
+        if (wanted(t, "nodes")) tables.push_back(nodeTable(m, name));
+        if (wanted(t, "frames")) tables.push_back(frameTable(m, name));
+        if (wanted(t, "reactions")) tables.push_back(reactionTable(m, KJ, reactions, name));
+        for (std::size_t i = 0; i < tables.size(); ++i) out << (i > 0 ? "\r\n" : "") << tableCsv(tables[i]);
+    } else {
+        if (wanted(t, "nodes")) print(out, nodeTableLines(m));
+        if (wanted(t, "frames")) print(out, frameTableLines(m));
+        if (wanted(t, "reactions")) print(out, reactionTableLines(m, KJ, reactions));
+    }
     out.flush();
     return EXIT_OK;
 }

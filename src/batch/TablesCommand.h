@@ -7,10 +7,13 @@
 
 namespace kavrel::batch {
 
-// tables MODEL.s2k --case N [--dir DIR] [--reactions]: reads the model and the result files of
-// load case N (a number 1.. or a case name) from DIR (default: the current folder) and prints
-// the node table, then the frame table, then with --reactions the reactions table. Results
-// older than the model file get a warning on standard error.
+// tables MODEL.s2k --case N [--dir DIR] [--reactions] [--table nodes|frames|reactions] [--csv]:
+// reads the model and the result files of load case N (a number 1.. or a case name) from DIR
+// (default: the current folder) and prints the node table, then the frame table, then with
+// --reactions the reactions table; --table prints that one table only. With --csv each table
+// is printed as CSV (tableCsv: a heading row with units, then the rows; no title), two tables
+// separated by an empty line, so that `--table T --csv` gives one CSV file. Results older than
+// the model file get a warning on standard error.
 int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kavrel::batch

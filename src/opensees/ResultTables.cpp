@@ -1,13 +1,13 @@
 // Result table text; see ResultTables.h.
 #include "opensees/ResultTables.h"
 
+#include <initializer_list>
+
 #include "base/NumberFormat.h"
 
 namespace kavrel {
 
 namespace {
-
-std::string value(double v) { return tableCell(formatE(v + 0.0, 4), 15); }
 
 std::string padRight(std::string s, std::size_t width) {
     if (s.size() < width) s.append(width - s.size(), ' ');
@@ -32,17 +32,102 @@ std::string tableTitle(const std::string& title, const std::string& caseName) {
     return caseName.empty() ? title : title + "   Load Case: " + caseName;
 }
 
+namespace {
+
+// A row of the text layout: each cell's text right-aligned in its width.
+std::string textRow(const std::vector<TableCell>& cells, const std::vector<int>& widths, std::size_t from = 0) {
+    std::string row;
+    for (std::size_t i = from; i < cells.size(); ++i) row += tableCell(cells[i].text, widths[i]);
+    return row;
+}
+
+std::vector<TableColumn> columns(std::initializer_list<const char*> names, std::initializer_list<const char*> units) {
+    std::vector<TableColumn> out;
+    auto u = units.begin();
+    for (const char* n : names) out.push_back({n, u != units.end() ? *u++ : ""});
+    return out;
+}
+
+const std::vector<int> NODE_WIDTHS = {8, 15, 15, 15, 15, 15, 15};
+const std::vector<int> FRAME_WIDTHS = {6, 6, 15, 15, 15, 15, 15, 15};
+const std::vector<int> MODE_WIDTHS = {6, 13, 13, 15, 13, 13, 13, 13, 13, 13};
+
+}  // namespace
+
+ResultTable nodeTable(const Model& m, const std::string& caseName) {
+    ResultTable t;
+    t.key = "nodes";
+    t.title = tableTitle("Nodal Displacement", caseName);
+    t.columns = columns({"Node", "UX", "UY", "UZ", "RX", "RY", "RZ"}, {"", "mm", "mm", "mm", "rad", "rad", "rad"});
+    for (const int n : rows(m.NUM_NODE, m.NUM_SEL_NODE, m.selectedNodes())) {
+        const TNODE& r = m.NODE[n];
+        t.rows.push_back({integerCell(n), numberCell(r.MX), numberCell(r.MY), numberCell(r.MZ), numberCell(r.RX),
+                          numberCell(r.RY), numberCell(r.RZ)});
+    }
+    return t;
+}
+
+ResultTable frameTable(const Model& m, const std::string& caseName) {
+    ResultTable t;
+    t.key = "frames";
+    t.title = tableTitle("Frame Inter-Force", caseName);
+    t.columns = columns({"Frame", "End", "P", "V2", "V3", "T", "M2", "M3"}, {"", "", "N", "N", "N", "N mm", "N mm", "N mm"});
+    for (const int f : rows(m.NUM_FRAME, m.NUM_SEL_FRAME, m.selectedFrames())) {
+        const auto& F = m.FRAME[f].FF6;
+        t.rows.push_back({integerCell(f), textCell("I"), numberCell(-F[1]), numberCell(F[3]), numberCell(F[2]),
+                          numberCell(-F[4]), numberCell(F[6]), numberCell(F[5])});
+        t.rows.push_back({integerCell(f), textCell("J"), numberCell(F[7]), numberCell(-F[9]), numberCell(-F[8]),
+                          numberCell(F[10]), numberCell(-F[12]), numberCell(-F[11])});
+    }
+    return t;
+}
+
+ResultTable reactionTable(const Model& m, int KJ, const std::vector<Reaction>& reactions, const std::string& caseName) {
+    ResultTable t;
+    t.key = "reactions";
+    t.title = tableTitle("Support Reactions", caseName);
+    t.columns = columns({"Node", "FX", "FY", "FZ", "MX", "MY", "MZ"}, {"", "N", "N", "N", "N mm", "N mm", "N mm"});
+    for (const Reaction& r : reactions) {
+        std::vector<TableCell> row = {integerCell(r.node)};
+        for (std::size_t d = 1; d <= 6; ++d) row.push_back(numberCell(r.R[d]));
+        t.rows.push_back(std::move(row));
+    }
+    const Totals reacted = reactionTotals(m, reactions);
+    const Totals applied = appliedLoadTotals(m, KJ);
+    std::vector<TableCell> sumRow = {textCell("Sum of reactions")}, loadRow = {textCell("Sum of loads")};
+    for (std::size_t d = 1; d <= 6; ++d) {
+        sumRow.push_back(numberCell(reacted[d]));
+        loadRow.push_back(numberCell(applied[d]));
+    }
+    t.rows.push_back(std::move(sumRow));
+    t.rows.push_back(std::move(loadRow));
+    t.totalRows = 2;
+    t.notes = {"Sum of reactions: all reactions; Sum of loads: all loads of the case; moments about the global origin",
+               "Sum of reactions + Sum of loads = 0 when the structure is in equilibrium"};
+    return t;
+}
+
+ResultTable modeTable(const std::vector<ModeSummary>& modes) {
+    ResultTable t;
+    t.key = "modes";
+    t.title = "Modes";
+    t.columns = columns({"Mode", "T", "f", "omega", "MX", "MY", "MZ", "SumMX", "SumMY", "SumMZ"}, {"", "s", "Hz", "rad/s"});
+    for (const ModeSummary& s : modes) {
+        std::vector<TableCell> row = {integerCell(s.K), numberCell(s.T), numberCell(s.f), numberCell(s.omega)};
+        for (const double v : s.ratio) row.push_back(numberCell(v, formatF(v, 4)));
+        for (const double v : s.sum) row.push_back(numberCell(v, formatF(v, 4)));
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
 std::vector<std::string> nodeTableLines(const Model& m, const std::string& caseName) {
     const std::string dashes(97, '-');
     std::vector<std::string> out = {
         dashes, padRight(tableTitle("  Nodal Displacement", caseName), 53), dashes,
         "     Node            Ux             Uy             Uz            Rx             Ry             Rz",
         dashes};
-    for (const int n : rows(m.NUM_NODE, m.NUM_SEL_NODE, m.selectedNodes())) {
-        const TNODE& r = m.NODE[n];
-        out.push_back(tableCell(formatD(n), 8) + value(r.MX) + value(r.MY) + value(r.MZ) + value(r.RX) +
-                      value(r.RY) + value(r.RZ));
-    }
+    for (const auto& row : nodeTable(m).rows) out.push_back(textRow(row, NODE_WIDTHS));
     return out;
 }
 
@@ -52,12 +137,11 @@ std::vector<std::string> frameTableLines(const Model& m, const std::string& case
         dashes, padRight(tableTitle("  Frame Inter-Force", caseName), 102), dashes,
         " Frame   Sec              P             V2             V3              T             M2             M3",
         dashes};
-    for (const int f : rows(m.NUM_FRAME, m.NUM_SEL_FRAME, m.selectedFrames())) {
-        const auto& F = m.FRAME[f].FF6;
-        out.push_back(tableCell(formatD(f), 6) + tableCell("I", 6) + value(-F[1]) + value(F[3]) + value(F[2]) +
-                      value(-F[4]) + value(F[6]) + value(F[5]));
-        out.push_back(tableCell("_", 6) + tableCell("J", 6) + value(F[7]) + value(-F[9]) + value(-F[8]) +
-                      value(F[10]) + value(-F[12]) + value(-F[11]));
+    const ResultTable t = frameTable(m);
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        // Rows come in pairs, end I then end J; the end J row shows "_" for the frame number.
+        const std::string frame = r % 2 == 0 ? t.rows[r][0].text : "_";
+        out.push_back(tableCell(frame, 6) + textRow(t.rows[r], FRAME_WIDTHS, 1));
     }
     return out;
 }
@@ -69,21 +153,12 @@ std::vector<std::string> reactionTableLines(const Model& m, int KJ, const std::v
         dashes, padRight(tableTitle("  Support Reactions", caseName), 53), dashes,
         "     Node            FX             FY             FZ            MX             MY             MZ",
         dashes};
-    for (const Reaction& r : reactions) {
-        std::string row = tableCell(formatD(r.node), 8);
-        for (std::size_t d = 1; d <= 6; ++d) row += value(r.R[d]);
-        out.push_back(std::move(row));
-    }
+    const ResultTable t = reactionTable(m, KJ, reactions);
+    const std::size_t items = t.rows.size() - t.totalRows;
+    for (std::size_t r = 0; r < items; ++r) out.push_back(textRow(t.rows[r], NODE_WIDTHS));
     out.push_back(dashes);
-    const Totals reacted = reactionTotals(m, reactions);
-    const Totals applied = appliedLoadTotals(m, KJ);
-    std::string sumRow = tableCell("Sum", 8), loadRow = tableCell("Load", 8);
-    for (std::size_t d = 1; d <= 6; ++d) {
-        sumRow += value(reacted[d]);
-        loadRow += value(applied[d]);
-    }
-    out.push_back(sumRow);
-    out.push_back(loadRow);
+    out.push_back(tableCell("Sum", 8) + textRow(t.rows[items], NODE_WIDTHS, 1));
+    out.push_back(tableCell("Load", 8) + textRow(t.rows[items + 1], NODE_WIDTHS, 1));
     out.push_back(dashes);
     // No full stops: the window puts the locale's decimal separator in place of every point.
     out.push_back("  Sum: all reactions; Load: all loads of the case; moments about the global origin");
@@ -98,14 +173,7 @@ std::vector<std::string> modeTableLines(const std::vector<ModeSummary>& modes) {
         "  Mode        T (s)       f (Hz)  omega (rad/s)           MX           MY           MZ        SumMX        "
         "SumMY        SumMZ",
         dashes};
-    for (const ModeSummary& s : modes) {
-        std::string row = tableCell(formatD(s.K), 6);
-        for (const double v : {s.T, s.f}) row += tableCell(formatE(v, 4), 13);
-        row += tableCell(formatE(s.omega, 4), 15);
-        for (const double v : s.ratio) row += tableCell(formatF(v, 4), 13);
-        for (const double v : s.sum) row += tableCell(formatF(v, 4), 13);
-        out.push_back(std::move(row));
-    }
+    for (const auto& row : modeTable(modes).rows) out.push_back(textRow(row, MODE_WIDTHS));
     return out;
 }
 

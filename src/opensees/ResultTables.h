@@ -1,6 +1,7 @@
-// The text of the result tables shown by the Show Table window and `kavrel-batch tables`:
-// node displacements, member end forces and support reactions in fixed-width columns, values
-// as "%0.4E" right-aligned (a longer text is not cut), numbers with a point as separator.
+// The result tables of the Show Table window and `kavrel-batch tables` (node displacements,
+// member end forces, support reactions, modes): as table values (ResultTable.h) for the grid and
+// CSV, and as the fixed-width text made from those values, "%0.4E" right-aligned (a longer text
+// is not cut), numbers with a point as separator.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "analysis/ModalAnalysis.h"
 #include "analysis/Reactions.h"
 #include "model/Model.h"
+#include "opensees/ResultTable.h"
 
 namespace kavrel {
 
@@ -18,6 +20,20 @@ std::string tableCell(const std::string& text, int width);
 // The title line's text for load case `caseName`: `title`, then "   Load Case: NAME" unless the
 // name is empty.
 std::string tableTitle(const std::string& title, const std::string& caseName);
+
+// The tables as values. Titles name the case (tableTitle). Units: mm, rad, N, N mm, s, Hz.
+//   nodes:     Node, UX UY UZ (mm) = MX MY MZ, RX RY RZ (rad); a row per node as in the text.
+//   frames:    Frame, End ("I"/"J"), P V2 V3 (N), T M2 M3 (N mm); per frame the end I row and
+//              the end J row with the signs of frameTableLines; both rows carry the frame number.
+//   reactions: Node, FX FY FZ (N), MX MY MZ (N mm); then two totals rows, "Sum of reactions" and
+//              "Sum of loads", with notes saying what they are.
+//   modes:     Mode, T (s), f (Hz), omega (rad/s), the ratios MX MY MZ and SumMX SumMY SumMZ
+//              (shown "%0.4F").
+ResultTable nodeTable(const Model& m, const std::string& caseName = {});
+ResultTable frameTable(const Model& m, const std::string& caseName = {});
+ResultTable reactionTable(const Model& m, int KJ, const std::vector<Reaction>& reactions,
+                          const std::string& caseName = {});
+ResultTable modeTable(const std::vector<ModeSummary>& modes);
 
 // 97 dashes, "  Nodal Displacement" with the case (tableTitle) filled to 53 characters, dashes,
 // the heading, dashes, then one row per node (every node, or the selected ones in selection

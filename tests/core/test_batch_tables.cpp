@@ -1,5 +1,5 @@
 // kavrel-batch tables: the node and frame tables (and the reactions) of a case read from the
-// result files, exactly the text of the core tables; missing results, stale results, results of
+// result files, exactly the text of the core tables or their CSV; missing results, stale results, results of
 // another model, damaged files, bad usage.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
+#include "base/NumberFormat.h"
 #include "io/S2kReader.h"
 #include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
@@ -61,6 +62,23 @@ TEST(BatchTables, PrintsTheTablesOfTheCaseFromTheResultFiles) {
     r = runBatch("tables " + q + " --reactions --case " + ws.model.LOAD_CASE[1] + qdir);
     EXPECT_EQ(r.out, joined({nodes, frames, reactions}));
 
+    // As CSV: one table with --table, all of them separated by an empty line otherwise; the
+    // numbers are the values the results hold, not the rounded text.
+    r = runBatch("tables " + q + " --case LIVE --table frames --csv" + qdir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string framesCsv = tableCsv(frameTable(ws.model, "LIVE"));
+    EXPECT_EQ(r.out, framesCsv);
+    ASSERT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Frame,End,P (N),V2 (N),V3 (N),T (N mm),M2 (N mm),M3 (N mm)\r\n");
+    const std::string firstRow = r.out.substr(r.out.find('\n') + 1, r.out.find('\r', r.out.find('\n')) - r.out.find('\n') - 1);
+    ASSERT_EQ(firstRow.substr(0, 4), "1,I,");
+    const std::string p = firstRow.substr(4, firstRow.find(',', 4) - 4);
+    EXPECT_EQ(parseDouble(p), -ws.model.FRAME[1].FF6[1] + 0.0) << p;   // P at end I = -F1
+    r = runBatch("tables " + q + " --csv --reactions --case 2" + qdir);
+    EXPECT_EQ(r.out, tableCsv(nodeTable(ws.model, "LIVE")) + "\r\n" + framesCsv + "\r\n" +
+                         tableCsv(reactionTable(ws.model, 2, LOAD_REACTION_DATA(ws.model, dir.string(), 2), "LIVE")));
+    // --table in the text layout too.
+    EXPECT_EQ(runBatch("tables " + q + " --case 2 --table nodes" + qdir).out, joined({nodes}));
+
     // Saved again unchanged, the model is still the one analysed: no warning.
     fs::last_write_time(model, fs::last_write_time(dir / "node_2.out") + std::chrono::hours(1));
     r = runBatch("tables " + q + " --case 2" + qdir);
@@ -97,5 +115,9 @@ TEST(BatchTables, PrintsTheTablesOfTheCaseFromTheResultFiles) {
     EXPECT_EQ(r.err, "ele_2.out is damaged: the file is empty (run the analysis again)\n");
 
     EXPECT_EQ(runBatch("tables " + q + " --case 9" + qdir).code, 2);
+    r = runBatch("tables " + q + " --case 2 --table beams --csv" + qdir);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("unknown table 'beams' (nodes, frames or reactions)"), std::string::npos) << r.err;
+    EXPECT_EQ(runBatch("tables " + q + " --case 2 --table" + qdir).code, 2);
     EXPECT_EQ(runBatch("tables " + q + qdir).code, 2);
 }

@@ -1,0 +1,118 @@
+// Result table values, their sorting, CSV and tab-separated text; see ResultTable.h.
+#include "opensees/ResultTable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <numeric>
+#include <stdexcept>
+#include <system_error>
+
+#include "base/NumberFormat.h"
+
+namespace kavrel {
+
+std::string columnHeading(const TableColumn& column) {
+    return column.unit.empty() ? column.name : column.name + " (" + column.unit + ")";
+}
+
+TableCell numberCell(double value) {
+    value += 0.0;   // -0 -> 0
+    return numberCell(value, formatE(value, 4));
+}
+
+TableCell numberCell(double value, std::string shown) { return TableCell{std::move(shown), value + 0.0, true}; }
+
+TableCell integerCell(long long value) { return TableCell{formatD(value), static_cast<double>(value), true}; }
+
+TableCell textCell(std::string text) { return TableCell{std::move(text), 0, false}; }
+
+std::vector<std::size_t> sortedRowOrder(const ResultTable& table, std::size_t column, bool descending) {
+    const std::size_t n = table.rows.size();
+    const std::size_t items = n - std::min(table.totalRows, n);
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (column >= table.columns.size()) return order;
+    const auto cellOf = [&](std::size_t row) -> const TableCell& { return table.rows[row].at(column); };
+    // Numbers before texts, numbers by value, texts by their bytes.
+    const auto less = [&](std::size_t a, std::size_t b) {
+        const TableCell& x = cellOf(a);
+        const TableCell& y = cellOf(b);
+        if (x.isNumber != y.isNumber) return x.isNumber;
+        return x.isNumber ? x.value < y.value : x.text < y.text;
+    };
+    const auto end = order.begin() + static_cast<std::ptrdiff_t>(items);
+    if (descending)
+        std::stable_sort(order.begin(), end, [&](std::size_t a, std::size_t b) { return less(b, a); });
+    else
+        std::stable_sort(order.begin(), end, less);
+    return order;
+}
+
+ResultTable withRowOrder(const ResultTable& table, const std::vector<std::size_t>& order) {
+    ResultTable t = table;
+    t.rows.clear();
+    t.rows.reserve(order.size());
+    for (const std::size_t r : order) t.rows.push_back(table.rows.at(r));
+    return t;
+}
+
+namespace {
+
+std::string csvNumber(double v) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v + 0.0);
+    if (ec != std::errc()) throw std::runtime_error("a number could not be written");
+    return std::string(buffer, end);
+}
+
+std::string csvField(const std::string& text) {
+    const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos ||
+                        (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '\t' ||
+                                           text.back() == '\t'));
+    if (!quoted) return text;
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+void appendRecord(std::string& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += ',';
+        out += csvField(fields[i]);
+    }
+    out += "\r\n";
+}
+
+}  // namespace
+
+std::string tableCsv(const ResultTable& table) {
+    std::string out;
+    std::vector<std::string> fields;
+    for (const TableColumn& c : table.columns) fields.push_back(columnHeading(c));
+    appendRecord(out, fields);
+    for (const auto& row : table.rows) {
+        fields.clear();
+        for (const TableCell& cell : row) fields.push_back(cell.isNumber ? csvNumber(cell.value) : cell.text);
+        appendRecord(out, fields);
+    }
+    return out;
+}
+
+std::string tableTsv(const std::vector<std::vector<std::string>>& cells) {
+    std::string out;
+    for (const auto& row : cells) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) out += '\t';
+            std::string text = row[i];
+            std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+            out += text;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace kavrel
