@@ -11,12 +11,14 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "analysis/ModalAnalysis.h"
 #include "analysis/forms/ModalAnalysisWindow.h"
+#include "base/NumberFormat.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "opensees/ResultTables.h"
@@ -125,11 +127,15 @@ private slots:
         TForm10 table(ws);
         table.show();
         table.findChild<QPushButton*>("Button8")->click();
-        const QStringList shown = table.findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');
-        QStringList lines;
-        for (const std::string& l : modeTableLines(modes)) lines << QString::fromStdString(l);
-        QCOMPARE(shown, lines);
-        QCOMPARE(shown.size(), 5 + 4);
+        const QAbstractItemModel* grid = table.findChild<QTableView*>("ResultGrid")->model();
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(grid->headerData(1, Qt::Horizontal).toString(), QString("T (s)"));
+        const ResultTable modeRows = modeTable(modes);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                QCOMPARE(grid->index(r, c).data().toString(),
+                         QString::fromStdString(modeRows.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].text));
+        QCOMPARE(grid->index(1, 1).data().toString(), QString::fromStdString(formatE(modes[1].T, 4)));
     }
 
     void tooManyModesAreNotedAndNoMassesRefused() {

@@ -1,11 +1,17 @@
 // The Deformed Shape window (TForm21), the Show Table window (TForm10) and the main window's
 // deformed-shape commands with Timer1: controls, reading the chosen case's files from the
 // current folder, failures shown in a message box with nothing changed, the stale-results
-// warning, the tables in the memo.
+// warning, the tables in the grid: sorting, copying, CSV export.
 #include <QStandardPaths>
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,12 +22,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/Reactions.h"
 #include "analysis/forms/AnalysisWindow.h"
 #include "analysis/ResultFiles.h"
+#include "base/NumberFormat.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "io/S2kReader.h"
@@ -69,11 +77,37 @@ QString errorOfClick(QPushButton* button) {
     return shown;
 }
 
-QString joined(const std::vector<std::string>& lines) {
-    QStringList l;
-    for (const std::string& s : lines) l << QString::fromStdString(s);
-    return l.join('\n');
+// The grid's cells as shown, a row per line, cells separated by tabs.
+QStringList gridRows(const QTableView* grid) {
+    QStringList rows;
+    const QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+        rows << cells.join('\t');
+    }
+    return rows;
 }
+
+QStringList headings(const QTableView* grid) {
+    QStringList h;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        h << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return h;
+}
+
+// A table value's cells as the text tables show them, in the form of gridRows.
+QStringList tableRows(const ResultTable& t) {
+    QStringList rows;
+    for (const auto& row : t.rows) {
+        QStringList cells;
+        for (const TableCell& c : row) cells << QString::fromStdString(c.text);
+        rows << cells.join('\t');
+    }
+    return rows;
+}
+
+QString titleOf(const QWidget& w) { return w.findChild<QLabel*>("TableTitle")->text(); }
 
 }  // namespace
 
@@ -182,9 +216,14 @@ private slots:
         TForm10 table(ws);
         table.show();   // case 1 chosen
         table.findChild<QPushButton*>("Button4")->click();
-        QVERIFY(table.findChild<QPlainTextEdit*>("Memo1")->toPlainText().endsWith("       1     1,500E+000     0,000E+000"
-                                                                                 "     0,000E+000     0,000E+000"
-                                                                                 "     0,000E+000     0,000E+000"));
+        auto* grid = table.findChild<QTableView*>("ResultGrid");
+        QCOMPARE(gridRows(grid), QStringList({"1\t1,500E+000\t0,000E+000\t0,000E+000\t0,000E+000\t0,000E+000\t0,000E+000"}));
+        // The CSV keeps the point and the full value.
+        table.setCsvFileChooser([&](const QString&) { return dir.filePath("nodes.csv"); });
+        table.findChild<QPushButton*>("ExportCsv")->click();
+        QFile csv(dir.filePath("nodes.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QByteArray("Node,UX (mm),UY (mm),UZ (mm),RX (rad),RY (rad),RZ (rad)\r\n1,1.5,0,0,0,0,0\r\n"));
         QLocale::setDefault(QLocale::c());
     }
 
@@ -200,11 +239,12 @@ private slots:
         TForm10 w(ws);
         QCOMPARE(w.windowTitle(), QString("Show Table"));
         QCOMPARE(w.size(), QSize(912, 586));
-        auto* memo = w.findChild<QPlainTextEdit*>("Memo1");
-        QCOMPARE(memo->toPlainText(), QString("Displacement"));
-        const QStringList names = {"Button1", "Button4", "Button5", "Button6", "Button7", "Button2"};
+        auto* grid = w.findChild<QTableView*>("ResultGrid");
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QVERIFY(!w.findChild<QPushButton*>("ExportCsv")->isEnabled());   // nothing to export yet
+        const QStringList names = {"Button1", "Button4", "Button5", "Button6", "Button7", "Button8", "ExportCsv", "Button2"};
         const QStringList texts = {"Load Node Disp Data", "Show Node Disp", "Load Frame Force Data",
-                                   "Show Frame Force", "Reactions", "Close"};
+                                   "Show Frame Force", "Reactions", "Modes", "Export CSV...", "Close"};
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(w.findChild<QPushButton*>(names[i])->text(), texts[i]);
         w.show();
@@ -218,21 +258,26 @@ private slots:
         LOAD_DEFORMATION_DATA(reference.model, dir.path().toStdString(), 2);
         LOAD_FRAME_FORCE_DATA(reference.model, dir.path().toStdString(), 2);
         w.findChild<QPushButton*>("Button1")->click();
-        QCOMPARE(memo->toPlainText(), joined(nodeTableLines(reference.model, "LIVE")));
-        memo->clear();
+        QCOMPARE(gridRows(grid), tableRows(nodeTable(reference.model, "LIVE")));
+        QCOMPARE(headings(grid), QStringList({"Node", "UX (mm)", "UY (mm)", "UZ (mm)", "RX (rad)", "RY (rad)", "RZ (rad)"}));
+        QCOMPARE(titleOf(w), QString("Nodal Displacement   Load Case: LIVE"));
+        QVERIFY(w.findChild<QPushButton*>("ExportCsv")->isEnabled());
         w.findChild<QPushButton*>("Button4")->click();
-        QCOMPARE(memo->toPlainText(), joined(nodeTableLines(reference.model, "LIVE")));
+        QCOMPARE(gridRows(grid), tableRows(nodeTable(reference.model, "LIVE")));
         w.findChild<QPushButton*>("Button5")->click();
-        QCOMPARE(memo->toPlainText(), joined(frameTableLines(reference.model, "LIVE")));
+        QCOMPARE(gridRows(grid), tableRows(frameTable(reference.model, "LIVE")));
+        QCOMPARE(gridRows(grid).size(), 2 * ws.model.NUM_FRAME);
         w.findChild<QPushButton*>("Button7")->click();
-        const QString reactions = memo->toPlainText();
-        QVERIFY(reactions.contains("  Support Reactions"));
-        QCOMPARE(reactions,
-                 joined(reactionTableLines(reference.model, 2,
-                                           LOAD_REACTION_DATA(reference.model, dir.path().toStdString(), 2), "LIVE")));
+        const QStringList reactions = gridRows(grid);
+        QCOMPARE(titleOf(w), QString("Support Reactions   Load Case: LIVE"));
+        QCOMPARE(reactions, tableRows(reactionTable(reference.model, 2,
+                                                    LOAD_REACTION_DATA(reference.model, dir.path().toStdString(), 2), "LIVE")));
+        QVERIFY(reactions.last().startsWith("Sum of loads\t"));
+        QVERIFY(w.findChild<QLabel*>("TableNotes")->isVisibleTo(&w));
+        QVERIFY(!w.findChild<QLabel*>("TableMessage")->isVisibleTo(&w));
         QVERIFY(ui.shown.isEmpty());
 
-        // A frame file cut short: the error box names the line, the memo keeps its table and
+        // A frame file cut short: the error box names the line, the grid keeps its table and
         // the frames their values.
         writeFile(dir.filePath("ele_2.out"), "1 2 3 4 5 6 7 8 9 10 11 12 \r\n");
         const double before = ws.model.FRAME[1].FF6[1];
@@ -241,7 +286,7 @@ private slots:
         QCOMPARE(error, QString("ele_2.out is damaged: it ends after line 1, before the line of frame 2 (run the "
                                 "analysis again)"));
         QCOMPARE(ws.model.FRAME[1].FF6[1], before);
-        QCOMPARE(memo->toPlainText(), reactions);
+        QCOMPARE(gridRows(grid), reactions);
 
         const int redraws = ui.redraws;
         w.findChild<QPushButton*>("Button2")->click();
@@ -263,23 +308,23 @@ private slots:
 
         TForm10 w(ws);
         w.show();
-        auto* memo = w.findChild<QPlainTextEdit*>("Memo1");
+        auto* grid = w.findChild<QTableView*>("ResultGrid");
         auto* combo = w.findChild<QComboBox*>("ComboBox1");
-        const auto frameTable = [&](int KJ) {
+        const auto framesOf = [&](int KJ) {
             Workspace reference;
             openModelFile(reference, example);
             LOAD_FRAME_FORCE_DATA(reference.model, dir.path().toStdString(), KJ);
-            return joined(frameTableLines(reference.model, reference.model.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]));
+            return tableRows(frameTable(reference.model));
         };
         w.findChild<QPushButton*>("Button6")->click();   // Show Frame Force: the chosen case, read
-        QCOMPARE(memo->toPlainText(), frameTable(1));
-        QCOMPARE(memo->toPlainText().split('\n').value(1).trimmed(), QString("Frame Inter-Force   Load Case: DEAD"));
+        QCOMPARE(gridRows(grid), framesOf(1));
+        QCOMPARE(titleOf(w), QString("Frame Inter-Force   Load Case: DEAD"));
         combo->setCurrentIndex(2);
-        QCOMPARE(memo->toPlainText(), frameTable(3));
-        QCOMPARE(memo->toPlainText().split('\n').value(1).trimmed(), QString("Frame Inter-Force   Load Case: WIND"));
-        QVERIFY(frameTable(1) != frameTable(3));
+        QCOMPARE(gridRows(grid), framesOf(3));
+        QCOMPARE(titleOf(w), QString("Frame Inter-Force   Load Case: WIND"));
+        QVERIFY(framesOf(1) != framesOf(3));
         w.findChild<QPushButton*>("Button4")->click();
-        QCOMPARE(memo->toPlainText().split('\n').value(1), QString("  Nodal Displacement   Load Case: WIND").leftJustified(53));
+        QCOMPARE(titleOf(w), QString("Nodal Displacement   Load Case: WIND"));
         QVERIFY(ui.shown.isEmpty());
 
         // Another model open: its window refuses these results and keeps what it shows.
@@ -288,11 +333,18 @@ private slots:
         openModelFile(ws, other.toStdString());
         setModelClockFromFile(ws.MODEL_CLOCK, ws.model, other.toStdString());
         ws.model.NODE[3].X += 500;
-        const QString shown = memo->toPlainText();
+        const QStringList shown = gridRows(grid);
         const QString error = errorOfClick(w.findChild<QPushButton*>("Button1"));
         QCOMPARE(error, QString("Load case \"WIND\": these results are of portal_frame.s2k, not of MODEL2.s2k: run the "
                                 "analysis of this model to see its results"));
-        QCOMPARE(memo->toPlainText(), shown);
+        QCOMPARE(gridRows(grid), shown);
+        // Choosing another case now: the refusal stands above an empty grid.
+        combo->setCurrentIndex(0);
+        auto* message = w.findChild<QLabel*>("TableMessage");
+        QVERIFY(message->isVisible());
+        QVERIFY2(message->text().startsWith("Load case \"DEAD\": these results are of portal_frame.s2k"), qPrintable(message->text()));
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QVERIFY(!w.findChild<QPushButton*>("ExportCsv")->isEnabled());
         w.hide();
     }
 
@@ -312,10 +364,137 @@ private slots:
         ws.model.NODE[2].X += 100;     // moved within the same second as the run
         load->click();
         QCOMPARE(ui.shown.size(), 1);
+        auto* message = table.findChild<QLabel*>("TableMessage");   // and it stays above the table
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->text(), ui.shown[0]);
         analysis.findChild<QPushButton*>("Button2")->click();
         load->click();
         QCOMPARE(ui.shown.size(), 1);
+        QVERIFY(!message->isVisible());
         table.hide();
+    }
+
+    // The frame table of a case sorted by M3 (by value, both ways, then back to the table's
+    // order), cells copied in the order shown, the table exported as shown.
+    void gridSortsCopiesAndExports() {
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        Messages ui;
+        Workspace ws(ui);
+        const std::string example = std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k";
+        openModelFile(ws, example);
+        ElementWork work;
+        runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
+        Workspace reference;
+        openModelFile(reference, example);
+        LOAD_FRAME_FORCE_DATA(reference.model, dir.path().toStdString(), 2);
+        // Every end's (M3, frame, end, P) from the end forces: M3 = F5 at I, -F11 at J; P = -F1, F7.
+        struct End {
+            double m3;
+            int frame;
+            const char* end;
+            double p;
+        };
+        std::vector<End> ends;
+        for (int f = 1; f <= reference.model.NUM_FRAME; ++f) {
+            const auto& F = reference.model.FRAME[f].FF6;
+            ends.push_back({F[5], f, "I", -F[1]});
+            ends.push_back({-F[11], f, "J", F[7]});
+        }
+        std::stable_sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.m3 > b.m3; });
+        QVERIFY(ends.front().m3 > ends.back().m3);
+
+        TForm10 w(ws);
+        w.show();
+        w.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);   // LIVE
+        w.findChild<QPushButton*>("Button5")->click();
+        auto* grid = w.findChild<QTableView*>("ResultGrid");
+        const QStringList natural = gridRows(grid);
+        QHeaderView* header = grid->horizontalHeader();
+        QCOMPARE(headings(grid).value(7), QString("M3 (N mm)"));
+        const auto clickHeading = [&](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                     header->height() / 2));
+        };
+        const auto m3Column = [&] {
+            std::vector<double> v;
+            for (const QString& row : gridRows(grid)) v.push_back(row.split('\t').value(7).toDouble());
+            return v;
+        };
+        clickHeading(7);   // ascending
+        std::vector<double> m3 = m3Column();
+        QVERIFY(std::is_sorted(m3.begin(), m3.end()));
+        QCOMPARE(QString::fromStdString(formatE(ends.back().m3 + 0.0, 4)), gridRows(grid).first().split('\t').value(7));
+        clickHeading(7);   // descending
+        m3 = m3Column();
+        QVERIFY(std::is_sorted(m3.rbegin(), m3.rend()));
+
+        // The two largest moments' rows, frame to P, in the order shown.
+        grid->selectionModel()->select(QItemSelection(grid->model()->index(0, 0), grid->model()->index(1, 2)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QString expected;
+        for (int k = 0; k < 2; ++k)
+            expected += QString("%1\t%2\t%3\n")
+                            .arg(ends[static_cast<std::size_t>(k)].frame)
+                            .arg(ends[static_cast<std::size_t>(k)].end)
+                            .arg(QString::fromStdString(formatE(ends[static_cast<std::size_t>(k)].p + 0.0, 4)));
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        // The context menu's entries; with headings, and a selection that is not a block.
+        QStringList menu;
+        for (QAction* a : grid->actions()) menu << a->text();
+        QCOMPARE(menu, QStringList({"Copy", "Copy with Headings"}));
+        grid->selectionModel()->select(grid->model()->index(2, 7), QItemSelectionModel::Select);
+        grid->findChild<QAction*>("CopyCellsWithHeadings")->trigger();
+        const QStringList copied = QApplication::clipboard()->text().split('\n');
+        QCOMPARE(copied.value(0), QString("Frame\tEnd\tP (N)\tM3 (N mm)"));
+        QCOMPARE(copied.value(1).split('\t').value(3), QString());   // not selected
+        QCOMPARE(copied.value(3), QString("\t\t\t") + gridRows(grid).value(2).split('\t').value(7));
+
+        // Export CSV: the rows as shown, full values; the dialog offers a name after table and case.
+        QString offered;
+        const QString file = dir.filePath("live frames.csv");
+        w.setCsvFileChooser([&](const QString& suggested) {
+            offered = suggested;
+            return file;
+        });
+        QCOMPARE(errorOfClick(w.findChild<QPushButton*>("ExportCsv")), QString());
+        QCOMPARE(QFileInfo(offered).fileName(), QString("frames_LIVE.csv"));
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 2 * ws.model.NUM_FRAME + 1);   // heading, rows, nothing after the last CR LF
+        QCOMPARE(lines[0], QByteArray("Frame,End,P (N),V2 (N),V3 (N),T (N mm),M2 (N mm),M3 (N mm)\r"));
+        const QList<QByteArray> first = lines[1].chopped(1).split(',');
+        QCOMPARE(first.value(0).toInt(), ends.front().frame);
+        QCOMPARE(first.value(1), QByteArray(ends.front().end));
+        QCOMPARE(first.value(7).toDouble(), ends.front().m3 + 0.0);   // the value itself, not "%0.4E"
+        csv.close();
+
+        // A folder that does not exist: the box names the file; cancelling writes nothing.
+        w.setCsvFileChooser([&](const QString&) { return dir.filePath("missing/frames.csv"); });
+        const QString error = errorOfClick(w.findChild<QPushButton*>("ExportCsv"));
+        QVERIFY2(error.startsWith("Cannot create file \"" + dir.filePath("missing/frames.csv") + "\""), qPrintable(error));
+        w.setCsvFileChooser([&](const QString&) { return QString(); });
+        QFile::remove(file);
+        QCOMPARE(errorOfClick(w.findChild<QPushButton*>("ExportCsv")), QString());
+        QVERIFY(!QFile::exists(file));
+
+        // Another case of the same table keeps the sorting; a third click restores the order.
+        w.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(0);
+        m3 = m3Column();
+        QVERIFY(std::is_sorted(m3.rbegin(), m3.rend()));
+        w.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
+        clickHeading(7);
+        QCOMPARE(gridRows(grid), natural);
+        // Another table starts in its own order.
+        clickHeading(2);
+        w.findChild<QPushButton*>("Button4")->click();
+        QCOMPARE(header->sortIndicatorSection(), -1);
+        QCOMPARE(gridRows(grid), tableRows(nodeTable(ws.model, "LIVE")));
+        w.hide();
     }
 
     void mainWindowCommandsDriveTimer1() {

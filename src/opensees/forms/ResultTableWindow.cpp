@@ -2,22 +2,25 @@
 #include "opensees/forms/ResultTableWindow.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <exception>
-#include <functional>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/ModalAnalysis.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/ResultStamp.h"
+#include "io/TextFile.h"
 #include "kit/ErrorBox.h"
-#include "kit/LocaleText.h"
 #include "kit/ResultFolder.h"
+#include "kit/ResultGrid.h"
 #include "opensees/ResultTables.h"
 
 namespace kavrel {
@@ -25,11 +28,10 @@ namespace kavrel {
 TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
     setObjectName("Form10");
     setWindowTitle("Show Table");
-    resize(912, 586);
 
     auto* group = new QGroupBox("Load Case", this);
     group->setObjectName("GroupBox2");
-    group->setGeometry(8, 4, 896, 56);
+    group->setFixedHeight(56);
     auto* label = new QLabel("Load Case", group);
     label->setObjectName("Label2");
     label->setGeometry(12, 24, 70, 20);
@@ -41,36 +43,47 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
         if (!filling_) caseChosen();
     });
 
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName("Memo1");
-    memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette pal = memo_->palette();
-    pal.setColor(QPalette::Text, QColor(0, 128, 0));
-    memo_->setPalette(pal);
-    memo_->setPlainText("Displacement");
-    memo_->setGeometry(8, 68, 896, 468);
+    title_ = new QLabel("Choose a load case and a table", this);
+    title_->setObjectName("TableTitle");
+    QFont bold = title_->font();
+    bold.setBold(true);
+    title_->setFont(bold);
+    title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message_ = new QLabel(this);
+    message_->setObjectName("TableMessage");
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette warn = message_->palette();
+    warn.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    message_->setPalette(warn);
+    message_->hide();
+    grid_ = new ResultGrid(this);
+    notes_ = new QLabel(this);
+    notes_->setObjectName("TableNotes");
+    notes_->setWordWrap(true);
+    notes_->hide();
 
     const struct {
         const char* name;
         const char* text;
         void (TForm10::*action)();
-        int x, width;
     } buttons[] = {
-        {"Button1", "Load Node Disp Data", &TForm10::Button1Click, 8, 140},
-        {"Button4", "Show Node Disp", &TForm10::Button4Click, 154, 120},
-        {"Button5", "Load Frame Force Data", &TForm10::Button5Click, 280, 150},
-        {"Button6", "Show Frame Force", &TForm10::Button6Click, 436, 130},
-        {"Button7", "Reactions", &TForm10::Button7Click, 572, 100},
-        {"Button8", "Modes", &TForm10::Button8Click, 678, 100},
-        {"Button2", "Close", &TForm10::Button2Click, 816, 88},
+        {"Button1", "Load Node Disp Data", &TForm10::Button1Click},
+        {"Button4", "Show Node Disp", &TForm10::Button4Click},
+        {"Button5", "Load Frame Force Data", &TForm10::Button5Click},
+        {"Button6", "Show Frame Force", &TForm10::Button6Click},
+        {"Button7", "Reactions", &TForm10::Button7Click},
+        {"Button8", "Modes", &TForm10::Button8Click},
+        {"ExportCsv", "Export CSV...", &TForm10::ExportCsvClick},
+        {"Button2", "Close", &TForm10::Button2Click},
     };
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
     for (const auto& b : buttons) {
         auto* button = new QPushButton(b.text, this);
         button->setObjectName(b.name);
-        button->setGeometry(b.x, 546, b.width, 30);
+        if (b.action == &TForm10::Button2Click) row->addStretch(1);
+        row->addWidget(button);
         const auto action = b.action;
         connect(button, &QPushButton::clicked, this, [this, action] {
             try {
@@ -79,11 +92,31 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
                 showError(QString::fromUtf8(e.what()));
             }
         });
+        if (b.action == &TForm10::ExportCsvClick) exportCsv_ = button;
     }
+    exportCsv_->setEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 8);
+    layout->setSpacing(6);
+    layout->addWidget(group);
+    layout->addWidget(title_);
+    layout->addWidget(message_);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(notes_);
+    layout->addLayout(row);
+    resize(912, 586);
+
+    chooseCsvFile_ = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, "Export CSV", suggested, "CSV files (*.csv);;All files (*)");
+    };
 }
+
+QSize TForm10::sizeHint() const { return shownOnce_ ? size() : QSize(912, 586); }
 
 void TForm10::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    shownOnce_ = true;
     filling_ = true;
     combo_->clear();
     for (int k = 0; k < ws_.model.NUM_CASE && k < MAX_LOAD_CASE; ++k)
@@ -94,20 +127,33 @@ void TForm10::showEvent(QShowEvent* e) {
 }
 
 void TForm10::caseChosen() {
-    if (shown_ == Table::None) return;
+    if (shown_ == Table::None || shown_ == Table::Modes) return;   // the modes are of no case
     try {
         showTable(shown_);
     } catch (const std::exception& e) {
-        memo_->setPlainText(QString::fromUtf8(e.what()));
+        grid_->setTable({});
+        notes_->hide();
+        exportCsv_->setEnabled(false);
+        title_->setText(combo_->currentText());
+        setMessage(QString::fromUtf8(e.what()));
     }
 }
 
-void TForm10::showLines(const std::vector<std::string>& lines) {
-    QStringList text;
-    text.reserve(static_cast<qsizetype>(lines.size()));
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text << (i == 1 ? QString::fromStdString(lines[i]) : localised(lines[i]));
-    memo_->setPlainText(text.join('\n'));
+void TForm10::setMessage(const QString& text) {
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
+}
+
+void TForm10::display(ResultTable table, const std::string& warning) {
+    title_->setText(QString::fromStdString(table.title));
+    QStringList notes;
+    for (const std::string& n : table.notes) notes << QString::fromStdString(n);
+    notes_->setText(notes.join('\n'));
+    notes_->setVisible(!notes.isEmpty());
+    grid_->setTable(std::move(table));
+    exportCsv_->setEnabled(true);
+    setMessage(QString::fromStdString(warning));
+    if (!warning.empty()) ws_.ui->message(warning);
 }
 
 void TForm10::showTable(Table table) {
@@ -119,17 +165,19 @@ void TForm10::showTable(Table table) {
                              : table == Table::Frames ? frameResultFileName(KJ)
                                                       : reactionResultFileName(KJ);
     const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, {file});
+    ResultTable shown;
     if (table == Table::Nodes) {
         LOAD_DEFORMATION_DATA(ws_.model, folder, KJ);
-        showLines(nodeTableLines(ws_.model, name));
+        shown = nodeTable(ws_.model, name);
     } else if (table == Table::Frames) {
         LOAD_FRAME_FORCE_DATA(ws_.model, folder, KJ);
-        showLines(frameTableLines(ws_.model, name));
+        shown = frameTable(ws_.model, name);
     } else {
-        showLines(reactionTableLines(ws_.model, KJ, LOAD_REACTION_DATA(ws_.model, folder, KJ), name));
+        shown = reactionTable(ws_.model, KJ, LOAD_REACTION_DATA(ws_.model, folder, KJ), name);
     }
     shown_ = table;
-    if (stale) ws_.ui->message(staleResultsWarning(ws_.model, KJ));
+    shownCase_ = name;
+    display(std::move(shown), stale ? staleResultsWarning(ws_.model, KJ) : std::string());
 }
 
 void TForm10::Button1Click() { showTable(Table::Nodes); }
@@ -145,8 +193,20 @@ void TForm10::Button7Click() { showTable(Table::Reactions); }
 void TForm10::Button8Click() {
     const std::string folder = resultFolder();
     const bool stale = checkModesOfModel(ws_.model, ws_.MODEL_CLOCK, folder);
-    showLines(modeTableLines(readModes(folder)));
-    if (stale) ws_.ui->message(staleModesWarning());
+    ResultTable modes = modeTable(readModes(folder));
+    shown_ = Table::Modes;
+    shownCase_.clear();
+    display(std::move(modes), stale ? staleModesWarning() : std::string());
+}
+
+void TForm10::ExportCsvClick() {
+    if (!grid_->hasTable()) return;
+    const std::string key = grid_->table().key;
+    const QString suggested = QDir::current().filePath(
+        QString::fromStdString(shownCase_.empty() ? key + ".csv" : key + "_" + shownCase_ + ".csv"));
+    const QString path = chooseCsvFile_(suggested);
+    if (path.isEmpty()) return;
+    writeFileSafely(QFile::encodeName(path).toStdString(), tableCsv(grid_->shownTable()));
 }
 
 void TForm10::Button2Click() {

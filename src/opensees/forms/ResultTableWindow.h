@@ -1,21 +1,26 @@
 // Show Table window (TForm10): reads the result files of a load case back into the model and
-// shows node displacements, member end forces or support reactions as fixed-width tables, and
-// the modes of the last modal analysis (periods, frequencies, effective mass ratios). The
-// table shown is always of the case chosen in the list, and its title line names that case:
-// every button reads the chosen case's file, and choosing another case shows the same table of
-// that case.
+// shows node displacements, member end forces or support reactions, and the modes of the last
+// modal analysis (periods, frequencies, effective mass ratios), in a grid (kit/ResultGrid.h):
+// sortable, cells copied as tab-separated text, "Export CSV..." writing the table as shown. The
+// table shown is always of the case chosen in the list, and its title above the grid names that
+// case: every button reads the chosen case's file, and choosing another case shows the same
+// table of that case. Warnings about the results shown stand under the title.
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string>
-#include <vector>
 
+#include "opensees/ResultTable.h"
 #include "workspace/Workspace.h"
 
 class QComboBox;
-class QPlainTextEdit;
+class QLabel;
+class QPushButton;
 
 namespace kavrel {
+
+class ResultGrid;
 
 class TForm10 : public QWidget {
     Q_OBJECT
@@ -24,7 +29,7 @@ public:
 
     // The buttons' actions. They raise when the chosen case's result file cannot be read or
     // its results are not of this model (ResultStamp.h), and then change neither the model nor
-    // the memo; the window's buttons show the error. "Show" reads the file as "Load" does: the
+    // the grid; the window's buttons show the error. "Show" reads the file as "Load" does: the
     // values in memory may be of another case.
     void Button1Click();   // Load Node Disp Data
     void Button4Click();   // Show Node Disp
@@ -32,25 +37,43 @@ public:
     void Button6Click();   // Show Frame Force
     void Button7Click();   // Reactions
     void Button8Click();   // Modes
+    void ExportCsvClick(); // Export CSV...: asks for a file and writes the table as shown
     void Button2Click();   // Close
+
+    // Asks for the CSV file's name, offering `suggested`; an empty answer cancels. A save file
+    // dialog unless replaced (tests).
+    using FileChooser = std::function<QString(const QString& suggested)>;
+    void setCsvFileChooser(FileChooser chooser) { chooseCsvFile_ = std::move(chooser); }
+
+    // 912 x 586 at first, then the size the user left it at (tool windows are fitted to this
+    // when shown).
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    enum class Table { None, Nodes, Frames, Reactions };
+    enum class Table { None, Nodes, Frames, Reactions, Modes };
     // Reads and shows `table` of the chosen case.
     void showTable(Table table);
-    // After another case is chosen: the table shown, of that case; a failure goes into the memo.
+    // After another case is chosen: the table shown, of that case; a failure empties the grid
+    // and stands in its place's title.
     void caseChosen();
-    // The lines with the locale's decimal separator, but the title line (line 2) as it is.
-    void showLines(const std::vector<std::string>& lines);
+    void display(ResultTable table, const std::string& warning);
+    void setMessage(const QString& text);
 
     Workspace& ws_;
     Table shown_ = Table::None;
+    std::string shownCase_;
     bool filling_ = false;
+    bool shownOnce_ = false;
     QComboBox* combo_;
-    QPlainTextEdit* memo_;
+    QLabel* title_;
+    QLabel* message_;
+    ResultGrid* grid_;
+    QLabel* notes_;
+    QPushButton* exportCsv_;
+    FileChooser chooseCsvFile_;
 };
 
 }  // namespace kavrel
