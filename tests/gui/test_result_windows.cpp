@@ -218,6 +218,9 @@ private slots:
         table.findChild<QPushButton*>("Button4")->click();
         auto* grid = table.findChild<QTableView*>("ResultGrid");
         QCOMPARE(gridRows(grid), QStringList({"1\t1,500E+000\t0,000E+000\t0,000E+000\t0,000E+000\t0,000E+000\t0,000E+000"}));
+        grid->selectionModel()->select(grid->model()->index(0, 1), QItemSelectionModel::Select);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("1,500E+000\n"));   // copied as shown
         // The CSV keeps the point and the full value.
         table.setCsvFileChooser([&](const QString&) { return dir.filePath("nodes.csv"); });
         table.findChild<QPushButton*>("ExportCsv")->click();
@@ -344,6 +347,7 @@ private slots:
         QVERIFY(message->isVisible());
         QVERIFY2(message->text().startsWith("Load case \"DEAD\": these results are of portal_frame.s2k"), qPrintable(message->text()));
         QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(titleOf(w), QString("Nodal Displacement   Load Case: DEAD"));
         QVERIFY(!w.findChild<QPushButton*>("ExportCsv")->isEnabled());
         w.hide();
     }

@@ -134,7 +134,9 @@ void TForm10::caseChosen() {
         grid_->setTable({});
         notes_->hide();
         exportCsv_->setEnabled(false);
-        title_->setText(combo_->currentText());
+        const char* names[] = {"", "Nodal Displacement", "Frame Inter-Force", "Support Reactions"};
+        title_->setText(QString::fromStdString(
+            tableTitle(names[static_cast<int>(shown_)], combo_->currentText().toStdString())));
         setMessage(QString::fromUtf8(e.what()));
     }
 }
