@@ -101,6 +101,33 @@ std::string tableCsv(const ResultTable& table) {
     return out;
 }
 
+std::vector<std::string> tableTextLines(const ResultTable& table) {
+    std::vector<std::size_t> widths;
+    for (const TableColumn& c : table.columns) widths.push_back(columnHeading(c).size());
+    for (const auto& row : table.rows)
+        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], row[i].text.size());
+    const auto line = [&](const auto& textOf) {
+        std::string l;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            const std::string t = textOf(i);
+            l += std::string(widths[i] + 2 - std::min(t.size(), widths[i] + 2), ' ') + t;
+        }
+        return l;
+    };
+    std::size_t total = 0;
+    for (const std::size_t w : widths) total += w + 2;
+    const std::string dashes(std::max<std::size_t>(total, table.title.size() + 2), '-');
+    std::vector<std::string> out = {dashes, "  " + table.title, dashes,
+                                    line([&](std::size_t i) { return columnHeading(table.columns[i]); }), dashes};
+    const std::size_t items = table.rows.size() - std::min(table.totalRows, table.rows.size());
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if (r == items) out.push_back(dashes);
+        out.push_back(line([&](std::size_t i) { return i < table.rows[r].size() ? table.rows[r][i].text : std::string(); }));
+    }
+    for (const std::string& n : table.notes) out.push_back("  " + n);
+    return out;
+}
+
 std::string tableTsv(const std::vector<std::vector<std::string>>& cells) {
     std::string out;
     for (const auto& row : cells) {

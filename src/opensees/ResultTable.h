@@ -2,6 +2,10 @@
 // text the tables show for it, or a text such as the end "I"), and totals rows that stay below
 // the others. The Show Table window shows it as a grid, `kavrel-batch tables` prints it as text
 // or CSV; tableCsv and tableTsv are the one way a table leaves the program as data.
+//
+// A new table needs only its producer (a function returning a ResultTable: key, title naming
+// the case, columns with units, rows of numberCell / integerCell / textCell, totals last): the
+// window's grid shows it, tableCsv exports it and tableTextLines lays it out as text.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +59,12 @@ ResultTable withRowOrder(const ResultTable& table, const std::vector<std::size_t
 // with a point as decimal separator whatever the locale, in the shortest form that reads back as
 // the same double ("-1234.56", "1.25e-05", "0"); texts as they are. No title line.
 std::string tableCsv(const ResultTable& table);
+
+// The table as fixed-width text for a table that has no layout of its own: a line of dashes,
+// "  " and the title, dashes, the headings, dashes, the rows, (dashes and the totals rows), then
+// the notes after two blanks. Every column is right-aligned, two blanks wider than its widest
+// heading or cell; the dashes are as long as a row.
+std::vector<std::string> tableTextLines(const ResultTable& table);
 
 // A block of cell texts as tab-separated text, the form spreadsheets take from the clipboard:
 // cells separated by tabs, rows by "\n" (also after the last row). A tab or line end inside a

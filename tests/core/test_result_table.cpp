@@ -156,6 +156,28 @@ TEST(ResultTable, CsvQuotesWhereNeededAndWritesRoundTripNumbersWithAPoint) {
     EXPECT_EQ(tableCsv(t), "Node,UX (mm),\"Note, remark\",RZ (rad)\r\n");
 }
 
+TEST(ResultTable, TextLayoutOfATableWithoutOneOfItsOwn) {
+    ResultTable t;
+    t.title = "Envelope   Load Case: ALL";
+    t.columns = {{"Node", ""}, {"UZ", "mm"}};
+    t.rows = {{integerCell(7), numberCell(-12.5)}, {integerCell(12), numberCell(0.25)}, {textCell("Max"), numberCell(0.25)}};
+    t.totalRows = 1;
+    t.notes = {"Max: the largest value"};
+    const std::string dashes(27, '-');   // as long as the title line, which is longer than a row (19)
+    const std::vector<std::string> expected = {
+        dashes,
+        "  Envelope   Load Case: ALL",
+        dashes,
+        "  Node      UZ (mm)",   // columns of 4 + 2 and of 11 ("-1.250E+001") + 2
+        dashes,
+        "     7  -1.250E+001",
+        "    12   2.500E-001",
+        dashes,
+        "   Max   2.500E-001",
+        "  Max: the largest value"};
+    EXPECT_EQ(tableTextLines(t), expected);
+}
+
 TEST(ResultTable, TsvJoinsCellsByTabsAndRowsByLineEnds) {
     EXPECT_EQ(tableTsv({{"12", "I", "-1.000E+003"}, {"", "J", "a\tb\nc"}}), "12\tI\t-1.000E+003\n\tJ\ta b c\n");
     EXPECT_EQ(tableTsv({}), "");
