@@ -34,7 +34,7 @@ void ResultGridModel::reorder() {
 }
 
 const TableCell& ResultGridModel::cell(int row, int column) const {
-    return table_.rows.at(order_.at(static_cast<std::size_t>(row))).at(static_cast<std::size_t>(column));
+    return tableCellAt(table_, order_.at(static_cast<std::size_t>(row)), static_cast<std::size_t>(column));
 }
 
 QString ResultGridModel::shownText(int row, int column) const { return localised(cell(row, column).text); }

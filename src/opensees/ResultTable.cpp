@@ -26,13 +26,19 @@ TableCell integerCell(long long value) { return TableCell{formatD(value), static
 
 TableCell textCell(std::string text) { return TableCell{std::move(text), 0, false}; }
 
+const TableCell& tableCellAt(const ResultTable& table, std::size_t row, std::size_t column) {
+    static const TableCell empty;
+    const auto& cells = table.rows.at(row);
+    return column < cells.size() ? cells[column] : empty;
+}
+
 std::vector<std::size_t> sortedRowOrder(const ResultTable& table, std::size_t column, bool descending) {
     const std::size_t n = table.rows.size();
     const std::size_t items = n - std::min(table.totalRows, n);
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
     if (column >= table.columns.size()) return order;
-    const auto cellOf = [&](std::size_t row) -> const TableCell& { return table.rows[row].at(column); };
+    const auto cellOf = [&](std::size_t row) -> const TableCell& { return tableCellAt(table, row, column); };
     // Numbers before texts, numbers by value, texts by their bytes.
     const auto less = [&](std::size_t a, std::size_t b) {
         const TableCell& x = cellOf(a);
@@ -93,9 +99,12 @@ std::string tableCsv(const ResultTable& table) {
     std::vector<std::string> fields;
     for (const TableColumn& c : table.columns) fields.push_back(columnHeading(c));
     appendRecord(out, fields);
-    for (const auto& row : table.rows) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
         fields.clear();
-        for (const TableCell& cell : row) fields.push_back(cell.isNumber ? csvNumber(cell.value) : cell.text);
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            const TableCell& cell = tableCellAt(table, r, c);
+            fields.push_back(cell.isNumber ? csvNumber(cell.value) : cell.text);
+        }
         appendRecord(out, fields);
     }
     return out;
@@ -122,7 +131,7 @@ std::vector<std::string> tableTextLines(const ResultTable& table) {
     const std::size_t items = table.rows.size() - std::min(table.totalRows, table.rows.size());
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         if (r == items) out.push_back(dashes);
-        out.push_back(line([&](std::size_t i) { return i < table.rows[r].size() ? table.rows[r][i].text : std::string(); }));
+        out.push_back(line([&](std::size_t i) { return tableCellAt(table, r, i).text; }));
     }
     for (const std::string& n : table.notes) out.push_back("  " + n);
     return out;

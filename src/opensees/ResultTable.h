@@ -40,10 +40,13 @@ struct ResultTable {
     std::string key;     // short name for files and options: "nodes", "frames", "reactions", "modes"
     std::string title;   // "Nodal Displacement   Load Case: LIVE"
     std::vector<TableColumn> columns;
-    std::vector<std::vector<TableCell>> rows;   // each as many cells as there are columns
+    std::vector<std::vector<TableCell>> rows;   // a cell per column; missing cells count as empty texts
     std::size_t totalRows = 0;                  // the last rows are totals (sums), not items
     std::vector<std::string> notes;             // lines that explain the table, shown below it
 };
+
+// The cell of a row and column, or an empty text cell where the row is short.
+const TableCell& tableCellAt(const ResultTable& table, std::size_t row, std::size_t column);
 
 // The row order that sorts `table` by `column`: numbers by value and before texts, texts by
 // their bytes; ties keep the table's order; the totals rows stay last, in their order,

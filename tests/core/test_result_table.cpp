@@ -151,6 +151,11 @@ TEST(ResultTable, CsvQuotesWhereNeededAndWritesRoundTripNumbersWithAPoint) {
     std::locale::global(previous);
     EXPECT_EQ(underComma, expected);
 
+    // A short row is filled with empty fields: every record has a field per column.
+    t.rows = {{integerCell(5)}};
+    EXPECT_EQ(tableCsv(t), "Node,UX (mm),\"Note, remark\",RZ (rad)\r\n5,,,\r\n");
+    EXPECT_EQ(sortedRowOrder(t, 3, false), std::vector<std::size_t>{0});
+
     // An empty table is its heading row.
     t.rows.clear();
     EXPECT_EQ(tableCsv(t), "Node,UX (mm),\"Note, remark\",RZ (rad)\r\n");
