@@ -53,8 +53,12 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return localised(c.text);
-    case Qt::ToolTipRole:   // the value itself, where the shown text rounds it
-        return c.isNumber ? QLocale().toString(c.value, 'g', QLocale::FloatingPointShortest) : QVariant();
+    case Qt::ToolTipRole: {   // the value itself, where the shown text rounds it
+        if (!c.isNumber) return {};
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(c.value, 'g', QLocale::FloatingPointShortest);
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (c.isNumber ? Qt::AlignRight : Qt::AlignHCenter));
     case Qt::FontRole:

@@ -221,6 +221,7 @@ private slots:
         grid->selectionModel()->select(grid->model()->index(0, 1), QItemSelectionModel::Select);
         QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QString("1,500E+000\n"));   // copied as shown
+        QCOMPARE(grid->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QString("1,5"));   // the value itself
         // The CSV keeps the point and the full value.
         table.setCsvFileChooser([&](const QString&) { return dir.filePath("nodes.csv"); });
         table.findChild<QPushButton*>("ExportCsv")->click();
