@@ -427,7 +427,11 @@ private slots:
             for (const QString& row : gridRows(grid)) v.push_back(row.split('\t').value(7).toDouble());
             return v;
         };
-        clickHeading(7);   // ascending
+        grid->selectionModel()->select(grid->model()->index(3, 7), QItemSelectionModel::ClearAndSelect);
+        clickHeading(7);   // ascending; the selected cell stays selected wherever its row goes
+        const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(gridRows(grid).value(selected[0].row()), natural.value(3));
         std::vector<double> m3 = m3Column();
         QVERIFY(std::is_sorted(m3.begin(), m3.end()));
         QCOMPARE(QString::fromStdString(formatE(ends.back().m3 + 0.0, 4)), gridRows(grid).first().split('\t').value(7));
