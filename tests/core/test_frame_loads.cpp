@@ -201,8 +201,7 @@ TEST(FrameLoads, DirectionIsTheOneTheOpenSeesScriptGives) {
                 expectVec(total, scale(script, frameLength(m, 1)), 1e-12 * 2.5 * frameLength(m, 1), what);
                 if (!moved) expectVec(total, scale(storedAxis(m, 1, dir), -2.5 * frameLength(m, 1)), 1e-12 * 2.5 * frameLength(m, 1), what);
                 // The equivalent joint loads the analysis applies carry the same total force.
-                ElementWork w;
-                const auto g = frameLoadGlobalJointLoads(m, m.LOAD[1], w);
+                const auto g = frameLoadGlobalJointLoads(m, m.LOAD[1]);
                 expectVec({g[1] + g[7], g[2] + g[8], g[3] + g[9]}, total, 1e-12 * 2.5 * frameLength(m, 1), what + ", joint loads");
             }
 }
@@ -225,8 +224,7 @@ TEST(FrameLoads, EquivalentJointLoadsOfTheUserGuideExample) {
         addNode(m, 6000, 0, 4000);
         addFrame(m, 1, 2);
         addFrameLoad(m, "DEAD", 1, c.dir, c.w);
-        ElementWork w;
-        const auto g = frameLoadGlobalJointLoads(m, m.LOAD[1], w);
+        const auto g = frameLoadGlobalJointLoads(m, m.LOAD[1]);
         for (int i = 1; i <= 12; ++i) EXPECT_NEAR(g[i], c.joint[i], 1e-6) << "DIR " << c.dir << ", " << i;
     }
 }
@@ -331,8 +329,7 @@ TEST(FrameLoads, GlobalLoadsOnInclinedBeamsAgainstAHandCalculation) {
         addFrame(m, 1, 2, sec, 0);
         const TLOAD l = uniformFrameLoad(1, "DEAD", LOAD_DIR_GLOBAL_Z, w);
         const FrameEndVector f = frameLoadLocalFixedEnd(m, l);
-        ElementWork ew;
-        const FrameEndVector g = frameLoadGlobalJointLoads(m, l, ew);
+        const FrameEndVector g = frameLoadGlobalJointLoads(m, l);
         // Equivalent joint loads are minus the clamp forces: w L / 2 downwards at each end,
         // moments -/+ w_perp L^2 / 12 about global Y.
         expectVec({g[1], g[2], g[3]}, {0, 0, -5000}, 1e-9, "joint load at I");
