@@ -164,7 +164,7 @@ std::string openSeesComponents(const Model& m, const TLOAD& l, const Axes3& q, d
 // -beamUniform line (Wy Wz Wx); over part of it, the line adds aOverL and bOverL, the form
 // OpenSees's elastic beam-column element takes as a partial uniform load. That element reads
 // no end values beyond the first three: a load that varies along the frame is written as the
-// partial uniform load of its value at RD1, and the part that grows from 0 at RD1 to F2 - F1 at
+// partial uniform load of its value at RD1 (no line when that is zero), and the part that grows from 0 at RD1 to F2 - F1 at
 // RD2 as joint loads on the frame's end nodes, the clamped-end forces of that part on a member
 // without shear deformation (OpenSees's element) reversed, in global axes. The joint
 // displacements and the reactions are then exactly those of the load; the end forces OpenSees
@@ -174,9 +174,11 @@ void appendFrameLoad(const Model& m, const TLOAD& l, std::vector<std::string>& o
     const std::string head = "eleLoad -ele " + d(l.NUM) + " -type -beamUniform ";
     const bool global = isGlobalFrameLoad(l);
     const MemberLoadPiece p = global ? frameLoadPiece(m, l) : MemberLoadPiece{};
-    std::string line = head + openSeesComponents(m, l, p.QA, l.F1);
-    if (l.RD1 != 0 || l.RD2 != 1) line += " " + e(l.RD1) + " " + e(l.RD2);
-    out.push_back(line);
+    if (l.F1 != 0 || l.F2 == l.F1) {
+        std::string line = head + openSeesComponents(m, l, p.QA, l.F1);
+        if (l.RD1 != 0 || l.RD2 != 1) line += " " + e(l.RD1) + " " + e(l.RD2);
+        out.push_back(line);
+    }
     if (l.F2 == l.F1) return;
 
     // The varying part: from 0 at RD1 to F2 - F1 at RD2, in the analysis axes.
