@@ -17,6 +17,7 @@
 #include "analysis/FrameLoads.h"
 #include "analysis/Reactions.h"
 #include "opensees/TclWriter.h"
+#include "view/InfoText.h"
 
 using namespace kavrel;
 using namespace analysis_test;
@@ -463,4 +464,20 @@ TEST(FrameLoadPieces, OpenSeesLinesOfPartialAndVaryingLoads) {
     };
     ASSERT_GE(tcl.size(), 3 + expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(tcl[3 + i], expected[i]) << i;
+}
+
+TEST(FrameLoadPieces, FrameInformationListsTheLoadsAsGiven) {
+    Model m = newModel();
+    addNode(m, 0, 0, 0);
+    addNode(m, 6000, 0, 0);
+    addFrame(m, 1, 2);
+    addFrame(m, 2, 1);
+    addLoad(m, frameLoad(1, 2, 0.25, 0.75, -20, -10));
+    addLoad(m, frameLoad(1, LOAD_DIR_GLOBAL_Z, 0, 1, -3, -3, "LIVE"));
+    addLoad(m, frameLoad(1, 0, 0, 1, 1, 1, "LIVE"));   // no direction
+    EXPECT_EQ(frameLoadLines(m, 1), (std::vector<std::string>{"DEAD: U2=-20.000,-10.000 N/mm over RD=0.250,0.750",
+                                                               "LIVE: UZ=-3.000,-3.000 N/mm over RD=0.000,1.000",
+                                                               "LIVE: U?=1.000,1.000 N/mm over RD=0.000,1.000"}));
+    EXPECT_EQ(frameLoadLines(m, 2), std::vector<std::string>{"No frame loads"});
+    EXPECT_TRUE(frameLoadLines(m, 3).empty());
 }
