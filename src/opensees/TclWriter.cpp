@@ -150,10 +150,11 @@ namespace {
 // direction goes through the analysis axes q (OpenSees's x is axis 1, its z minus analysis
 // axis 2 and its y analysis axis 3).
 std::string openSeesComponents(const Model& m, const TLOAD& l, const Axes3& q, double v) {
+    std::string out;
     switch (l.DIR) {
-        case LOAD_DIR_1: return "0 0 " + e(v);
-        case LOAD_DIR_2: return "0 " + e(v) + " 0";
-        case LOAD_DIR_3: return e(-v) + " 0 0";
+        case LOAD_DIR_1: return out.append("0 0 ").append(e(v));
+        case LOAD_DIR_2: return out.append("0 ").append(e(v)).append(" 0");
+        case LOAD_DIR_3: return out.append(e(-v)).append(" 0 0");
         default: break;
     }
     if (v == 0 || frameLength(m, l.NUM) == 0) return e(0) + " " + e(0) + " " + e(0);
@@ -161,14 +162,16 @@ std::string openSeesComponents(const Model& m, const TLOAD& l, const Axes3& q, d
 }
 
 // The lines of a frame load record. A load over the whole frame with equal end values is one
-// -beamUniform line (Wy Wz Wx); over part of it, the line adds aOverL and bOverL, the form
-// OpenSees's elastic beam-column element takes as a partial uniform load. That element reads
-// no end values beyond the first three: a load that varies along the frame is written as the
-// partial uniform load of its value at RD1 (no line when that is zero), and the part that grows from 0 at RD1 to F2 - F1 at
-// RD2 as joint loads on the frame's end nodes, the clamped-end forces of that part on a member
-// without shear deformation (OpenSees's element) reversed, in global axes. The joint
-// displacements and the reactions are then exactly those of the load; the end forces OpenSees
-// records for that element leave out the clamped-end forces of the varying part.
+// -beamUniform line (Wy Wz Wx); over part of it, the line adds aOverL and bOverL, which recent
+// OpenSees versions read as a partial uniform load and its elastic beam-column element
+// (elasticBeamColumn, no shear deformation) applies exactly. OpenSees also reads values at the
+// end of the range after those two, but that element ignores them, so a load that varies along
+// the frame is written as the partial uniform load of its value at RD1 (no line when that is
+// zero) and the part growing from 0 at RD1 to F2 - F1 at RD2 as joint loads on the frame's end
+// nodes: that part's clamped-end forces on a member without shear deformation, reversed, in
+// global axes. The joint displacements and the reactions OpenSees computes are then exactly
+// those of the load on its element; the end forces it records for that element leave out the
+// clamped-end forces of the varying part.
 void appendFrameLoad(const Model& m, const TLOAD& l, std::vector<std::string>& out) {
     if (l.DIR < LOAD_DIR_1 || l.DIR > LOAD_DIR_GLOBAL_Z) return;
     const std::string head = "eleLoad -ele " + d(l.NUM) + " -type -beamUniform ";
@@ -195,7 +198,7 @@ void appendFrameLoad(const Model& m, const TLOAD& l, std::vector<std::string>& o
     const TFRAME& f = m.FRAME[static_cast<std::size_t>(l.NUM)];
     for (const int end : {0, 1}) {
         std::string joint = "load " + d(end == 0 ? f.I : f.J);
-        for (std::size_t i = 1; i <= 6; ++i) joint += " " + e(g[static_cast<std::size_t>(6 * end) + i] + 0.0);
+        for (std::size_t i = 1; i <= 6; ++i) joint.append(" ").append(e(g[static_cast<std::size_t>(6 * end) + i] + 0.0));
         out.push_back(joint);
     }
 }

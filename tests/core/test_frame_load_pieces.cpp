@@ -141,6 +141,37 @@ V3 globalDirection(const Model& m, const TLOAD& l) {
     }
 }
 
+// The equivalent joint loads (global axes, 1..6 at I, 7..12 at J) of a load p(x) u per unit
+// length (x from node I) on a slender clamped member along e1 of length L, worked out from the
+// influence lines: the part of u along the member goes to the ends in proportion (L - x) / L
+// and x / L; the part across it, by the beam's reaction influence lines, with the end moments
+// about e1 x u_perp.
+std::array<double, 13> slenderJointLoads(const V3& e1, double L, const V3& u, const Linear& p) {
+    const V3 along = scale(e1, dot(u, e1)), across = add(u, scale(along, -1)), turn = cross(e1, across);
+    const auto in = [&](const std::function<double(double)>& k) { return simpson([&](double x) { return p(x) * k(x); }, p.a, p.b); };
+    const double toI = in([&](double x) { return (L - x) / L; }), toJ = in([&](double x) { return x / L; });
+    const double vI = in([&](double x) { return (L - x) * (L - x) * (L + 2 * x) / (L * L * L); });
+    const double vJ = in([&](double x) { return x * x * (3 * L - 2 * x) / (L * L * L); });
+    const double mI = in([&](double x) { return x * (L - x) * (L - x) / (L * L); });
+    const double mJ = in([&](double x) { return x * x * (L - x) / (L * L); });
+    const V3 forceI = add(scale(along, toI), scale(across, vI)), forceJ = add(scale(along, toJ), scale(across, vJ));
+    std::array<double, 13> g{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        g[1 + i] = forceI[i];
+        g[7 + i] = forceJ[i];
+        g[4 + i] = turn[i] * mI;
+        g[10 + i] = -turn[i] * mJ;
+    }
+    return g;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string t; in >> t;) w.push_back(t);
+    return w;
+}
+
 }  // namespace
 
 TEST(FrameLoadPieces, SlenderBeamsFollowTheTextbookFormulas) {
@@ -241,10 +272,8 @@ TEST(FrameLoadPieces, DeepBeamWithShearDeformationAgainstTheFlexibilityMethod) {
 
 TEST(FrameLoadPieces, EquivalentJointLoadsInEveryDirectionAndOrientation) {
     // Slender members (shear areas raised a millionfold); the equivalent joint loads of a
-    // partial trapezoid along local 1, 2, 3 and global X, Y, Z, worked out in global axes from
-    // the load g(x) per unit member length: its part along the member e1 goes to the ends in
-    // proportion (L - x) / L and x / L; its part across the member, g_perp, by the beam's
-    // reaction influence lines, with the end moments about e1 x g_perp.
+    // partial trapezoid along local 1, 2, 3 and global X, Y, Z against slenderJointLoads, worked
+    // out in global axes from the load per unit member length.
     struct Member {
         V3 to;
         double ang;
@@ -268,27 +297,16 @@ TEST(FrameLoadPieces, EquivalentJointLoadsInEveryDirectionAndOrientation) {
             const double L = norm(mem.to);
             const V3 e1 = scale(mem.to, 1 / L), u = globalDirection(m, l);
             const Linear p{0.15 * L, 0.8 * L, -6, 2.5};
-            const V3 along = scale(e1, dot(u, e1)), across = add(u, scale(along, -1)), turn = cross(e1, across);
-            const auto in = [&](const std::function<double(double)>& k) { return simpson([&](double x) { return p(x) * k(x); }, p.a, p.b); };
-            const double toI = in([&](double x) { return (L - x) / L; }), toJ = in([&](double x) { return x / L; });
-            const double vI = in([&](double x) { return (L - x) * (L - x) * (L + 2 * x) / (L * L * L); });
-            const double vJ = in([&](double x) { return x * x * (3 * L - 2 * x) / (L * L * L); });
-            const double mI = in([&](double x) { return x * (L - x) * (L - x) / (L * L); });
-            const double mJ = in([&](double x) { return x * x * (L - x) / (L * L); });
+            const std::array<double, 13> expected = slenderJointLoads(e1, L, u, p);
             const std::string what = "DIR " + std::to_string(dir) + ", member to (" + std::to_string(mem.to[0]) + ", " +
                                      std::to_string(mem.to[1]) + ", " + std::to_string(mem.to[2]) + ") at " + std::to_string(mem.ang);
             const double ftol = 1e-6 * 6 * L, mtol = ftol * L;
-            const V3 forceI = add(scale(along, toI), scale(across, vI)), forceJ = add(scale(along, toJ), scale(across, vJ));
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_NEAR(g[1 + i], forceI[i], ftol) << what << ", force at I " << i;
-                EXPECT_NEAR(g[7 + i], forceJ[i], ftol) << what << ", force at J " << i;
-                EXPECT_NEAR(g[4 + i], turn[i] * mI, mtol) << what << ", moment at I " << i;
-                EXPECT_NEAR(g[10 + i], -turn[i] * mJ, mtol) << what << ", moment at J " << i;
-            }
+            for (int i = 1; i <= 12; ++i)
+                EXPECT_NEAR(g[i], expected[i], (i - 1) % 6 < 3 ? ftol : mtol) << what << ", " << i;
             // The totals: the trapezoid's area along the direction.
             const V3 total = frameLoadTotalForce(m, l);
-            const V3 expected = scale(u, 0.65 * L * (-6 + 2.5) / 2);
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(total[i], expected[i], 1e-9 * 6 * L) << what << ", total " << i;
+            const V3 expectedTotal = scale(u, 0.65 * L * (-6 + 2.5) / 2);
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(total[i], expectedTotal[i], 1e-9 * 6 * L) << what << ", total " << i;
         }
 }
 
@@ -480,4 +498,54 @@ TEST(FrameLoadPieces, FrameInformationListsTheLoadsAsGiven) {
                                                                "LIVE: U?=1.000,1.000 N/mm over RD=0.000,1.000"}));
     EXPECT_EQ(frameLoadLines(m, 2), std::vector<std::string>{"No frame loads"});
     EXPECT_TRUE(frameLoadLines(m, 3).empty());
+}
+
+TEST(FrameLoadPieces, OpenSeesScriptLoadsAVaryingLoadAsTheAnalysisOfASlenderMemberDoes) {
+    // What the script gives OpenSees for a varying load over part of a skew member (the partial
+    // uniform eleLoad read in OpenSees's element axes, whose joint-load equivalent on a member
+    // without shear deformation is worked out independently, plus the two joint load lines)
+    // adds up to the joint-load equivalent of the whole trapezoid on that member.
+    for (const int dir : {1, 2, 3, LOAD_DIR_GLOBAL_X, LOAD_DIR_GLOBAL_Z}) {
+        Model m = newModel();
+        addNode(m, 0, 0, 0);
+        addNode(m, 1000, 2000, -1500);
+        addFrame(m, 1, 2, 1, 45);
+        addCase(m, "DEAD");
+        addLoad(m, frameLoad(1, dir, 0.2, 0.9, -6, 3));
+        CALC_MAT_G(m);
+        CALC_FRAME_SEC(m);
+        std::vector<std::string> tcl;
+        GEN_ELEMENT(m, tcl);
+        GEN_ANALYSIS(m, 1, tcl);
+        const auto transf = std::find_if(tcl.begin(), tcl.end(), [](const std::string& t) { return t.rfind("geomTransf", 0) == 0; });
+        const auto ele = std::find_if(tcl.begin(), tcl.end(), [](const std::string& t) { return t.rfind("eleLoad", 0) == 0; });
+        ASSERT_NE(transf, tcl.end());
+        ASSERT_NE(ele, tcl.end());
+        const auto t = words(*transf), w = words(*ele);
+        ASSERT_EQ(w.size(), 10u);
+        const double L = std::sqrt(1000.0 * 1000 + 2000.0 * 2000 + 1500.0 * 1500);
+        const V3 x = {1000 / L, 2000 / L, -1500 / L}, v = {std::stod(t[3]), std::stod(t[4]), std::stod(t[5])};
+        V3 y = cross(v, x);
+        y = scale(y, 1 / norm(y));
+        const V3 z = cross(x, y);
+        const V3 uniform = add(add(scale(y, std::stod(w[5])), scale(z, std::stod(w[6]))), scale(x, std::stod(w[7])));
+        const double a = std::stod(w[8]) * L, b = std::stod(w[9]) * L;
+        EXPECT_DOUBLE_EQ(a, 0.2 * L);
+        EXPECT_DOUBLE_EQ(b, 0.9 * L);
+        std::array<double, 13> script = slenderJointLoads(x, L, uniform, Linear{a, b, 1, 1});
+        for (int end = 0; end < 2; ++end) {
+            const std::string node = end == 0 ? "load 1 " : "load 2 ";
+            const auto line = std::find_if(tcl.begin(), tcl.end(), [&](const std::string& s) { return s.rfind(node, 0) == 0; });
+            ASSERT_NE(line, tcl.end()) << node;
+            const auto f = words(*line);
+            ASSERT_EQ(f.size(), 8u);
+            for (int i = 1; i <= 6; ++i) script[static_cast<std::size_t>(6 * end + i)] += std::stod(f[static_cast<std::size_t>(i + 1)]);
+        }
+        const std::array<double, 13> whole = slenderJointLoads(x, L, globalDirection(m, m.LOAD[1]), Linear{0.2 * L, 0.9 * L, -6, 3});
+        // The script's numbers have five significant digits.
+        double big = 0;
+        for (int i = 1; i <= 12; ++i) big = std::max(big, std::fabs(whole[i]) / ((i - 1) % 6 < 3 ? 1 : L));
+        for (int i = 1; i <= 12; ++i)
+            EXPECT_NEAR(script[i], whole[i], 1e-4 * big * ((i - 1) % 6 < 3 ? 1 : L)) << "DIR " << dir << ", " << i;
+    }
 }
