@@ -18,6 +18,9 @@
 #include "analysis/Reactions.h"
 #include "opensees/TclWriter.h"
 #include "view/InfoText.h"
+#include "io/S2kReader.h"
+#include "io/S2kWriter.h"
+#include "workspace/Workspace.h"
 
 using namespace kavrel;
 using namespace analysis_test;
@@ -548,4 +551,38 @@ TEST(FrameLoadPieces, OpenSeesScriptLoadsAVaryingLoadAsTheAnalysisOfASlenderMemb
         for (int i = 1; i <= 12; ++i)
             EXPECT_NEAR(script[i], whole[i], 1e-4 * big * ((i - 1) % 6 < 3 ? 1 : L)) << "DIR " << dir << ", " << i;
     }
+}
+
+TEST(FrameLoadPieces, AModelFileKeepsItsLoadsAndAnalysesAsBefore) {
+    // A continuous beam over two spans written to the file's lines and read back: the uniform
+    // whole-span records keep their closed-form clamping forces to the last bit (what the
+    // analysis has always used for them), and the model read back, with partial and varying
+    // loads too, analyses exactly as the one written.
+    Model m = newModel();
+    addNode(m, 0, 0, 0);
+    addNode(m, 6000, 0, 0);
+    addNode(m, 12000, 0, 0);
+    fixAll(m, 1);
+    fixAll(m, 3);
+    addFrame(m, 1, 2);
+    addFrame(m, 2, 3);
+    addCase(m, "DEAD");
+    addFrameLoad(m, "DEAD", 1, 2, -20);
+    addFrameLoad(m, "DEAD", 2, 3, 5);
+    addLoad(m, frameLoad(2, 2, 0.25, 0.75, -10, -30));
+    addLoad(m, frameLoad(1, LOAD_DIR_GLOBAL_Y, 0.5, 1, 0, 8));
+    Workspace ws;
+    Model back = readS2kModel(s2kLines(m), ws.display.COLOR_TABLE);
+    ASSERT_EQ(back.NUM_LOAD, 4);
+    // -20 N/mm on 6 m across axis 2 (analysis axis 2 reversed): 60000 N and 6e7 N mm.
+    const FrameEndVector f = frameLoadLocalFixedEnd(back, back.LOAD[1]);
+    EXPECT_EQ(f[2], -60000.0);
+    EXPECT_EQ(f[8], -60000.0);
+    EXPECT_EQ(f[6], -6e7);
+    EXPECT_EQ(f[12], 6e7);
+
+    const GlobalSystem a = solveCase(m, 1), b = solveCase(back, 1);
+    for (int e = 1; e <= 18; ++e) EXPECT_EQ(a.GLOBAL_FORCE[static_cast<std::size_t>(e)], b.GLOBAL_FORCE[static_cast<std::size_t>(e)]) << e;
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(m.FRAME[k].FF6, back.FRAME[k].FF6) << k;
+    EXPECT_GT(std::fabs(disp(a, 2, 2)), 0.0);   // the UY load moves the middle node sideways
 }
