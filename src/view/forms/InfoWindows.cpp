@@ -92,7 +92,7 @@ QTableWidget* makeInfoGrid(QWidget* parent, const QStringList& captions) {
 TForm9::TForm9(Workspace& ws, QWidget* parent) : InfoGridWindow(ws, parent) {
     setObjectName("Form9");
     setWindowTitle("Frame Properties");
-    setFixedSize(375, 508);
+    setFixedSize(375, 500);
     setFont(arial(true));
     QPushButton* close = nullptr;
     grid_ = layoutInfoWindow(this, "Frame Label", edit1_,
@@ -106,7 +106,7 @@ TForm9::TForm9(Workspace& ws, QWidget* parent) : InfoGridWindow(ws, parent) {
     loads_->setReadOnly(true);
     loads_->setLineWrapMode(QPlainTextEdit::NoWrap);
     const int memoTop = close->y();
-    loads_->setGeometry(12, memoTop, 351, 90);
+    loads_->setGeometry(12, memoTop, 320, 90);
     close->move(close->x(), memoTop + 100);
     connect(close, &QPushButton::clicked, this, [this] {
         ws_.model.NUM_SEL_FRAME = 0;
