@@ -49,14 +49,6 @@ bool isGlobalFrameLoad(const TLOAD& load) {
     return load.TY == LOAD_FRAME && load.DIR >= LOAD_DIR_GLOBAL_X && load.DIR <= LOAD_DIR_GLOBAL_Z;
 }
 
-double frameLoadUniformEquivalent(const TLOAD& load) {
-    const double c = load.F1, d = load.F2;
-    // Halves first: the sum of two large values would overflow where the mean does not; equal
-    // end values are their own mean (halving the smallest numbers would lose them).
-    const double mean = c == d ? c : 0.5 * c + 0.5 * d;
-    return checkedResult((load.RD2 - load.RD1) * mean);
-}
-
 namespace {
 
 // A value per unit length of a record's direction in the analysis axes (local directions).

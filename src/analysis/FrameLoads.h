@@ -41,10 +41,6 @@ using Axes3 = std::array<double, 3>;
 // Twelve end values in the FF6 order (1..6 at node I, 7..12 at node J); entry 0 unused.
 using FrameEndVector = std::array<double, 13>;
 
-// The uniform load over the whole member with the same total as a record: (RD2 - RD1) times
-// the mean of F1 and F2. A figure for texts; the analysis loads every record as it is.
-double frameLoadUniformEquivalent(const TLOAD& load);
-
 // A frame load on its member in the analysis axes: from A to B (mm from node I along axis 1)
 // the load per unit length goes linearly from QA to QB (components along analysis axes 1, 2,
 // 3; global directions projected on them, per unit member length).
