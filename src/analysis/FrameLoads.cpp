@@ -49,14 +49,6 @@ bool isGlobalFrameLoad(const TLOAD& load) {
     return load.TY == LOAD_FRAME && load.DIR >= LOAD_DIR_GLOBAL_X && load.DIR <= LOAD_DIR_GLOBAL_Z;
 }
 
-double frameLoadUniformEquivalent(const TLOAD& load) {
-    const double c = load.F1, d = load.F2;
-    // Halves first: the sum of two large values would overflow where the mean does not; equal
-    // end values are their own mean (halving the smallest numbers would lose them).
-    const double mean = c == d ? c : 0.5 * c + 0.5 * d;
-    return checkedResult((load.RD2 - load.RD1) * mean);
-}
-
 namespace {
 
 // A value per unit length of a record's direction in the analysis axes (local directions).
@@ -80,16 +72,6 @@ Axes3 directionValue(const Model& m, const TLOAD& load, double v) {
 
 }  // namespace
 
-Axes3 frameLoadLocalIntensity(const TLOAD& load) {
-    if (load.TY != LOAD_FRAME) return {0, 0, 0};
-    return localDirectionValue(load.DIR, frameLoadUniformEquivalent(load));
-}
-
-Axes3 frameLoadLocalIntensity(const Model& m, const TLOAD& load) {
-    if (load.TY != LOAD_FRAME) return {0, 0, 0};
-    return directionValue(m, load, frameLoadUniformEquivalent(load));
-}
-
 MemberLoadPiece frameLoadPiece(const Model& m, const TLOAD& load) {
     MemberLoadPiece p;
     if (load.TY != LOAD_FRAME) return p;
@@ -110,6 +92,79 @@ std::vector<MemberLoadPiece> frameLoadPieces(const Model& m, int frame, const st
     return out;
 }
 
+MemberShear frameShearParameters(const Model& m, int k) {
+    const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+    // The checks of checkFrame without building its message for every load: a frame it would
+    // refuse is sent to it for the error.
+    if (!m.validFrame(k) || !m.validNode(f.I) || !m.validNode(f.J) || !m.validSection(f.SECNUM) ||
+        !m.validMaterial(m.SEC[static_cast<std::size_t>(f.SECNUM)].MAT))
+        checkFrame(m, k);
+    const TSECTION& s = m.SEC[static_cast<std::size_t>(f.SECNUM)];
+    const TMAT& mat = m.MAT[static_cast<std::size_t>(s.MAT)];
+    const double L = frameLength(m, k);
+    if (!(L > 0)) checkFrame(m, k);
+    const double E = mat.E, G = mat.G;
+    // The same expressions as the element stiffness, so that both see the same member.
+    return {checkedDiv(12 * E * s.B3, G * s.S2 * (L * L)), checkedDiv(12 * E * s.B2, G * s.S3 * (L * L))};
+}
+
+namespace {
+
+bool isWholeUniform(double L, const MemberLoadPiece& p) { return p.A == 0 && p.B == L && p.QA == p.QB; }
+
+// The integrals over the member, in s = x / L from 0 to 1, of q(s), s q, s^2 q and s^3 q, each
+// for the three components of a load going linearly from QA at A to QB at B. The three-point
+// Gauss-Legendre rule on [A, B] is exact for these polynomials (degree 4 at most).
+struct LoadMoments {
+    Axes3 m0{0, 0, 0}, m1{0, 0, 0}, m2{0, 0, 0}, m3{0, 0, 0};
+};
+
+LoadMoments loadMoments(double L, const MemberLoadPiece& p) {
+    LoadMoments mo;
+    const double a = p.A / L, b = p.B / L;
+    const double half = 0.5 * (b - a), mid = 0.5 * (a + b);
+    if (!(half > 0)) return mo;
+    constexpr double root = 0.77459666924148337704;   // sqrt(3 / 5)
+    constexpr double t[3] = {-root, 0.0, root};
+    constexpr double wt[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    for (int k = 0; k < 3; ++k) {
+        const double s = mid + half * t[k];
+        const double up = 0.5 * (1 + t[k]);          // share of QB at this point
+        const double w = half * wt[k];
+        const double s2 = s * s;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double q = (p.QA[i] + up * (p.QB[i] - p.QA[i])) * w;
+            mo.m0[i] += q;
+            mo.m1[i] += q * s;
+            mo.m2[i] += q * s2;
+            mo.m3[i] += q * s2 * s;
+        }
+    }
+    return mo;
+}
+
+// The clamp forces in one bending plane of a transverse load along +v with moments m0..m3
+// (as above) on a member of length L with shear parameter phi: shears vI, vJ along v and
+// moments mI, mJ in the sense that turns axis 1 towards v. With the cantilever clamped at I,
+// the load deflects end J by (L^4 / EI) ((3 m2 - m3) / 6 + phi m1 / 12) (bending, then shear:
+// EI / GAs = phi L^2 / 12) and turns it by (L^3 / EI) m2 / 2; the end force vJ and moment mJ
+// that bring both back to zero solve the 2 x 2 flexibility system (determinant
+// (L^4 / 12 EI^2) (1 + phi)). Equilibrium then gives the forces at I.
+struct PlaneEnds {
+    double vI, mI, vJ, mJ;
+};
+PlaneEnds bendingFixedEnd(double L, double m0, double m1, double m2, double m3, double phi) {
+    const double d = 1 + phi;
+    PlaneEnds e{};
+    e.vJ = -L * (3 * m2 - 2 * m3 + phi * m1) / d;
+    e.mJ = L * L * ((m2 - m3) + 0.5 * phi * (m1 - m2)) / d;
+    e.vI = -L * m0 - e.vJ;
+    e.mI = -e.mJ - e.vJ * L - L * L * m1;
+    return e;
+}
+
+}  // namespace
+
 FrameEndVector frameLoadLocalFixedEnd(double L, const Axes3& q) {
     const double half = L / 2, twelfth = L * L / 12;
     FrameEndVector f{};
@@ -126,53 +181,86 @@ FrameEndVector frameLoadLocalFixedEnd(double L, const Axes3& q) {
     return f;
 }
 
-FrameEndVector frameLoadLocalFixedEnd(const Model& m, const TLOAD& load) {
-    return frameLoadLocalFixedEnd(loadedLength(m, load), frameLoadLocalIntensity(m, load));
+FrameEndVector pieceFixedEnd(double L, const MemberLoadPiece& p, const MemberShear& phi) {
+    // A uniform load over the whole member: the closed form (the same numbers as always).
+    if (isWholeUniform(L, p)) return frameLoadLocalFixedEnd(L, p.QA);
+    const LoadMoments mo = loadMoments(L, p);
+    FrameEndVector f{};
+    // Axially a bar clamped at both ends: the end J takes L m1 of the load, the end I the rest.
+    f[7] = -L * mo.m1[0];
+    f[1] = -L * mo.m0[0] - f[7];
+    // The plane of axes 1 and 2: v is axis 2, the moment about axis 3 turns axis 1 towards 2.
+    const PlaneEnds e2 = bendingFixedEnd(L, mo.m0[1], mo.m1[1], mo.m2[1], mo.m3[1], phi.phi12);
+    f[2] = e2.vI, f[6] = e2.mI, f[8] = e2.vJ, f[12] = e2.mJ;
+    // The plane of axes 1 and 3: a moment about axis 2 turns axis 3 towards 1, the other way.
+    const PlaneEnds e3 = bendingFixedEnd(L, mo.m0[2], mo.m1[2], mo.m2[2], mo.m3[2], phi.phi13);
+    f[3] = e3.vI, f[5] = -e3.mI, f[9] = e3.vJ, f[11] = -e3.mJ;
+    for (std::size_t i = 1; i <= 12; ++i) checkedResult(f[i]);
+    return f;
 }
 
-Axes3 frameLoadGlobalIntensity(const Model& m, const TLOAD& load) {
+FrameEndVector frameLoadLocalFixedEnd(const Model& m, const TLOAD& load) {
+    if (load.TY != LOAD_FRAME || load.DIR < LOAD_DIR_1 || load.DIR > LOAD_DIR_GLOBAL_Z) return {};
+    const MemberLoadPiece p = frameLoadPiece(m, load);
+    if (p.QA == Axes3{0, 0, 0} && p.QB == Axes3{0, 0, 0}) return {};
+    const double L = frameLength(m, load.NUM);
+    // A uniform load over the whole member needs no section: its clamp forces do not depend on
+    // the shear parameters.
+    if (isWholeUniform(L, p)) return frameLoadLocalFixedEnd(L, p.QA);
+    return pieceFixedEnd(L, p, frameShearParameters(m, load.NUM));
+}
+
+FrameLoadResultant frameLoadResultant(const Model& m, const TLOAD& load) {
+    FrameLoadResultant r;
     const double L = loadedLength(m, load);
+    if (load.TY != LOAD_FRAME || L == 0) return r;
     if (isGlobalFrameLoad(load)) {
-        if (L == 0) return {0, 0, 0};
-        Axes3 g{0, 0, 0};
-        g[static_cast<std::size_t>(load.DIR - LOAD_DIR_GLOBAL_X)] = frameLoadUniformEquivalent(load);
-        return g;
+        r.direction[static_cast<std::size_t>(load.DIR - LOAD_DIR_GLOBAL_X)] = 1;
+    } else {
+        const Axes3 q = localDirectionValue(load.DIR, 1);
+        if (q == Axes3{0, 0, 0}) return r;
+        const std::array<Axes3, 3> rows = frameAnalysisAxes(m, load.NUM);
+        for (std::size_t j = 0; j < 3; ++j)
+            for (std::size_t i = 0; i < 3; ++i) r.direction[j] += rows[i][j] * q[i];
     }
-    const Axes3 q = frameLoadLocalIntensity(load);
-    if (q == Axes3{0, 0, 0} || L == 0) return {0, 0, 0};
-    const std::array<Axes3, 3> rows = frameAnalysisAxes(m, load.NUM);
-    Axes3 g{};
-    for (std::size_t j = 0; j < 3; ++j)
-        for (std::size_t i = 0; i < 3; ++i) g[j] += rows[i][j] * q[i];
-    return g;
+    // The trapezoid from F1 at A to F2 at B: area h (F1 + F2) / 2, first moment about node I
+    // h (F1 (2 A + B) + F2 (A + 2 B)) / 6.
+    const double A = load.RD1 * L, B = load.RD2 * L, h = B - A;
+    r.total = checkedResult(h * (0.5 * load.F1 + 0.5 * load.F2));
+    r.firstMoment = checkedResult(h / 6 * (load.F1 * (2 * A + B) + load.F2 * (A + 2 * B)));
+    return r;
 }
 
 Axes3 frameLoadTotalForce(const Model& m, const TLOAD& load) {
-    const Axes3 g = frameLoadGlobalIntensity(m, load);
-    const double L = frameLength(m, load.NUM);
-    return {checkedResult(g[0] * L), checkedResult(g[1] * L), checkedResult(g[2] * L)};
+    const FrameLoadResultant r = frameLoadResultant(m, load);
+    return {checkedResult(r.direction[0] * r.total), checkedResult(r.direction[1] * r.total),
+            checkedResult(r.direction[2] * r.total)};
 }
 
-FrameEndVector frameLoadGlobalJointLoads(const Model& m, const TLOAD& load, ElementWork& w) {
+FrameEndVector globalJointLoads(const Model& m, int k, const FrameEndVector& f) {
     FrameEndVector g{};
-    const FrameEndVector f = frameLoadLocalFixedEnd(m, load);
     if (f == g) return g;
-    FORM_T1_MATRIX(m, load.NUM, w);
-    for (int j = 1; j <= 12; ++j) {
-        double sum = 0;
-        for (int i = 1; i <= 12; ++i) sum += w.TRANSF_MATRIX(i, j) * f[static_cast<std::size_t>(i)];
-        g[static_cast<std::size_t>(j)] = -sum;
+    // The transformation is four copies of the rotation R (rows: analysis axes in global
+    // components): each triple of f turns into global axes as R^T f.
+    const std::array<Axes3, 3> R = frameAnalysisAxes(m, k);
+    for (std::size_t blk = 0; blk < 4; ++blk) {
+        const std::size_t o = 1 + 3 * blk;
+        for (std::size_t j = 0; j < 3; ++j)
+            g[o + j] = -checkedResult(R[0][j] * f[o] + R[1][j] * f[o + 1] + R[2][j] * f[o + 2]);
     }
     return g;
 }
 
+FrameEndVector frameLoadGlobalJointLoads(const Model& m, const TLOAD& load) {
+    return globalJointLoads(m, load.NUM, frameLoadLocalFixedEnd(m, load));
+}
+
 void addFrameLoadsToForce(const Model& m, const std::string& name, std::vector<double>& F) {
-    ElementWork w;
     for (int r = 1; r <= m.NUM_LOAD; ++r) {
         const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
         if (l.TY != LOAD_FRAME || l.LCASE != name) continue;
         checkLoadedFrame(m, r);
-        const FrameEndVector g = frameLoadGlobalJointLoads(m, l, w);
+        const FrameEndVector g = frameLoadGlobalJointLoads(m, l);
         const TFRAME& f = m.FRAME[l.NUM];
         const std::size_t ei = static_cast<std::size_t>(f.I - 1) * 6;
         const std::size_t ej = static_cast<std::size_t>(f.J - 1) * 6;

@@ -125,13 +125,30 @@ Totals reactionTotals(const Model& m, const std::vector<Reaction>& reactions) {
 }
 
 bool distributedLoadResultant(const Model& m, const TLOAD& l, std::array<double, 3>& force,
-                              std::array<double, 3>& point) {
+                              std::array<double, 3>& point, std::array<double, 3>& couple) {
     if (!m.validFrame(l.NUM)) return false;
     const TFRAME& f = m.FRAME[l.NUM];
     if (!m.validNode(f.I) || !m.validNode(f.J)) return false;
     const Vec a = position(m.NODE[f.I]), b = position(m.NODE[f.J]);
-    force = frameLoadTotalForce(m, l);   // the direction the analysis and the export give it
-    point = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+    // The direction the analysis and the export give the load.
+    const FrameLoadResultant r = frameLoadResultant(m, l);
+    force = {r.direction[0] * r.total, r.direction[1] * r.total, r.direction[2] * r.total};
+    point = a;
+    couple = {0, 0, 0};
+    const double L = frameLength(m, l.NUM);
+    if (L == 0) return true;
+    const Vec e1 = {(b[0] - a[0]) / L, (b[1] - a[1]) / L, (b[2] - a[2]) / L};
+    // Ends of one sign: the centroid of the trapezoid, inside the loaded range. Ends of opposite
+    // signs: the middle of the range and the couple that is left about it (all of the load's
+    // moment when its total is zero).
+    const bool oneSign = !(l.F1 < 0 && l.F2 > 0) && !(l.F1 > 0 && l.F2 < 0);
+    const double along = oneSign && r.total != 0 ? r.firstMoment / r.total : 0.5 * (l.RD1 + l.RD2) * L;
+    for (std::size_t i = 0; i < 3; ++i) point[i] = a[i] + along * e1[i];
+    if (!oneSign) {
+        const Vec axis = cross(e1, r.direction);
+        const double rest = r.firstMoment - along * r.total;
+        couple = {axis[0] * rest, axis[1] * rest, axis[2] * rest};
+    }
     return true;
 }
 
@@ -141,11 +158,11 @@ Totals appliedLoadTotals(const Model& m, int KJ) {
     for (int k = 1; k <= m.NUM_LOAD; ++k) {
         const TLOAD& l = m.LOAD[k];
         if (l.LCASE != name) continue;
-        Vec force, point;
+        Vec force, point, couple;
         if (l.TY == LOAD_JOINT && m.validNode(l.NUM))
             addAt(t, position(m.NODE[l.NUM]), {l.F1, l.F2, l.F3}, {l.F4, l.F5, l.F6});
-        else if (l.TY == LOAD_FRAME && distributedLoadResultant(m, l, force, point))
-            addAt(t, point, force, {0, 0, 0});
+        else if (l.TY == LOAD_FRAME && distributedLoadResultant(m, l, force, point, couple))
+            addAt(t, point, force, couple);
     }
     return t;
 }

@@ -48,11 +48,13 @@ Totals reactionTotals(const Model& m, const std::vector<Reaction>& reactions);
 // exist are left out.
 Totals appliedLoadTotals(const Model& m, int KJ);
 
-// The resultant of a distributed frame load (TY 2) of w = F1 per mm: the total w x L along the
-// frame's local axis DIR (1 from I to J, 2 and 3 the stored axes 2 and 3, the directions the
-// OpenSees export gives the same load), acting at the frame's midpoint. False when the frame, its
-// nodes or the direction do not exist.
+// The resultant of a distributed frame load (TY 2): its total force (the trapezoid's area along
+// the direction the analysis and the OpenSees export give DIR), the point where it acts and a
+// couple. When F1 and F2 are not of opposite signs the point is the centroid of the trapezoid
+// along the member and the couple zero; otherwise the point is the middle of the loaded range
+// and the couple the moment of the load about it. False when the frame or its nodes do not
+// exist.
 bool distributedLoadResultant(const Model& m, const TLOAD& l, std::array<double, 3>& force,
-                              std::array<double, 3>& point);
+                              std::array<double, 3>& point, std::array<double, 3>& couple);
 
 }  // namespace kavrel

@@ -143,6 +143,68 @@ void GEN_RECORDER(const Model& m, std::vector<std::string>& TCL_TEXT) {
     });
 }
 
+namespace {
+
+// OpenSees's Wy, Wz, Wx of a value v per unit length along a record's direction: its local z is
+// axis 2 and its local y is minus axis 3 (a load along axis 3 is written as -Wy); a global
+// direction goes through the analysis axes q (OpenSees's x is axis 1, its z minus analysis
+// axis 2 and its y analysis axis 3).
+std::string openSeesComponents(const Model& m, const TLOAD& l, const Axes3& q, double v) {
+    std::string out;
+    switch (l.DIR) {
+        case LOAD_DIR_1: return out.append("0 0 ").append(e(v));
+        case LOAD_DIR_2: return out.append("0 ").append(e(v)).append(" 0");
+        case LOAD_DIR_3: return out.append(e(-v)).append(" 0 0");
+        default: break;
+    }
+    if (v == 0 || frameLength(m, l.NUM) == 0) return e(0) + " " + e(0) + " " + e(0);
+    return e(q[2]) + " " + e(-q[1] + 0.0) + " " + e(q[0]);
+}
+
+// The lines of a frame load record. A load over the whole frame with equal end values is one
+// -beamUniform line (Wy Wz Wx); over part of it, the line adds aOverL and bOverL, which recent
+// OpenSees versions read as a partial uniform load and its elastic beam-column element
+// (elasticBeamColumn, no shear deformation) applies exactly. OpenSees also reads values at the
+// end of the range after those two, but that element ignores them, so a load that varies along
+// the frame is written as the partial uniform load of its value at RD1 (no line when that is
+// zero) and the part growing from 0 at RD1 to F2 - F1 at RD2 as joint loads on the frame's end
+// nodes: that part's clamped-end forces on a member without shear deformation, reversed, in
+// global axes. The joint displacements and the reactions OpenSees computes are then exactly
+// those of the load on its element; the end forces it records for that element leave out the
+// clamped-end forces of the varying part.
+void appendFrameLoad(const Model& m, const TLOAD& l, std::vector<std::string>& out) {
+    if (l.DIR < LOAD_DIR_1 || l.DIR > LOAD_DIR_GLOBAL_Z) return;
+    const std::string head = "eleLoad -ele " + d(l.NUM) + " -type -beamUniform ";
+    const bool global = isGlobalFrameLoad(l);
+    const MemberLoadPiece p = global ? frameLoadPiece(m, l) : MemberLoadPiece{};
+    if (l.F1 != 0 || l.F2 == l.F1) {
+        std::string line = head + openSeesComponents(m, l, p.QA, l.F1);
+        if (l.RD1 != 0 || l.RD2 != 1) line += " " + e(l.RD1) + " " + e(l.RD2);
+        out.push_back(line);
+    }
+    if (l.F2 == l.F1) return;
+
+    // The varying part: from 0 at RD1 to F2 - F1 at RD2, in the analysis axes.
+    MemberLoadPiece rest = frameLoadPiece(m, l);
+    for (std::size_t i = 0; i < 3; ++i) {
+        rest.QB[i] -= rest.QA[i];
+        rest.QA[i] = 0;
+    }
+    const double L = frameLength(m, l.NUM);
+    if (L == 0) return;
+    const FrameEndVector g = globalJointLoads(m, l.NUM, pieceFixedEnd(L, rest, MemberShear{}));
+    out.push_back("# frame " + d(l.NUM) + ": the part of its load growing from 0 to " + e(l.F2 - l.F1) +
+                  " as clamped-end forces on its nodes");
+    const TFRAME& f = m.FRAME[static_cast<std::size_t>(l.NUM)];
+    for (const int end : {0, 1}) {
+        std::string joint = "load " + d(end == 0 ? f.I : f.J);
+        for (std::size_t i = 1; i <= 6; ++i) joint.append(" ").append(e(g[static_cast<std::size_t>(6 * end) + i] + 0.0));
+        out.push_back(joint);
+    }
+}
+
+}  // namespace
+
 void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TEXT) {
     if (ANA_CASE < 1 || ANA_CASE > MAX_LOAD_CASE)
         throw EListError("Load case " + d(ANA_CASE) + " does not exist");
@@ -158,22 +220,7 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
             TCL_TEXT.push_back("load " + d(l.NUM) + " " + e(l.F1) + " " + e(l.F2) + " " +
                                e(l.F3) + " " + e(l.F4) + " " + e(l.F5) + " " + e(l.F6));
         } else if (l.TY == LOAD_FRAME) {
-            // The places are OpenSees's Wy, Wz, Wx: its local z is axis 2 and its local y is
-            // minus axis 3, so a load along axis 3 is written as -Wy.
-            const std::string head = "eleLoad -ele " + d(l.NUM) + " -type -beamUniform ";
-            const double w = frameLoadUniformEquivalent(l);
-            if (l.DIR == 1)
-                TCL_TEXT.push_back(head + "0 0 " + e(w));
-            else if (l.DIR == 2)
-                TCL_TEXT.push_back(head + "0 " + e(w) + " 0");
-            else if (l.DIR == 3)
-                TCL_TEXT.push_back(head + e(-w) + " 0 0");
-            else if (isGlobalFrameLoad(l)) {
-                // A load along a global axis, in the analysis axes q: OpenSees's x is axis 1,
-                // its z is minus analysis axis 2 and its y analysis axis 3.
-                const Axes3 q = frameLoadLocalIntensity(m, l);
-                TCL_TEXT.push_back(head + e(q[2]) + " " + e(-q[1] + 0.0) + " " + e(q[0]));
-            }
+            appendFrameLoad(m, l, TCL_TEXT);
         }
     }
     TCL_TEXT.push_back("}");

@@ -44,8 +44,9 @@ void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT);
 // node1.out, node2.out ..., the last partial block to node0.out (ele*.out the same way).
 void GEN_RECORDER(const Model& m, std::vector<std::string>& TCL_TEXT);
 
-// puts "loading", the load pattern of load case ANA_CASE (its joint loads and uniform frame
-// loads), then the fixed analysis block. Raises EListError when ANA_CASE names no entry of
+// puts "loading", the load pattern of load case ANA_CASE (its joint loads and frame loads; a
+// frame load varying along its frame becomes a partial uniform eleLoad and two joint loads, see
+// TclWriter.cpp), then the fixed analysis block. Raises EListError when ANA_CASE names no entry of
 // the load case table.
 void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TEXT);
 

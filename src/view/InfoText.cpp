@@ -67,6 +67,21 @@ std::vector<std::string> nodeLoadLines(const Model& m, int n) {
     return lines;
 }
 
+std::vector<std::string> frameLoadLines(const Model& m, int f) {
+    static constexpr const char* kKeys[7] = {"", "U1", "U2", "U3", "UX", "UY", "UZ"};
+    std::vector<std::string> lines;
+    if (!m.validFrame(f)) return lines;
+    for (int k = 1; k <= m.NUM_LOAD; ++k) {
+        const TLOAD& l = m.LOAD[static_cast<std::size_t>(k)];
+        if (l.TY != LOAD_FRAME || l.NUM != f) continue;
+        const bool keyed = l.DIR >= LOAD_DIR_1 && l.DIR <= LOAD_DIR_GLOBAL_Z;
+        lines.push_back(l.LCASE + ": " + (keyed ? kKeys[l.DIR] : "U?") + "=" + formatF(l.F1, 3) + "," +
+                        formatF(l.F2, 3) + " N/mm over RD=" + formatF(l.RD1, 3) + "," + formatF(l.RD2, 3));
+    }
+    if (lines.empty()) lines.emplace_back("No frame loads");
+    return lines;
+}
+
 std::array<std::string, 6> pointDisplacementTexts(const Model& m, int n) {
     std::array<std::string, 6> t{};
     if (!m.validNode(n)) return t;

@@ -21,6 +21,12 @@ std::array<std::string, 7> nodeInfoCells(const Model& m, int n);
 // "Masses: X=1.500 Y=1.500 Z=0.000 t" last. Empty for a node that is not in the table.
 std::vector<std::string> nodeLoadLines(const Model& m, int n);
 
+// The frame loads of frame f, one line per load record in table order, as the file gives them:
+// "DEAD: U2=-20.000,-10.000 N/mm over RD=0.250,0.750" (the key names the direction, U1..U3
+// local, UX..UZ global per unit member length; the values at the start and the end of the
+// range). "No frame loads" when it has none; empty for a frame that is not in the table.
+std::vector<std::string> frameLoadLines(const Model& m, int f);
+
 // "%0.4E" texts of MX, MY, MZ, RX, RY, RZ of node n.
 std::array<std::string, 6> pointDisplacementTexts(const Model& m, int n);
 

@@ -80,15 +80,24 @@ void expectBalanced(const Model& m, const std::string& lcase) {
         const TLOAD& l = m.LOAD[r];
         if (l.LCASE != lcase) continue;
         if (l.TY == LOAD_FRAME) {
+            // The trapezoid from F1 at RD1 to F2 at RD2 along the stored axis or the global
+            // one: its area times the direction at node I, plus the moment of its first
+            // moment about I (Simpson's rule, exact for it) along the member.
             const TFRAME& f = m.FRAME[l.NUM];
             const double L = frameLength(m, l.NUM);
-            const V3 total = scale(storedAxis(m, l.NUM, l.DIR), l.F1 * L);
-            const V3 middle = scale(add(nodeAt(m, f.I), nodeAt(m, f.J)), 0.5);
+            const double a = l.RD1 * L, b = l.RD2 * L;
+            const V3 u = l.DIR <= 3 ? storedAxis(m, l.NUM, l.DIR) : V3{l.DIR == 4 ? 1.0 : 0.0, l.DIR == 5 ? 1.0 : 0.0, l.DIR == 6 ? 1.0 : 0.0};
+            const double middle = 0.5 * (l.F1 + l.F2);
+            const double area = (b - a) / 6 * (l.F1 + 4 * middle + l.F2);
+            const double first = (b - a) / 6 * (l.F1 * a + 4 * middle * 0.5 * (a + b) + l.F2 * b);
+            const V3 total = scale(u, area);
+            const V3 couple = scale(cross(storedAxis(m, l.NUM, 1), u), first);
+            const V3 moment = add(cross(nodeAt(m, f.I), total), couple);
             frameForce[l.NUM] = add(frameForce[l.NUM], total);
-            frameMoment[l.NUM] = add(frameMoment[l.NUM], cross(middle, total));
+            frameMoment[l.NUM] = add(frameMoment[l.NUM], moment);
             appliedForce = add(appliedForce, total);
-            appliedMoment = add(appliedMoment, cross(middle, total));
-            loadScale = std::max(loadScale, norm(total));
+            appliedMoment = add(appliedMoment, moment);
+            loadScale = std::max(loadScale, std::max(norm(total), norm(couple) / L));
         } else if (l.TY == LOAD_JOINT) {
             const V3 force = {l.F1, l.F2, l.F3};
             appliedForce = add(appliedForce, force);
@@ -201,8 +210,7 @@ TEST(FrameLoads, DirectionIsTheOneTheOpenSeesScriptGives) {
                 expectVec(total, scale(script, frameLength(m, 1)), 1e-12 * 2.5 * frameLength(m, 1), what);
                 if (!moved) expectVec(total, scale(storedAxis(m, 1, dir), -2.5 * frameLength(m, 1)), 1e-12 * 2.5 * frameLength(m, 1), what);
                 // The equivalent joint loads the analysis applies carry the same total force.
-                ElementWork w;
-                const auto g = frameLoadGlobalJointLoads(m, m.LOAD[1], w);
+                const auto g = frameLoadGlobalJointLoads(m, m.LOAD[1]);
                 expectVec({g[1] + g[7], g[2] + g[8], g[3] + g[9]}, total, 1e-12 * 2.5 * frameLength(m, 1), what + ", joint loads");
             }
 }
@@ -225,8 +233,7 @@ TEST(FrameLoads, EquivalentJointLoadsOfTheUserGuideExample) {
         addNode(m, 6000, 0, 4000);
         addFrame(m, 1, 2);
         addFrameLoad(m, "DEAD", 1, c.dir, c.w);
-        ElementWork w;
-        const auto g = frameLoadGlobalJointLoads(m, m.LOAD[1], w);
+        const auto g = frameLoadGlobalJointLoads(m, m.LOAD[1]);
         for (int i = 1; i <= 12; ++i) EXPECT_NEAR(g[i], c.joint[i], 1e-6) << "DIR " << c.dir << ", " << i;
     }
 }
@@ -331,8 +338,7 @@ TEST(FrameLoads, GlobalLoadsOnInclinedBeamsAgainstAHandCalculation) {
         addFrame(m, 1, 2, sec, 0);
         const TLOAD l = uniformFrameLoad(1, "DEAD", LOAD_DIR_GLOBAL_Z, w);
         const FrameEndVector f = frameLoadLocalFixedEnd(m, l);
-        ElementWork ew;
-        const FrameEndVector g = frameLoadGlobalJointLoads(m, l, ew);
+        const FrameEndVector g = frameLoadGlobalJointLoads(m, l);
         // Equivalent joint loads are minus the clamp forces: w L / 2 downwards at each end,
         // moments -/+ w_perp L^2 / 12 about global Y.
         expectVec({g[1], g[2], g[3]}, {0, 0, -5000}, 1e-9, "joint load at I");
@@ -453,7 +459,8 @@ TEST(FrameLoads, PortalFrameWithALoadedBeamAgainstAHandCalculation) {
 
 TEST(FrameLoads, LoadedBuildingBalancesAndACaseOfBothKindsSumsThem) {
     // A three-storey building with braces and turned members; case FRAME holds distributed
-    // loads in every direction (two records on some frames), case JOINT joint loads, and case
+    // loads in every direction, uniform and over part of the frame varying along it (two or
+    // three records on some frames), case JOINT joint loads, and case
     // BOTH all of those records interleaved.
     Model m = newModel();
     const int col = addSection(m, SHAPE_RECT, 500, 400);
@@ -478,6 +485,12 @@ TEST(FrameLoads, LoadedBuildingBalancesAndACaseOfBothKindsSumsThem) {
     for (int f = 1; f <= m.NUM_FRAME; ++f) {
         addFrameLoad(m, "FRAME", f, 1 + f % 3, 5 * next());
         if (f % 5 == 0) addFrameLoad(m, "FRAME", f, 1 + (f + 1) % 3, 5 * next());
+        if (f % 2 == 0) {
+            // Over part of the frame, varying, in any of the six directions.
+            addFrameLoad(m, "FRAME", f, 1 + f % 6, 5 * next());
+            TLOAD& l = m.LOAD[m.NUM_LOAD];
+            l.RD1 = 0.2 * (1 + next()), l.RD2 = 0.75 + 0.25 * next(), l.F2 = 5 * next();
+        }
     }
     for (int n = 1; n <= m.NUM_NODE; ++n)
         addJointLoad(m, "JOINT", n, 1e4 * next(), 1e4 * next(), 1e4 * next(), 1e7 * next(), 1e7 * next(), 1e7 * next());

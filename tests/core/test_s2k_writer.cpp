@@ -2,6 +2,7 @@
 // masses and frame loads, and round trips through the reader on generated models.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <filesystem>
 #include <random>
@@ -382,4 +383,42 @@ TEST(S2kWriter, AFileThatCannotBeWrittenRaisesAndKeepsTheText) {
     ws.MODEL_TEXT.clear();
     EXPECT_THROW(saveModelFile(ws, tempPath("missing/folder/x.s2k")), EFileError);
     EXPECT_EQ(ws.MODEL_TEXT, s2kLines(ws.model));
+}
+
+TEST(S2kWriter, PartialAndVaryingFrameLoadsComeBackAsWritten) {
+    // Every key, a range of one third and a varying load: the lines carry the range and both
+    // values as given, and the model read back holds the same records.
+    Workspace ws;
+    Model& m = ws.model;
+    for (int k = 0; k < 2; ++k) ADD_NEW_NODE(ws.model, *ws.ui, 3000.0 * k, 0, 1000.0 * k);
+    ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
+    struct Load {
+        int dir;
+        double rd1, rd2, f1, f2;
+    };
+    const Load loads[] = {{1, 0.25, 0.75, 2, 2},          {2, 0, 1, 0, -12.5},     {3, 1.0 / 3, 2.0 / 3, -4, 6},
+                          {LOAD_DIR_GLOBAL_X, 0.1, 1, 3, 1}, {LOAD_DIR_GLOBAL_Y, 0, 0.5, -1, -1}, {LOAD_DIR_GLOBAL_Z, 0.6, 0.9, -20, -5}};
+    for (const Load& l : loads) {
+        const int k = addLoad(m, LOAD_FRAME, 1, "DEAD");
+        m.LOAD[k].DIR = l.dir;
+        m.LOAD[k].RD1 = l.rd1, m.LOAD[k].RD2 = l.rd2;
+        m.LOAD[k].F1 = l.f1, m.LOAD[k].F2 = l.f2;
+    }
+    const std::vector<std::string> lines = s2kLines(m);
+    const std::vector<std::string> block = loadBlock(lines);
+    const std::vector<std::string> expected = {
+        "      ADD=1  RD=0.25,0.75  U1=2.00,2.00",
+        "      ADD=1  RD=0,1  U2=0.00,-12.50",
+        "      ADD=1  RD=0.3333333333333333,0.6666666666666666  U3=-4.00,6.00",
+        "      ADD=1  RD=0.1,1  UX=3.00,1.00",
+        "      ADD=1  RD=0,0.5  UY=-1.00,-1.00",
+        "      ADD=1  RD=0.6,0.9  UZ=-20.00,-5.00",
+    };
+    const auto first = std::find(block.begin(), block.end(), "    TYPE=DISTRIBUTED");
+    ASSERT_NE(first, block.end());
+    EXPECT_EQ(std::vector<std::string>(first + 1, first + 1 + 6), expected);
+
+    const Model back = readBack(lines);
+    ASSERT_EQ(back.NUM_LOAD, 6);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(back.LOAD[k], m.LOAD[k]) << k;
 }

@@ -240,6 +240,29 @@ private slots:
         }
         QVERIFY2(text.contains("Masses: X=2.500"), qPrintable(text));
     }
+
+    void frameInformationListsItsLoads() {
+        Form form;
+        Workspace& ws = form.workspace();
+        form.modelFiles()->openPath(example("multi_storey.s2k"));
+        int frame = 0;   // a beam with a distributed load
+        for (int k = 1; k <= ws.model.NUM_LOAD && !frame; ++k)
+            if (ws.model.LOAD[k].TY == LOAD_FRAME) frame = ws.model.LOAD[k].NUM;
+        QVERIFY(frame > 0);
+        ws.model.SEL_FRAME[1] = frame;
+        ws.model.NUM_SEL_FRAME = 1;
+        ws.model.NUM_SEL_NODE = 0;
+        form.runCommand("ShowInformation");
+        auto* memo = form.form("Form9")->findChild<QPlainTextEdit*>("LoadMemo");
+        QVERIFY(memo);
+        QVERIFY(memo->isVisible());
+        const QString text = memo->toPlainText();
+        QVERIFY2(text.contains("DEAD: U2=-20.000,-20.000 N/mm over RD=0.000,1.000"), qPrintable(text));
+        // The Close button stays below the list, inside the window.
+        auto* close = form.form("Form9")->findChild<QPushButton*>("Button2");
+        QVERIFY(close->geometry().top() >= memo->geometry().bottom());
+        QVERIFY(close->geometry().bottom() < form.form("Form9")->height());
+    }
 };
 
 int main(int argc, char** argv) {

@@ -92,7 +92,7 @@ QTableWidget* makeInfoGrid(QWidget* parent, const QStringList& captions) {
 TForm9::TForm9(Workspace& ws, QWidget* parent) : InfoGridWindow(ws, parent) {
     setObjectName("Form9");
     setWindowTitle("Frame Properties");
-    setFixedSize(375, 408);
+    setFixedSize(375, 500);
     setFont(arial(true));
     QPushButton* close = nullptr;
     grid_ = layoutInfoWindow(this, "Frame Label", edit1_,
@@ -100,6 +100,14 @@ TForm9::TForm9(Workspace& ws, QWidget* parent) : InfoGridWindow(ws, parent) {
                               "Node j, X", "Node j, Y", "Node j, Z", "Section", "Angle",
                               "Section Type", "Material", "Length"},
                              close);
+    // The frame's loads of every case under the grid; Close moves below them.
+    loads_ = new QPlainTextEdit(this);
+    loads_->setObjectName("LoadMemo");
+    loads_->setReadOnly(true);
+    loads_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const int memoTop = close->y();
+    loads_->setGeometry(12, memoTop, 320, 90);
+    close->move(close->x(), memoTop + 100);
     connect(close, &QPushButton::clicked, this, [this] {
         ws_.model.NUM_SEL_FRAME = 0;
         requestFullRedraw(ws_);
@@ -114,6 +122,9 @@ void TForm9::showEvent(QShowEvent* e) {
     edit1_->setText(QString::number(f));
     const auto cells = frameInfoCells(m, f);
     fillGrid(grid_, cells.data(), 14);
+    QStringList lines;
+    for (const std::string& l : frameLoadLines(m, f)) lines << QString::fromStdString(l);
+    loads_->setPlainText(m.validFrame(f) ? lines.join('\n') : QString());
 }
 
 void TForm9::closeEvent(QCloseEvent* e) {

@@ -37,6 +37,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    QPlainTextEdit* loads_ = nullptr;
 };
 
 class TForm34 : public InfoGridWindow {
