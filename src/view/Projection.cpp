@@ -41,6 +41,11 @@ struct Projector {
 
 ScreenPoint projectPoint(const ViewState& v, double x, double y, double z) { return Projector(v)(x, y, z); }
 
+ScreenDirection projectDirection(const ViewState& v, double x, double y, double z) {
+    const Projector p(v);
+    return {p.ca * x - p.sa * y, p.sb * z - p.cb * (p.sa * x + p.ca * y)};
+}
+
 void CALC_NODE_POINT(ModelScene& scene) {
     Model& m = scene.model;
     ViewState& v = scene.view;

@@ -20,6 +20,14 @@ struct ScreenPoint {
 // Screen point of model point (x, y, z) with the current view state.
 ScreenPoint projectPoint(const ViewState& v, double x, double y, double z);
 
+// The direction on the screen (x right, y down) of the model direction (x, y, z): its
+// projection without the scale, so that a unit vector in the screen plane gives a vector of
+// length 1 and one turned towards the viewer a shorter one.
+struct ScreenDirection {
+    double x = 0, y = 0;
+};
+ScreenDirection projectDirection(const ViewState& v, double x, double y, double z);
+
 // Projects every node (displaced by DEFORM_FACTOR) into DX, DY and the triad points.
 void CALC_NODE_POINT(ModelScene& scene);
 // Projects every frame's midpoint and local-axis tips into EX..PY.
