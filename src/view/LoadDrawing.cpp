@@ -112,6 +112,9 @@ bool shapeOf(const ModelScene& scene, const TLOAD& l, Shape& s) {
 void drawArrows(Canvas& c, const Shape& s, const TLOAD& l, double scale) {
     double prevX = 0, prevY = 0;
     const int n = s.intervals;
+    // A range shorter than this on the screen has no room for heads: the ordinates and the
+    // outline alone (which also keeps a zoomed-out view of a big model quick to draw).
+    const bool heads = s.rangePixels >= LOAD_MIN_HEAD_PIXELS;
     for (int i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / n;
         const double q = l.F1 + (l.F2 - l.F1) * t;
@@ -120,7 +123,7 @@ void drawArrows(Canvas& c, const Shape& s, const TLOAD& l, double scale) {
         const double tailX = bx - h * s.ox, tailY = by - h * s.oy;
         const bool end = i == 0 || i == n;
         if (s.style != Style::Along || end) c.line(px(tailX), px(tailY), px(bx), px(by));
-        if (std::fabs(h) >= kMinArrowForHead) {
+        if (heads && std::fabs(h) >= kMinArrowForHead) {
             if (s.style == Style::Across) {
                 // The head at the member, pointing the way the load acts.
                 const double ux = h > 0 ? s.ox : -s.ox, uy = h > 0 ? s.oy : -s.oy;

@@ -16,12 +16,13 @@ Color frameLoadColour(const DisplayStyle& style);
 
 // Geometry of the arrows in pixels: the largest load of the shown case gets arrows
 // LOAD_ARROW_PIXELS long; arrows stand about LOAD_ARROW_SPACING apart; members shorter than
-// LOAD_MIN_MEMBER_PIXELS on the screen get no arrows, and ranges shorter than
-// LOAD_MIN_TEXT_PIXELS no values.
+// LOAD_MIN_MEMBER_PIXELS on the screen get no arrows, ranges shorter than LOAD_MIN_HEAD_PIXELS
+// arrows without heads, and ranges shorter than LOAD_MIN_TEXT_PIXELS no values.
 inline constexpr int LOAD_ARROW_PIXELS = 40;
 inline constexpr int LOAD_ARROW_SPACING = 24;
 inline constexpr int LOAD_MIN_MEMBER_PIXELS = 8;
-inline constexpr int LOAD_MIN_TEXT_PIXELS = 40;
+inline constexpr int LOAD_MIN_HEAD_PIXELS = 48;
+inline constexpr int LOAD_MIN_TEXT_PIXELS = 60;
 
 // The value of a frame load as written on the drawing (N/mm, which is kN/m): at most two
 // decimals, without trailing zeros ("-10", "2.5", "0.33").

@@ -103,6 +103,12 @@ void ZOOM_ALL(ModelScene& scene) {
     if (v.FREE_X2 > v.FREE_X1 && v.FREE_Y2 > v.FREE_Y1) {
         x1 = v.FREE_X1, y1 = v.FREE_Y1, x2 = v.FREE_X2, y2 = v.FREE_Y2;
     }
+    // Shown loads get room for their arrows and values all round.
+    const DisplayState& d = scene.display;
+    if (d.SHOW_LOAD_CASE != 0 && d.SHOW_LOAD_KIND == 1 && x2 - x1 > 4 * LOAD_ROOM &&
+        y2 - y1 > 4 * LOAD_ROOM) {
+        x1 += LOAD_ROOM, y1 += LOAD_ROOM, x2 -= LOAD_ROOM, y2 -= LOAD_ROOM;
+    }
     const double fitW = (1 - 2 * ZOOM_MARGIN) * (x2 - x1), fitH = (1 - 2 * ZOOM_MARGIN) * (y2 - y1);
     for (int pass = 0; pass < 2; ++pass) {
         double minX = m.NODE[1].DX, maxX = minX, minY = m.NODE[1].DY, maxY = minY;

@@ -41,6 +41,9 @@ void requestFullRedraw(ModelScene& scene);
 // ZOOM_MARGIN of its width and height on every side in the tighter direction. Nothing happens
 // without nodes.
 inline constexpr double ZOOM_MARGIN = 0.05;
+// While loads are shown (display SHOW_LOAD_KIND 1), the free part first loses LOAD_ROOM pixels
+// on every side, room for the frame load arrows and their values.
+inline constexpr int LOAD_ROOM = 64;
 void ZOOM_ALL(ModelScene& scene);
 
 // The standard views: set the angles, full redraw, ZOOM_ALL.

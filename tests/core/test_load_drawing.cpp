@@ -9,6 +9,7 @@
 #include "RecordingUi.h"
 #include "model/Editing.h"
 #include "view/LoadDrawing.h"
+#include "view/Projection.h"
 #include "view/Render.h"
 #include "workspace/Workspace.h"
 
@@ -244,4 +245,47 @@ TEST(LoadDrawing, ValueTexts) {
     } cases[] = {{10, "10"},   {-2.5, "-2.5"},     {1.0 / 3, "0.33"}, {-0.001, "0"},
                  {0, "0"},     {1234.5, "1234.5"}, {-0.125, "-0.12"}};
     for (const auto& c : cases) EXPECT_EQ(frameLoadValueText(c.v), c.text) << c.v;
+}
+
+TEST(LoadDrawing, ZoomAllLeavesRoomForTheArrowsAndValues) {
+    // The beam lies along the bottom of the model; an upward load draws below it. With loads
+    // shown, Zoom All keeps arrows and values inside the free part of the surface.
+    Scene s;
+    s.frameLoad(1, "DEAD", LOAD_DIR_GLOBAL_Z, 10, 10);
+    s.ws.view.FREE_X1 = 0, s.ws.view.FREE_Y1 = 60, s.ws.view.FREE_X2 = 862, s.ws.view.FREE_Y2 = 700;
+    ZOOM_ALL(s.ws);
+    s.draw();
+    ASSERT_FALSE(s.arrowLines().empty());
+    int lowest = 0;
+    for (const DrawCall& d : s.arrowLines()) {
+        lowest = std::max({lowest, d.y1, d.y2});
+        EXPECT_GE(std::min(d.x1, d.x2), 0);
+        EXPECT_LE(std::max(d.x1, d.x2), 862);
+    }
+    EXPECT_EQ(lowest, s.m.NODE[1].DY + LOAD_ARROW_PIXELS);   // tails below the beam
+    for (const DrawCall& d : s.c.of(DrawCall::Text)) {
+        if (d.text == "10") {
+            EXPECT_LE(d.y1 + 2 * d.font.size, 700);
+        }
+    }
+    // Without loads shown the model fills the same area to within its 5 % margin.
+    Scene t;
+    t.ws.display.SHOW_LOAD_KIND = 0;
+    t.ws.view.FREE_X1 = 0, t.ws.view.FREE_Y1 = 60, t.ws.view.FREE_X2 = 862, t.ws.view.FREE_Y2 = 700;
+    ZOOM_ALL(t.ws);
+    EXPECT_GT(t.m.NODE[2].DX - t.m.NODE[1].DX, s.m.NODE[2].DX - s.m.NODE[1].DX);
+}
+
+TEST(LoadDrawing, ShortRangesDrawOrdinatesWithoutHeadsOrValues) {
+    // At 100 mm a pixel the beam is 40 pixels long: two intervals, three ordinates 40 pixels
+    // long (from y 320 to the beam), the outline, and no heads or values.
+    Scene s;
+    s.ws.view.VIEW_SCALE = 100;
+    s.frameLoad(1, "DEAD", LOAD_DIR_GLOBAL_Z, -10, -10);
+    s.draw();
+    const auto ords = s.upright();
+    ASSERT_EQ(ords.size(), 3u);
+    for (const DrawCall& d : ords) EXPECT_EQ(d.y2 - d.y1, LOAD_ARROW_PIXELS);
+    EXPECT_EQ(s.arrowLines().size(), 3u + 2u);
+    EXPECT_TRUE(s.labels().empty());
 }

@@ -114,6 +114,12 @@ private slots:
         w.press("RadioGroup3Item1");
         QCOMPARE(w.text("Edit1"), QString("1000"));
         QCOMPARE(w.text("Edit2"), QString("4000"));
+        w.press("RadioGroup3Item1");   // chosen again: nothing to convert
+        QCOMPARE(w.text("Edit2"), QString("4000"));
+        w.press("RadioGroup3Item0");   // and back
+        QCOMPARE(w.text("Edit1"), QString("0.25"));
+        QCOMPARE(w.text("Edit2"), QString("1"));
+        w.press("RadioGroup3Item1");
         w.edit("Edit1", "500");
         w.edit("Edit2", "1500");
         w.edit("Edit3", "5");

@@ -133,6 +133,8 @@ void TFrameLoadWindow::followChoices() {
 }
 
 void TFrameLoadWindow::distanceModeChanged(bool absolute) {
+    if (absolute == absolute_) return;   // the chosen mode clicked again
+    absolute_ = absolute;
     // The boxes keep meaning the same points of the first selected frame.
     const double L = firstSelectedLength(ws_.model);
     double start = 0, end = 0;

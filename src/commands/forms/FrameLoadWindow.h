@@ -41,6 +41,7 @@ private:
     QLineEdit* edit_[5] = {};      // Edit1..Edit4: start and end distance, start and end value
     QLabel* label_[5] = {};
     QLabel* selection_;
+    bool absolute_ = false;        // the distance mode the boxes hold
 };
 
 }  // namespace kavrel
