@@ -57,13 +57,18 @@ void QtCanvas::flush() {
     pending_.clear();
 }
 
+bool QtCanvas::penInForce() const {
+    return penApplied_ && applied_.color == pen.color && applied_.width == pen.width &&
+           applied_.style == pen.style && applied_.mode == pen.mode;
+}
+
 void QtCanvas::applyPen() {
-    if (penApplied_ && applied_.color == pen.color && applied_.width == pen.width &&
-        applied_.style == pen.style && applied_.mode == pen.mode) {
+    // Whatever draws next comes after the lines waiting.
+    flush();
+    if (penInForce()) {
         if (pen.mode == PenMode::Invert) p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         return;
     }
-    flush();
     applied_ = pen;
     penApplied_ = true;
     if (pen.style == PenStyle::Clear) {
@@ -82,6 +87,7 @@ void QtCanvas::applyPen() {
 }
 
 void QtCanvas::applyBrush() {
+    flush();
     if (brush.style == BrushStyle::Clear)
         p_.setBrush(Qt::NoBrush);
     else
@@ -135,18 +141,22 @@ void QtCanvas::lineTo(int x, int y) {
     curX_ = x;
     curY_ = y;
     if (pen.style == PenStyle::Clear) return;
+    const bool far = outside(fromX) || outside(fromY) || outside(x) || outside(y);
+    if (!far && pen.mode == PenMode::Copy && penInForce()) {
+        // Another line of the pen in force: painted with the others waiting.
+        pending_.emplace_back(fromX, fromY, x, y);
+        if (pending_.size() >= kBatch) flush();
+        return;
+    }
     applyPen();
-    if (outside(fromX) || outside(fromY) || outside(x) || outside(y)) {
+    if (far) {
         double ax = fromX, ay = fromY, bx = x, by = y;
         if (!clipSegment(ax, ay, bx, by, -kSafe, -kSafe, kSafe, kSafe)) return;
-        flush();
         p_.drawLine(QLineF(ax, ay, bx, by));
     } else if (pen.mode == PenMode::Invert) {
-        flush();
         p_.drawLine(fromX, fromY, x, y);   // each on its own: crossings invert twice
     } else {
         pending_.emplace_back(fromX, fromY, x, y);
-        if (pending_.size() >= kBatch) flush();
     }
     if (pen.mode == PenMode::Invert) p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }

@@ -30,7 +30,10 @@ public:
     static int pixelSize(int points) { return (points * 96 + 36) / 72; }
 
 private:
+    // Hands the pen to the painter (after painting the lines waiting); every primitive but a
+    // line of the pen in force calls it (or applyBrush, which also paints them) first.
     void applyPen();
+    bool penInForce() const;
     void applyBrush();
     QFont qfont() const;
 
