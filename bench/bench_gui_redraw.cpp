@@ -1,4 +1,5 @@
-// Full and fast redraw of a model with 20,000 frames into a 846 x 662 picture.
+// Full and fast redraw of a model with 20,000 frames into a 846 x 662 picture, and the full
+// redraw with a gravity load on every beam shown.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include "model/Editing.h"
 #include "view/Projection.h"
 #include "view/Render.h"
+#include "workspace/Workspace.h"
 
 using namespace kavrel;
 using Clock = std::chrono::steady_clock;
@@ -53,5 +55,27 @@ int main(int argc, char** argv) {
     std::printf("model: %d nodes, %d frames\n", ws.model.NUM_NODE, ws.model.NUM_FRAME);
     std::printf("full redraw  %.1f ms\n", 1000 * full / rounds);
     std::printf("fast redraw  %.1f ms\n", 1000 * fast / rounds);
+
+    // A gravity load on every beam (the horizontal frames), the loads of DEAD shown.
+    Model& m = ws.model;
+    int beams = 0;
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        if (m.NODE[m.FRAME[k].I].Z != m.NODE[m.FRAME[k].J].Z) continue;
+        m.setLoadCount(m.NUM_LOAD + 1);
+        m.LOAD[m.NUM_LOAD] = uniformFrameLoad(k, "DEAD", LOAD_DIR_GLOBAL_Z, -20);
+        ++beams;
+    }
+    ws.display.SHOW_LOAD_CASE = 1;
+    ws.display.SHOW_LOAD_KIND = 1;
+    double loaded = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QPainter p(&img);
+        QtCanvas c(p);
+        auto t0 = Clock::now();
+        DRAW_STRU(ws, c);
+        loaded += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    std::printf("full redraw with the loads of %d beams shown  %.1f ms\n", beams,
+                1000 * loaded / rounds);
     return 0;
 }

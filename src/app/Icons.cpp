@@ -57,7 +57,8 @@ constexpr Picture kPictures[] = {
     {58, "58-add-point"},
     {59, "59-import-dxf"},
     {60, "60-undo"},
-    {61, "61-redo"}
+    {61, "61-redo"},
+    {65, "65-frame-loads"}
 };
 
 constexpr int kSize = 20;

@@ -32,6 +32,7 @@
 #include "commands/forms/LoadCaseWindow.h"
 #include "commands/forms/RestraintWindow.h"
 #include "commands/forms/PointForceWindow.h"
+#include "commands/forms/FrameLoadWindow.h"
 #include "commands/forms/MassWindow.h"
 #include "commands/forms/AxisWindow.h"
 #include "commands/forms/SectionSelectWindow.h"
@@ -126,6 +127,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form16", new TForm16(ws_, this));
     registerForm("Form20", new TForm20(ws_, this));
     registerForm("Form17", new TForm17(ws_, this));
+    registerForm("FrameLoads", new TFrameLoadWindow(ws_, this));
     registerForm("Form30", new TForm30(ws_, this));
     registerForm("Form24", new TForm24(ws_, this));
     registerForm("Form31", new TForm31(ws_, this));
@@ -316,6 +318,20 @@ void TForm1::buildCommands() {
     c["UndeformedShape"] = [this, followTimer] {
         SHOW_UNDEFORMED_SHAPE(ws_);
         followTimer();
+    };
+    c["AssignFrameLoads"] = [this] {
+        if (ws_.model.NUM_SEL_FRAME > 0) {
+            showForm("FrameLoads");
+            return;
+        }
+        // Said without waiting for the answer (the box is modal to the main window only).
+        auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationName(),
+                                    "No frame is selected: select the frames to load, then "
+                                    "assign the frame loads.",
+                                    QMessageBox::Ok, this);
+        box->setObjectName("NoFrameSelected");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     };
     c["ShowInformation"] = [this] {
         if (ws_.model.NUM_SEL_FRAME > 0) showForm("Form9");

@@ -36,6 +36,9 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, do
 // Coordinates beyond this many pixels are clipped in doubles before drawing.
 constexpr int kSafe = 1 << 20;
 
+// Lines handed to the painter at once at most.
+constexpr std::size_t kBatch = 4096;
+
 bool outside(int v) { return v < -kSafe || v > kSafe; }
 
 }  // namespace
@@ -43,9 +46,31 @@ bool outside(int v) { return v < -kSafe || v > kSafe; }
 QtCanvas::QtCanvas(QPainter& painter) : p_(painter) {
     p_.setRenderHint(QPainter::Antialiasing, false);
     p_.setRenderHint(QPainter::TextAntialiasing, true);
+    pending_.reserve(kBatch);
+}
+
+QtCanvas::~QtCanvas() { flush(); }
+
+void QtCanvas::flush() {
+    if (pending_.empty()) return;
+    p_.drawLines(pending_.data(), static_cast<int>(pending_.size()));
+    pending_.clear();
+}
+
+bool QtCanvas::penInForce() const {
+    return penApplied_ && applied_.color == pen.color && applied_.width == pen.width &&
+           applied_.style == pen.style && applied_.mode == pen.mode;
 }
 
 void QtCanvas::applyPen() {
+    // Whatever draws next comes after the lines waiting.
+    flush();
+    if (penInForce()) {
+        if (pen.mode == PenMode::Invert) p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        return;
+    }
+    applied_ = pen;
+    penApplied_ = true;
     if (pen.style == PenStyle::Clear) {
         p_.setPen(Qt::NoPen);
     } else {
@@ -62,6 +87,7 @@ void QtCanvas::applyPen() {
 }
 
 void QtCanvas::applyBrush() {
+    flush();
     if (brush.style == BrushStyle::Clear)
         p_.setBrush(Qt::NoBrush);
     else
@@ -75,6 +101,7 @@ QFont QtCanvas::qfont() const {
 }
 
 void QtCanvas::rectangle(int x1, int y1, int x2, int y2) {
+    flush();
     if (x2 <= x1 || y2 <= y1) return;
     const QRect r(QPoint(std::clamp(x1, -kSafe, kSafe), std::clamp(y1, -kSafe, kSafe)),
                   QPoint(std::clamp(x2, -kSafe, kSafe) - 1, std::clamp(y2, -kSafe, kSafe) - 1));
@@ -92,6 +119,7 @@ void QtCanvas::rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void QtCanvas::ellipse(int x1, int y1, int x2, int y2) {
+    flush();
     if (x2 <= x1 || y2 <= y1) return;
     if (outside(x1) || outside(y1) || outside(x2) || outside(y2)) return;
     applyPen();
@@ -113,18 +141,28 @@ void QtCanvas::lineTo(int x, int y) {
     curX_ = x;
     curY_ = y;
     if (pen.style == PenStyle::Clear) return;
+    const bool far = outside(fromX) || outside(fromY) || outside(x) || outside(y);
+    if (!far && pen.mode == PenMode::Copy && penInForce()) {
+        // Another line of the pen in force: painted with the others waiting.
+        pending_.emplace_back(fromX, fromY, x, y);
+        if (pending_.size() >= kBatch) flush();
+        return;
+    }
     applyPen();
-    if (outside(fromX) || outside(fromY) || outside(x) || outside(y)) {
+    if (far) {
         double ax = fromX, ay = fromY, bx = x, by = y;
         if (!clipSegment(ax, ay, bx, by, -kSafe, -kSafe, kSafe, kSafe)) return;
         p_.drawLine(QLineF(ax, ay, bx, by));
+    } else if (pen.mode == PenMode::Invert) {
+        p_.drawLine(fromX, fromY, x, y);   // each on its own: crossings invert twice
     } else {
-        p_.drawLine(fromX, fromY, x, y);
+        pending_.emplace_back(fromX, fromY, x, y);
     }
-    p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (pen.mode == PenMode::Invert) p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void QtCanvas::textOut(int x, int y, const std::string& text) {
+    flush();
     if (outside(x) || outside(y)) return;
     const QFont f = qfont();
     const QFontMetrics fm(f);
@@ -133,6 +171,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
         p_.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), toQColor(brush.color));
     p_.setFont(f);
     p_.setPen(toQColor(font.color));
+    penApplied_ = false;
     p_.drawText(x, y + fm.ascent(), s);
 }
 

@@ -41,6 +41,11 @@ struct Projector {
 
 ScreenPoint projectPoint(const ViewState& v, double x, double y, double z) { return Projector(v)(x, y, z); }
 
+ScreenDirection projectDirection(const ViewState& v, double x, double y, double z) {
+    const Projector p(v);
+    return {p.ca * x - p.sa * y, p.sb * z - p.cb * (p.sa * x + p.ca * y)};
+}
+
 void CALC_NODE_POINT(ModelScene& scene) {
     Model& m = scene.model;
     ViewState& v = scene.view;
@@ -97,6 +102,12 @@ void ZOOM_ALL(ModelScene& scene) {
     double x1 = 0, y1 = 0, x2 = width(v), y2 = height(v);
     if (v.FREE_X2 > v.FREE_X1 && v.FREE_Y2 > v.FREE_Y1) {
         x1 = v.FREE_X1, y1 = v.FREE_Y1, x2 = v.FREE_X2, y2 = v.FREE_Y2;
+    }
+    // Shown loads get room for their arrows and values all round.
+    const DisplayState& d = scene.display;
+    if (d.SHOW_LOAD_CASE != 0 && d.SHOW_LOAD_KIND == 1 && x2 - x1 > 4 * LOAD_ROOM &&
+        y2 - y1 > 4 * LOAD_ROOM) {
+        x1 += LOAD_ROOM, y1 += LOAD_ROOM, x2 -= LOAD_ROOM, y2 -= LOAD_ROOM;
     }
     const double fitW = (1 - 2 * ZOOM_MARGIN) * (x2 - x1), fitH = (1 - 2 * ZOOM_MARGIN) * (y2 - y1);
     for (int pass = 0; pass < 2; ++pass) {

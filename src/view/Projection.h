@@ -20,6 +20,14 @@ struct ScreenPoint {
 // Screen point of model point (x, y, z) with the current view state.
 ScreenPoint projectPoint(const ViewState& v, double x, double y, double z);
 
+// The direction on the screen (x right, y down) of the model direction (x, y, z): its
+// projection without the scale, so that a unit vector in the screen plane gives a vector of
+// length 1 and one turned towards the viewer a shorter one.
+struct ScreenDirection {
+    double x = 0, y = 0;
+};
+ScreenDirection projectDirection(const ViewState& v, double x, double y, double z);
+
 // Projects every node (displaced by DEFORM_FACTOR) into DX, DY and the triad points.
 void CALC_NODE_POINT(ModelScene& scene);
 // Projects every frame's midpoint and local-axis tips into EX..PY.
@@ -33,6 +41,9 @@ void requestFullRedraw(ModelScene& scene);
 // ZOOM_MARGIN of its width and height on every side in the tighter direction. Nothing happens
 // without nodes.
 inline constexpr double ZOOM_MARGIN = 0.05;
+// While loads are shown (display SHOW_LOAD_KIND 1), the free part first loses LOAD_ROOM pixels
+// on every side, room for the frame load arrows and their values.
+inline constexpr int LOAD_ROOM = 64;
 void ZOOM_ALL(ModelScene& scene);
 
 // The standard views: set the angles, full redraw, ZOOM_ALL.

@@ -2,6 +2,7 @@
 #include "view/Render.h"
 
 #include "base/NumberFormat.h"
+#include "view/LoadDrawing.h"
 #include "view/Projection.h"
 
 namespace kavrel {
@@ -239,7 +240,10 @@ void DRAW_STRU(ModelScene& scene, Canvas& c) {
     if (d.SHOW_NODE_NUM) DRAW_NODE_NUM(scene, c);
     if (d.SHOW_FRAME_NUM) DRAW_FRAME_NUM(scene, c);
     if (d.SHOW_FRAME_AXIS) DRAW_FRAME_AXIS(scene, c);
-    if (d.SHOW_LOAD_CASE != 0 && d.SHOW_LOAD_KIND == 1) DRAW_PLOAD(scene, c);
+    if (d.SHOW_LOAD_CASE != 0 && d.SHOW_LOAD_KIND == 1) {
+        DRAW_FLOAD(scene, c);
+        DRAW_PLOAD(scene, c);
+    }
     if (d.SHOW_NODE) DRAW_NODE(scene, c);
     if (d.SHOW_FIX) DRAW_FIX(scene, c);
     if (d.SHOW_NODE) DRAW_SEL_NODE(scene, c);

@@ -15,7 +15,8 @@ void FORM_COLOR(DisplayState& d);
 void applyDisplayStyle(ModelScene& scene, const DisplayStyle& style);
 
 // Full redraw: background and titles, frames, selected frames, node and frame labels, local
-// axes, joint load labels, nodes, supports, selected nodes, axis triad.
+// axes, loads of the shown case (frame load arrows, then joint load labels), nodes, supports,
+// selected nodes, axis triad.
 void DRAW_STRU(ModelScene& scene, Canvas& c);
 
 // Fast redraw while dragging: background and frames only.

@@ -224,11 +224,11 @@ void TForm22::closeEvent(QCloseEvent* e) {
     requestFullRedraw(ws_);
 }
 
-// ---- Show Joint Load ---------------------------------------------------------------------
+// ---- Show Loads: the joint and frame loads of one case -----------------------------------
 
 TForm5::TForm5(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
     setObjectName("Form5");
-    setWindowTitle("Show Joint Load");
+    setWindowTitle("Show Loads");
     setFixedSize(315, 177);
     setFont(arial());
     auto* group = new QGroupBox(this);

@@ -1,6 +1,6 @@
 // The information windows: Frame Properties (TForm9), Show Node Information (TForm34), Point
-// Displacements (TForm22) and Show Joint Load (TForm5). Their content is filled each time they
-// become visible.
+// Displacements (TForm22) and Show Loads (TForm5: the joint and frame loads of a case). Their
+// content is filled each time they become visible.
 #pragma once
 
 #include <QWidget>

@@ -1,0 +1,238 @@
+// Drawing of frame loads; see LoadDrawing.h.
+#include "view/LoadDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/NumberFormat.h"
+#include "view/Projection.h"
+
+namespace kavrel {
+
+namespace {
+
+constexpr Color kLightGrey = rgb(240, 240, 240);
+constexpr Color kBlack = rgb(0, 0, 0);
+
+// A load direction turned this far towards the viewer (its screen length below this part of
+// its length) cannot show where it points: its ordinates stand across the member, without
+// heads. A load direction this close to the member on the screen (the sine of the angle
+// between them) is drawn as arrows along the member between it and the outline.
+constexpr double kEndOn = 0.15;
+constexpr double kAlong = 0.2;
+// Arrow heads: length and half width in pixels; shorter arrows get none.
+constexpr double kHeadLength = 7;
+constexpr double kHeadHalfWidth = 3.5;
+constexpr double kMinArrowForHead = 5;
+constexpr int kMaxIntervals = 50;
+
+std::int32_t px(double v) { return roundToInt32(v); }
+
+// The unit direction of a frame load in global axes; false when it has none (a local axis
+// never computed, coinciding ends, a direction outside 1..6).
+bool loadDirection(const Model& m, const TFRAME& f, int dir, double d[3]) {
+    const TNODE& a = m.NODE[f.I];
+    const TNODE& b = m.NODE[f.J];
+    switch (dir) {
+        case LOAD_DIR_1: d[0] = b.X - a.X, d[1] = b.Y - a.Y, d[2] = b.Z - a.Z; break;
+        case LOAD_DIR_2: d[0] = f.TX, d[1] = f.TY, d[2] = f.TZ; break;
+        case LOAD_DIR_3: d[0] = f.GX, d[1] = f.GY, d[2] = f.GZ; break;
+        case LOAD_DIR_GLOBAL_X: d[0] = 1, d[1] = 0, d[2] = 0; break;
+        case LOAD_DIR_GLOBAL_Y: d[0] = 0, d[1] = 1, d[2] = 0; break;
+        case LOAD_DIR_GLOBAL_Z: d[0] = 0, d[1] = 0, d[2] = 1; break;
+        default: return false;
+    }
+    const double n = std::hypot(d[0], d[1], d[2]);
+    if (!(n > 0) || !std::isfinite(n)) return false;
+    for (int i = 0; i < 3; ++i) d[i] /= n;
+    return true;
+}
+
+enum class Style { Across, Along, EndOn };
+
+// One frame load on the screen: the loaded range from (x0, y0) to (x1, y1) on the member, the
+// unit vector (ox, oy) along which the ordinates are measured (the tail of the ordinate of a
+// load q lies at base - q * scale * o), the unit vector (ex, ey) of a positive load on the
+// screen (Along only) and the number of intervals between the arrows.
+struct Shape {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double ox = 0, oy = 0, ex = 0, ey = 0;
+    double rangePixels = 0;
+    int intervals = 1;
+    Style style = Style::Across;
+};
+
+// The shape of record l of the shown case, false when it is not drawn (not a frame load of a
+// visible member with both ends, too short or off the surface, no direction, an empty range).
+bool shapeOf(const ModelScene& scene, const TLOAD& l, Shape& s) {
+    const Model& m = scene.model;
+    if (l.TY != LOAD_FRAME || !m.validFrame(l.NUM)) return false;
+    const TFRAME& f = m.FRAME[l.NUM];
+    if (!f.SHOW_ITEM || !m.validNode(f.I) || !m.validNode(f.J)) return false;
+    if (!std::isfinite(l.F1) || !std::isfinite(l.F2) || (l.F1 == 0 && l.F2 == 0)) return false;
+    const TNODE& a = m.NODE[f.I];
+    const TNODE& b = m.NODE[f.J];
+    const double mx = static_cast<double>(b.DX) - a.DX, my = static_cast<double>(b.DY) - a.DY;
+    const double len = std::hypot(mx, my);
+    if (len < LOAD_MIN_MEMBER_PIXELS) return false;
+    // Off the surface with everything drawn around it.
+    const double reach = LOAD_ARROW_PIXELS + 4.0 * LOAD_MIN_TEXT_PIXELS;
+    if (std::max(a.DX, b.DX) < -reach || std::min(a.DX, b.DX) > scene.view.W + reach ||
+        std::max(a.DY, b.DY) < -reach || std::min(a.DY, b.DY) > scene.view.H + reach)
+        return false;
+    const double rd1 = std::clamp(l.RD1, 0.0, 1.0), rd2 = std::clamp(l.RD2, 0.0, 1.0);
+    if (!(rd1 < rd2)) return false;
+    double d[3];
+    if (!loadDirection(m, f, l.DIR, d)) return false;
+
+    s.x0 = a.DX + rd1 * mx, s.y0 = a.DY + rd1 * my;
+    s.x1 = a.DX + rd2 * mx, s.y1 = a.DY + rd2 * my;
+    s.rangePixels = (rd2 - rd1) * len;
+    s.intervals = std::clamp(static_cast<int>(std::lround(s.rangePixels / LOAD_ARROW_SPACING)), 1,
+                             kMaxIntervals);
+    const double tx = mx / len, ty = my / len;
+    const ScreenDirection e = projectDirection(scene.view, d[0], d[1], d[2]);
+    const double elen = std::hypot(e.x, e.y);
+    if (elen < kEndOn) {
+        s.style = Style::EndOn;
+        s.ox = -ty, s.oy = tx;
+        return true;
+    }
+    s.ex = e.x / elen, s.ey = e.y / elen;
+    if (std::fabs(s.ex * ty - s.ey * tx) >= kAlong) {
+        s.style = Style::Across;
+        s.ox = s.ex, s.oy = s.ey;
+    } else {
+        s.style = Style::Along;
+        s.ox = -ty, s.oy = tx;
+    }
+    return true;
+}
+
+void drawArrows(Canvas& c, const Shape& s, const TLOAD& l, double scale) {
+    double prevX = 0, prevY = 0;
+    const int n = s.intervals;
+    // A range shorter than this on the screen has no room for heads: the ordinates and the
+    // outline alone (which also keeps a zoomed-out view of a big model quick to draw).
+    const bool heads = s.rangePixels >= LOAD_MIN_HEAD_PIXELS;
+    for (int i = 0; i <= n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        const double q = l.F1 + (l.F2 - l.F1) * t;
+        const double h = q * scale;   // signed ordinate, pixels
+        const double bx = s.x0 + (s.x1 - s.x0) * t, by = s.y0 + (s.y1 - s.y0) * t;
+        const double tailX = bx - h * s.ox, tailY = by - h * s.oy;
+        const bool end = i == 0 || i == n;
+        if (s.style != Style::Along || end) c.line(px(tailX), px(tailY), px(bx), px(by));
+        if (heads && std::fabs(h) >= kMinArrowForHead) {
+            if (s.style == Style::Across) {
+                // The head at the member, pointing the way the load acts.
+                const double ux = h > 0 ? s.ox : -s.ox, uy = h > 0 ? s.oy : -s.oy;
+                c.line(px(bx), px(by), px(bx - kHeadLength * ux - kHeadHalfWidth * uy),
+                       px(by - kHeadLength * uy + kHeadHalfWidth * ux));
+                c.line(px(bx), px(by), px(bx - kHeadLength * ux + kHeadHalfWidth * uy),
+                       px(by - kHeadLength * uy - kHeadHalfWidth * ux));
+            } else if (s.style == Style::Along && !end) {
+                // An arrow along the member, half way out to the outline.
+                const double ux = q > 0 ? s.ex : -s.ex, uy = q > 0 ? s.ey : -s.ey;
+                const double half = std::min(0.3 * s.rangePixels / n, 7.0);
+                const double mx = (bx + tailX) / 2, my = (by + tailY) / 2;
+                const double hx = mx + half * ux, hy = my + half * uy;
+                c.line(px(mx - half * ux), px(my - half * uy), px(hx), px(hy));
+                c.line(px(hx), px(hy), px(hx - kHeadLength * ux - kHeadHalfWidth * uy),
+                       px(hy - kHeadLength * uy + kHeadHalfWidth * ux));
+                c.line(px(hx), px(hy), px(hx - kHeadLength * ux + kHeadHalfWidth * uy),
+                       px(hy - kHeadLength * uy - kHeadHalfWidth * ux));
+            }
+        }
+        if (i > 0) c.line(px(prevX), px(prevY), px(tailX), px(tailY));
+        prevX = tailX, prevY = tailY;
+    }
+}
+
+// The value q written beside the tail of its ordinate at t (0..1 along the range), on the
+// outer side; `side` is the sign of the load that decides the side when q is zero.
+void drawValue(Canvas& c, const Shape& s, double t, double q, double side, double scale) {
+    const double bx = s.x0 + (s.x1 - s.x0) * t, by = s.y0 + (s.y1 - s.y0) * t;
+    const double h = q * scale;
+    const double sign = (q != 0 ? q : side) > 0 ? 1.0 : -1.0;
+    // Outwards: from the member towards the tail.
+    const double wx = -sign * s.ox, wy = -sign * s.oy;
+    const std::string text = frameLoadValueText(q);
+    // The text's size estimated from the font size (points): enough to keep it off the arrows.
+    const double width = 0.6 * c.font.size * static_cast<double>(text.size()) + 4;
+    const double height = 1.6 * c.font.size;
+    double x = bx - h * s.ox + 3 * wx, y = by - h * s.oy + 3 * wy;
+    if (wx < -0.3) x -= width;
+    else if (wx <= 0.3) x -= width / 2;
+    if (wy < -0.3) y -= height;
+    else if (wy <= 0.3) y -= height / 2;
+    c.textOut(px(x), px(y), text);
+}
+
+}  // namespace
+
+Color frameLoadColour(const DisplayStyle& style) { return style.SCHEME == 1 ? kBlack : kLightGrey; }
+
+std::string frameLoadValueText(double value) {
+    std::string s = formatF(value, 2);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string shownLoadCaseText(const std::string& name) { return "Loads: " + name; }
+
+void DRAW_FLOAD(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
+    const int lc = scene.display.SHOW_LOAD_CASE;
+    if (lc < 1 || lc > MAX_LOAD_CASE) return;
+    const std::string& name = m.LOAD_CASE[static_cast<std::size_t>(lc - 1)];
+    c.brush.style = BrushStyle::Clear;
+    c.font.family = "Arial";
+    c.font.size = 10;
+    c.font.color = scene.display.style.TEXT;
+    c.textOut(8, 130, shownLoadCaseText(name));
+
+    // The largest load of the case sets the arrow scale, so that arrows compare across members.
+    double largest = 0;
+    for (int i = 1; i <= m.NUM_LOAD; ++i) {
+        const TLOAD& l = m.LOAD[i];
+        if (l.TY != LOAD_FRAME || l.LCASE != name) continue;
+        for (double v : {l.F1, l.F2})
+            if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+    }
+    if (!(largest > 0)) return;
+    const double scale = LOAD_ARROW_PIXELS / largest;
+
+    c.pen.width = 1;
+    c.pen.style = PenStyle::Solid;
+    c.pen.mode = PenMode::Copy;
+    c.pen.color = frameLoadColour(scene.display.style);
+    Shape s;
+    for (int i = 1; i <= m.NUM_LOAD; ++i) {
+        const TLOAD& l = m.LOAD[i];
+        if (l.LCASE == name && shapeOf(scene, l, s)) drawArrows(c, s, l, scale);
+    }
+
+    // The values, on the boxes of the joint load labels, over the arrows.
+    c.brush.style = BrushStyle::Solid;
+    c.brush.color = kLightGrey;
+    c.font.size = scene.display.style.TEXT_FONT_SIZE;
+    c.font.color = kBlack;
+    for (int i = 1; i <= m.NUM_LOAD; ++i) {
+        const TLOAD& l = m.LOAD[i];
+        if (l.LCASE != name || !shapeOf(scene, l, s) || s.rangePixels < LOAD_MIN_TEXT_PIXELS)
+            continue;
+        if (l.F1 == l.F2) {
+            drawValue(c, s, 0.5, l.F1, l.F1, scale);
+        } else {
+            drawValue(c, s, 0, l.F1, l.F2, scale);
+            drawValue(c, s, 1, l.F2, l.F1, scale);
+        }
+    }
+}
+
+}  // namespace kavrel
