@@ -11,6 +11,7 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/CholeskySolver.h"
+#include "analysis/CombinationResults.h"
 #include "analysis/MemberForces.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultStamp.h"
@@ -18,6 +19,7 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "base/CheckedMath.h"
+#include "model/Combinations.h"
 #include "model/ModelSize.h"
 #include "section/PropertyChecks.h"
 #include "section/SectionProps.h"
@@ -44,8 +46,16 @@ std::optional<SolverKind> solverFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string nodeResultFileName(int KJ) { return "node_" + formatD(KJ) + ".out"; }
-std::string frameResultFileName(int KJ) { return "ele_" + formatD(KJ) + ".out"; }
+const char* resultSideSuffix(ResultSide side) {
+    return side == ResultSide::Max ? "_max" : side == ResultSide::Min ? "_min" : "";
+}
+
+std::string nodeResultFileName(int KJ, ResultSide side) {
+    return "node_" + formatD(KJ) + resultSideSuffix(side) + ".out";
+}
+std::string frameResultFileName(int KJ, ResultSide side) {
+    return "ele_" + formatD(KJ) + resultSideSuffix(side) + ".out";
+}
 
 std::string resultValue(double v) { return formatE(checkedResult(v), 5) + " "; }
 
@@ -145,6 +155,7 @@ namespace {
 void runCases(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
               const AnalysisOptions& options) {
     refuseEmptyModel(m);
+    if (const std::string why = combinationsRefusal(m, m.COMBO); !why.empty()) throw ELoadError(why);
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     CHECK_PROPERTIES(m);
     const bool cholesky = options.solver == SolverKind::Cholesky;
@@ -158,6 +169,10 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     stamp.frames = m.NUM_FRAME;
     stamp.cases.assign(m.LOAD_CASE.begin(), m.LOAD_CASE.begin() + std::min(m.NUM_CASE, MAX_LOAD_CASE));
     stamp.time = stampTime();
+    for (const TCOMBO& c : m.COMBO) stamp.combos.push_back(c.NAME);
+    // Each case's results, kept for the combinations.
+    std::vector<std::vector<double>> caseResults;
+    std::vector<int> reactionNodes;
 
     GlobalSystem sys;
     addLine("[1] SET DOF SYSTEM");
@@ -255,9 +270,22 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         CALC_FRAME_INTER_FORCE(m, work, KJ);
         addLine("[11] SAVE FRAME INTER-FORCE");
         writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m));
-        writeResultFile(folder, reactionResultFileName(KJ), reactionResultLines(computeReactions(m, KJ, work)));
+        const std::vector<Reaction> reactions = computeReactions(m, KJ, work);
+        writeResultFile(folder, reactionResultFileName(KJ), reactionResultLines(reactions));
+        if (!m.COMBO.empty()) {
+            caseResults.push_back(packCaseResults(m, sys.GLOBAL_FORCE, reactions));
+            if (KJ == 1)
+                for (const Reaction& r : reactions) reactionNodes.push_back(r.node);
+        }
         stamp.casesWritten = KJ;
         writeResultStamp(folder, stamp);
+    }
+    if (!m.COMBO.empty()) {
+        addLine(HYPHENS);
+        writeCombinationResults(m, folder, caseResults, reactionNodes, addLine, [&](int written) {
+            stamp.combosWritten = written;
+            writeResultStamp(folder, stamp);
+        });
     }
     addLine("FINISH!!");
 }

@@ -83,7 +83,9 @@ std::vector<Reaction> computeReactions(const Model& m, int KJ, ElementWork& w) {
     return out;
 }
 
-std::string reactionResultFileName(int KJ) { return "react_" + formatD(KJ) + ".out"; }
+std::string reactionResultFileName(int KJ, ResultSide side) {
+    return "react_" + formatD(KJ) + resultSideSuffix(side) + ".out";
+}
 
 std::vector<std::string> reactionResultLines(const std::vector<Reaction>& reactions) {
     std::vector<std::string> lines;
@@ -96,8 +98,8 @@ std::vector<std::string> reactionResultLines(const std::vector<Reaction>& reacti
     return lines;
 }
 
-std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& folder, int KJ) {
-    const std::string name = reactionResultFileName(KJ);
+std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& folder, int KJ, ResultSide side) {
+    const std::string name = reactionResultFileName(KJ, side);
     const std::vector<std::string> lines = readResultLines(m, folder, name, KJ);
     std::vector<Reaction> out;
     out.reserve(lines.size());
