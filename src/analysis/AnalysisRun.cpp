@@ -2,6 +2,7 @@
 #include "analysis/AnalysisRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -59,12 +60,31 @@ std::string frameResultFileName(int KJ, ResultSide side) {
 
 std::string resultValue(double v) { return formatE(checkedResult(v), 5) + " "; }
 
+void appendResultValue(std::string& line, double v) {
+    checkedResult(v);
+    if (v == 0) {   // zero, either sign
+        line += "0.0000E+000 ";
+        return;
+    }
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 4);
+    const char* end = r.ptr;
+    const char* e = std::find(static_cast<const char*>(buf), end, 'e');   // "-1.2346e+03"
+    line.append(static_cast<const char*>(buf), e);
+    line += 'E';
+    line += e[1];
+    for (std::ptrdiff_t digits = end - (e + 2); digits < 3; ++digits) line += '0';
+    line.append(e + 2, end);
+    line += ' ';
+}
+
 std::vector<std::string> nodeResultLines(int numNode, const std::vector<double>& u) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(numNode));
     for (int n = 1; n <= numNode; ++n) {
         std::string line;
-        for (int d = 1; d <= 6; ++d) line += resultValue(u[static_cast<std::size_t>(n - 1) * 6 + d]);
+        line.reserve(72);
+        for (int d = 1; d <= 6; ++d) appendResultValue(line, u[static_cast<std::size_t>(n - 1) * 6 + d]);
         lines.push_back(std::move(line));
     }
     return lines;
@@ -77,12 +97,12 @@ std::vector<std::string> frameResultLines(const Model& m) {
         const auto& ff = m.FRAME[f].FF6;
         std::string line;
         for (const std::size_t end : {std::size_t{0}, std::size_t{6}}) {
-            line += resultValue(ff[end + 1]);    // axial force
-            line += resultValue(ff[end + 3]);    // shear along analysis axis 3
-            line += resultValue(ff[end + 2]);    // shear along analysis axis 2
-            line += resultValue(ff[end + 4]);    // torsion
-            line += resultValue(ff[end + 6]);    // moment about analysis axis 3
-            line += resultValue(-ff[end + 5]);   // moment about analysis axis 2, reversed
+            appendResultValue(line, ff[end + 1]);    // axial force
+            appendResultValue(line, ff[end + 3]);    // shear along analysis axis 3
+            appendResultValue(line, ff[end + 2]);    // shear along analysis axis 2
+            appendResultValue(line, ff[end + 4]);    // torsion
+            appendResultValue(line, ff[end + 6]);    // moment about analysis axis 3
+            appendResultValue(line, -ff[end + 5]);   // moment about analysis axis 2, reversed
         }
         lines.push_back(std::move(line));
     }

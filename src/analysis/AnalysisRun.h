@@ -112,6 +112,8 @@ std::string frameResultFileName(int KJ, ResultSide side = ResultSide::Value);
 // One value in the result file form: "%0.5E" and a blank. A NaN or an infinity raises the
 // floating-point error instead.
 std::string resultValue(double v);
+// The same appended to `line`, without building a string of its own (the result files' hot path).
+void appendResultValue(std::string& line, double v);
 
 // The lines of the node file: six values per node from u (indexed 1..6 * numNode).
 std::vector<std::string> nodeResultLines(int numNode, const std::vector<double>& u);

@@ -38,7 +38,8 @@ ResultFileLines packedResultLines(const Model& m, const std::vector<double>& pac
     out.frame.reserve(static_cast<std::size_t>(m.NUM_FRAME));
     for (int f = 0; f < m.NUM_FRAME; ++f) {
         std::string line;
-        for (std::size_t j = 0; j < 12; ++j) line += resultValue(packed[frameStart + 12 * static_cast<std::size_t>(f) + j]);
+        line.reserve(144);
+        for (std::size_t j = 0; j < 12; ++j) appendResultValue(line, packed[frameStart + 12 * static_cast<std::size_t>(f) + j]);
         out.frame.push_back(std::move(line));
     }
     std::vector<Reaction> reactions(reactionNodes.size());

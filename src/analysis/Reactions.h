@@ -47,7 +47,8 @@ Totals reactionTotals(const Model& m, const std::vector<Reaction>& reactions);
 
 // Sum of the loads of case KJ, forces and moments about the global origin: joint loads at their
 // nodes and distributed frame loads by distributedLoadResultant. Loads on records that do not
-// exist are left out.
+// exist are left out. For a linear combination (KJ > NUM_CASE) the factored sum of its cases';
+// zero for an envelope.
 Totals appliedLoadTotals(const Model& m, int KJ);
 
 // The resultant of a distributed frame load (TY 2) of w = F1 per mm: the total w x L along the

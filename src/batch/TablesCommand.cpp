@@ -13,7 +13,8 @@
 #include "io/S2kReader.h"
 #include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
-#include "opensees/ResultTables.h"
+#include "opensees/CombinationTables.h"
+#include "model/Combinations.h"
 
 namespace kavrel::batch {
 
@@ -65,28 +66,29 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
     setModelClockFromFile(ws.MODEL_CLOCK, ws.model, t.model);
     Model& m = ws.model;
 
+    // A number, or the name of a load case or combination (combinations are numbered after the
+    // cases).
+    const int combos = static_cast<int>(m.COMBO.size());
     int KJ = 0;
-    if (!tryParseInt(t.caseText, KJ)) {
-        for (int k = 1; k <= m.NUM_CASE; ++k)
-            if (m.LOAD_CASE[static_cast<std::size_t>(k - 1)] == t.caseText) KJ = k;
-    }
-    if (KJ < 1 || KJ > m.NUM_CASE)
-        throw UsageError{"the model has no load case '" + t.caseText + "' (it has " +
-                         std::to_string(m.NUM_CASE) + ")"};
+    if (!tryParseInt(t.caseText, KJ)) KJ = resultNumberOf(m, t.caseText);
+    if (KJ < 1 || KJ > m.NUM_CASE + combos)
+        throw UsageError{"the model has no load case '" + t.caseText + "' (it has " + std::to_string(m.NUM_CASE) +
+                         (combos > 0 ? " and " + std::to_string(combos) + " combinations" : std::string()) + ")"};
 
     // Results of another model are refused; everything is read before anything is printed.
-    std::vector<std::string> files = {nodeResultFileName(KJ), frameResultFileName(KJ)};
-    if (t.reactions) files.push_back(reactionResultFileName(KJ));
+    std::vector<ResultTable> tables = {ResultTable::Nodes, ResultTable::Frames};
+    if (t.reactions) tables.push_back(ResultTable::Reactions);
+    std::vector<std::string> files;
+    for (const ResultTable table : tables)
+        for (std::string& f : resultTableFiles(m, KJ, table)) files.push_back(std::move(f));
     const bool stale = checkResultsOfModel(m, ws.MODEL_CLOCK, t.dir, KJ, files);
-    LOAD_DEFORMATION_DATA(m, t.dir, KJ);
-    LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
-    std::vector<Reaction> reactions;
-    if (t.reactions) reactions = LOAD_REACTION_DATA(m, t.dir, KJ);
+    std::vector<std::string> lines;
+    for (const ResultTable table : tables) {
+        const std::vector<std::string> part = resultTableLines(m, t.dir, KJ, table, {});
+        lines.insert(lines.end(), part.begin(), part.end());
+    }
     if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
-
-    print(out, nodeTableLines(m));
-    print(out, frameTableLines(m));
-    if (t.reactions) print(out, reactionTableLines(m, KJ, reactions));
+    print(out, lines);
     out.flush();
     return EXIT_OK;
 }

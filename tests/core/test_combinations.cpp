@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "AnalysisModels.h"
@@ -464,4 +466,26 @@ TEST(Combinations, LoadCaseRenamesFollowAndDeletesAreRefused) {
     EXPECT_NE(ui.messages.back().find("A load combination named \"ENV\" exists already"), std::string::npos);
     EXPECT_FALSE(MODIFY_LOAD_CASE(m, "DEAD", "Uls", ui));
     EXPECT_EQ(m.LOAD_CASE[0], "DEAD");
+}
+
+// The result files' fast number form is the "%0.5E " form (formatE), value for value.
+TEST(CombinationResults, AppendedResultValuesAreTheFormattedOnes) {
+    std::vector<double> values = {0.0, -0.0, 1, -1, 9.99995, 9.99994999, 0.5, 123456789, -2.5e-7, 1e100, -1e-100,
+                                  1e-310, -4.9e-324, 1.7976931348623157e308, 99999.5, 1e-5, 12345.65};
+    std::uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 2000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        double v = 0;
+        std::memcpy(&v, &x, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(x >> 20)) * 1e-9);
+    }
+    for (const double v : values) {
+        std::string line = "x";
+        appendResultValue(line, v);
+        EXPECT_EQ(line, "x" + resultValue(v)) << v;
+    }
+    std::string line;
+    EXPECT_THROW(appendResultValue(line, std::nan("")), EInvalidOp);
+    EXPECT_THROW(appendResultValue(line, -HUGE_VAL), EOverflow);
 }
