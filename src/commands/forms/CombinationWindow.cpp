@@ -173,6 +173,12 @@ void TFormCombos::fillGrid(int select) {
     if (select >= 0 && select < grid_->rowCount()) grid_->selectRow(select);
     else grid_->clearSelection();
     grid_->setCurrentCell(select, select >= 0 ? 0 : -1);
+    // The term boxes show the row selected.
+    if (select >= 0 && select < static_cast<int>(terms_.size())) {
+        const TCOMBO_TERM& t = terms_[static_cast<std::size_t>(select)];
+        term_->setCurrentIndex(term_->findText(QString::fromStdString(t.NAME)));
+        factor_->setText(factorText(t.SF));
+    }
 }
 
 int TFormCombos::selectedCombination() const {
