@@ -1,6 +1,11 @@
 // Combination result files; see CombinationResults.h.
 #include "analysis/CombinationResults.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
 #include "model/Combinations.h"
 
 namespace kavrel {
@@ -67,15 +72,34 @@ void writeCombinationResults(const Model& m, const std::string& folder,
         writeResultFile(folder, frameResultFileName(KJ, side), lines.frame);
         writeResultFile(folder, reactionResultFileName(KJ, side), lines.reaction);
     };
-    for (std::size_t i = 0; i < m.COMBO.size(); ++i) {
-        addLine("    COMBINATION: " + m.COMBO[i].NAME);
-        const int KJ = m.NUM_CASE + 1 + static_cast<int>(i);
-        if (m.COMBO[i].TYPE == COMBO_ENVELOPE) {
-            write(KJ, ResultSide::Max, values[i].max);
-            write(KJ, ResultSide::Min, values[i].min);
-        } else {
-            write(KJ, ResultSide::Value, values[i].max);
+    // Each combination's files are independent of the others': they are written on up to as
+    // many threads as the machine has cores, and reported in order once all are complete.
+    const std::size_t n = m.COMBO.size();
+    std::vector<std::exception_ptr> failure(n);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < n;) {
+            try {
+                const int KJ = m.NUM_CASE + 1 + static_cast<int>(i);
+                if (m.COMBO[i].TYPE == COMBO_ENVELOPE) {
+                    write(KJ, ResultSide::Max, values[i].max);
+                    write(KJ, ResultSide::Min, values[i].min);
+                } else {
+                    write(KJ, ResultSide::Value, values[i].max);
+                }
+            } catch (...) {
+                failure[i] = std::current_exception();
+            }
         }
+    };
+    const std::size_t threads = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (failure[i]) std::rethrow_exception(failure[i]);
+        addLine("    COMBINATION: " + m.COMBO[i].NAME);
         written(static_cast<int>(i) + 1);
     }
 }

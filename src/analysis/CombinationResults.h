@@ -29,9 +29,10 @@ ResultFileLines packedResultLines(const Model& m, const std::vector<double>& pac
                                   const std::vector<int>& reactionNodes);
 
 // Writes the files of every combination of m.COMBO (numbered NUM_CASE + 1 ...) from the packed
-// results of the load cases (caseResults[k - 1] for case k), sends "    COMBINATION: <name>"
-// for each to addLine, and calls `written` with the number of combinations whose files are
-// complete after each one. The combinations must be sound (combinationsRefusal).
+// results of the load cases (caseResults[k - 1] for case k), on up to as many threads as the
+// machine has cores; once all are written, sends "    COMBINATION: <name>" for each to addLine
+// and calls `written` with the number of combinations whose files are complete, in order. A
+// failure raises the first combination's error after every thread has ended. The combinations must be sound (combinationsRefusal).
 void writeCombinationResults(const Model& m, const std::string& folder,
                              const std::vector<std::vector<double>>& caseResults,
                              const std::vector<int>& reactionNodes, const MemoSink& addLine,
