@@ -59,7 +59,7 @@ std::optional<SolverKind> solverFromName(std::string_view name);
 //   line, "[6] FORM FORCE ARRAY", "[7] CALC STRU DEFORMATION", "[8] SAVE STRU DEFORMATION",
 //   "[9] CALC FRAME DEFORMATION", "[10] CALC FRAME INTER-FORCE", "[11] SAVE FRAME INTER-FORCE",
 //   then, when the model has load combinations, a hyphen line and "    COMBINATION: <name>" for
-//   each as its files are written, and finally "FINISH!!". Combinations that break a rule of
+//   each once their files are written, and finally "FINISH!!". Combinations that break a rule of
 //   Combinations.h are refused (ELoadError) before anything else but the empty-model check.
 // A model without frames or without load cases is refused (refuseEmptyModel) before anything
 // else. Before anything is computed every frame is checked (checkFrame), then every material and
