@@ -2,6 +2,7 @@
 #include "analysis/AnalysisRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/CholeskySolver.h"
+#include "analysis/CombinationResults.h"
 #include "analysis/MemberForces.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultStamp.h"
@@ -18,6 +20,7 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "base/CheckedMath.h"
+#include "model/Combinations.h"
 #include "model/ModelSize.h"
 #include "section/PropertyChecks.h"
 #include "section/SectionProps.h"
@@ -44,17 +47,44 @@ std::optional<SolverKind> solverFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string nodeResultFileName(int KJ) { return "node_" + formatD(KJ) + ".out"; }
-std::string frameResultFileName(int KJ) { return "ele_" + formatD(KJ) + ".out"; }
+const char* resultSideSuffix(ResultSide side) {
+    return side == ResultSide::Max ? "_max" : side == ResultSide::Min ? "_min" : "";
+}
+
+std::string nodeResultFileName(int KJ, ResultSide side) {
+    return "node_" + formatD(KJ) + resultSideSuffix(side) + ".out";
+}
+std::string frameResultFileName(int KJ, ResultSide side) {
+    return "ele_" + formatD(KJ) + resultSideSuffix(side) + ".out";
+}
 
 std::string resultValue(double v) { return formatE(checkedResult(v), 5) + " "; }
+
+void appendResultValue(std::string& line, double v) {
+    checkedResult(v);
+    if (v == 0) {   // zero, either sign
+        line += "0.0000E+000 ";
+        return;
+    }
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 4);
+    const char* end = r.ptr;
+    const char* e = std::find(static_cast<const char*>(buf), end, 'e');   // "-1.2346e+03"
+    line.append(static_cast<const char*>(buf), e);
+    line += 'E';
+    line += e[1];
+    for (std::ptrdiff_t digits = end - (e + 2); digits < 3; ++digits) line += '0';
+    line.append(e + 2, end);
+    line += ' ';
+}
 
 std::vector<std::string> nodeResultLines(int numNode, const std::vector<double>& u) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(numNode));
     for (int n = 1; n <= numNode; ++n) {
         std::string line;
-        for (int d = 1; d <= 6; ++d) line += resultValue(u[static_cast<std::size_t>(n - 1) * 6 + d]);
+        line.reserve(72);
+        for (int d = 1; d <= 6; ++d) appendResultValue(line, u[static_cast<std::size_t>(n - 1) * 6 + d]);
         lines.push_back(std::move(line));
     }
     return lines;
@@ -67,12 +97,12 @@ std::vector<std::string> frameResultLines(const Model& m) {
         const auto& ff = m.FRAME[f].FF6;
         std::string line;
         for (const std::size_t end : {std::size_t{0}, std::size_t{6}}) {
-            line += resultValue(ff[end + 1]);    // axial force
-            line += resultValue(ff[end + 3]);    // shear along analysis axis 3
-            line += resultValue(ff[end + 2]);    // shear along analysis axis 2
-            line += resultValue(ff[end + 4]);    // torsion
-            line += resultValue(ff[end + 6]);    // moment about analysis axis 3
-            line += resultValue(-ff[end + 5]);   // moment about analysis axis 2, reversed
+            appendResultValue(line, ff[end + 1]);    // axial force
+            appendResultValue(line, ff[end + 3]);    // shear along analysis axis 3
+            appendResultValue(line, ff[end + 2]);    // shear along analysis axis 2
+            appendResultValue(line, ff[end + 4]);    // torsion
+            appendResultValue(line, ff[end + 6]);    // moment about analysis axis 3
+            appendResultValue(line, -ff[end + 5]);   // moment about analysis axis 2, reversed
         }
         lines.push_back(std::move(line));
     }
@@ -145,6 +175,7 @@ namespace {
 void runCases(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
               const AnalysisOptions& options) {
     refuseEmptyModel(m);
+    if (const std::string why = combinationsRefusal(m, m.COMBO); !why.empty()) throw ELoadError(why);
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     CHECK_PROPERTIES(m);
     const bool cholesky = options.solver == SolverKind::Cholesky;
@@ -158,6 +189,10 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     stamp.frames = m.NUM_FRAME;
     stamp.cases.assign(m.LOAD_CASE.begin(), m.LOAD_CASE.begin() + std::min(m.NUM_CASE, MAX_LOAD_CASE));
     stamp.time = stampTime();
+    for (const TCOMBO& c : m.COMBO) stamp.combos.push_back(c.NAME);
+    // Each case's results, kept for the combinations.
+    std::vector<std::vector<double>> caseResults;
+    std::vector<int> reactionNodes;
 
     GlobalSystem sys;
     addLine("[1] SET DOF SYSTEM");
@@ -255,9 +290,22 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         CALC_FRAME_INTER_FORCE(m, work, KJ);
         addLine("[11] SAVE FRAME INTER-FORCE");
         writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m));
-        writeResultFile(folder, reactionResultFileName(KJ), reactionResultLines(computeReactions(m, KJ, work)));
+        const std::vector<Reaction> reactions = computeReactions(m, KJ, work);
+        writeResultFile(folder, reactionResultFileName(KJ), reactionResultLines(reactions));
+        if (!m.COMBO.empty()) {
+            caseResults.push_back(packCaseResults(m, sys.GLOBAL_FORCE, reactions));
+            if (KJ == 1)
+                for (const Reaction& r : reactions) reactionNodes.push_back(r.node);
+        }
         stamp.casesWritten = KJ;
         writeResultStamp(folder, stamp);
+    }
+    if (!m.COMBO.empty()) {
+        addLine(HYPHENS);
+        writeCombinationResults(m, folder, caseResults, reactionNodes, addLine, [&](int written) {
+            stamp.combosWritten = written;
+            writeResultStamp(folder, stamp);
+        });
     }
     addLine("FINISH!!");
 }

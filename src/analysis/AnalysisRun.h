@@ -9,7 +9,12 @@
 //   ele_KJ.out   line f: FF6 1, 3, 2, 4, 6, -5, then 7, 9, 8, 10, 12, -11 of frame f
 //   react_KJ.out one line per restrained node: its number, FX FY FZ MX MY MZ (Reactions.h)
 // every value written as "%0.5E " (1.2346E+003 and a blank), a point as decimal separator;
-// and beside them the stamp of the run (ResultStamp.h).
+// and beside them the stamp of the run (ResultStamp.h). After the load cases come the load
+// combinations of the model (Combinations.h), numbered KJ = NUM_CASE + 1, NUM_CASE + 2, ... in
+// their order, their files made by superposition of the case results (CombinationResults.h):
+// a linear combination writes the same three files, an envelope writes each of them twice,
+// node_KJ_max.out / node_KJ_min.out etc., with the largest and the smallest value of every
+// entry.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +58,9 @@ std::optional<SolverKind> solverFromName(std::string_view name);
 //   "[3] FORM GLOBAL MATRIX", then per load case a hyphen line, "    CASE: <name>", a hyphen
 //   line, "[6] FORM FORCE ARRAY", "[7] CALC STRU DEFORMATION", "[8] SAVE STRU DEFORMATION",
 //   "[9] CALC FRAME DEFORMATION", "[10] CALC FRAME INTER-FORCE", "[11] SAVE FRAME INTER-FORCE",
-//   and finally "FINISH!!".
+//   then, when the model has load combinations, a hyphen line and "    COMBINATION: <name>" for
+//   each once their files are written, and finally "FINISH!!". Combinations that break a rule of
+//   Combinations.h are refused (ELoadError) before anything else but the empty-model check.
 // A model without frames or without load cases is refused (refuseEmptyModel) before anything
 // else. Before anything is computed every frame is checked (checkFrame), then every material and
 // section (CHECK_PROPERTIES): a refusal raises before the first line is sent and leaves the
@@ -92,13 +99,21 @@ std::vector<std::string> checkFrameLengths(const Model& m);
 // static and the modal analysis goes through here.
 void writeResultFile(const std::string& folder, const std::string& name, const std::vector<std::string>& lines);
 
-// "node_<KJ>.out" and "ele_<KJ>.out".
-std::string nodeResultFileName(int KJ);
-std::string frameResultFileName(int KJ);
+// Which file of a result number: the values of a load case or linear combination, or the
+// largest or smallest values of an envelope ("node_7_max.out", "node_7_min.out").
+enum class ResultSide { Value, Max, Min };
+// "", "_max" or "_min".
+const char* resultSideSuffix(ResultSide side);
+
+// "node_<KJ>.out" and "ele_<KJ>.out" (with the side's suffix before ".out").
+std::string nodeResultFileName(int KJ, ResultSide side = ResultSide::Value);
+std::string frameResultFileName(int KJ, ResultSide side = ResultSide::Value);
 
 // One value in the result file form: "%0.5E" and a blank. A NaN or an infinity raises the
 // floating-point error instead.
 std::string resultValue(double v);
+// The same appended to `line`, without building a string of its own (the result files' hot path).
+void appendResultValue(std::string& line, double v);
 
 // The lines of the node file: six values per node from u (indexed 1..6 * numNode).
 std::vector<std::string> nodeResultLines(int numNode, const std::vector<double>& u);

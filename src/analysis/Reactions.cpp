@@ -8,6 +8,7 @@
 #include "analysis/ResultFiles.h"
 #include "base/NumberFormat.h"
 #include "base/Errors.h"
+#include "model/Combinations.h"
 
 namespace kavrel {
 
@@ -83,21 +84,23 @@ std::vector<Reaction> computeReactions(const Model& m, int KJ, ElementWork& w) {
     return out;
 }
 
-std::string reactionResultFileName(int KJ) { return "react_" + formatD(KJ) + ".out"; }
+std::string reactionResultFileName(int KJ, ResultSide side) {
+    return "react_" + formatD(KJ) + resultSideSuffix(side) + ".out";
+}
 
 std::vector<std::string> reactionResultLines(const std::vector<Reaction>& reactions) {
     std::vector<std::string> lines;
     lines.reserve(reactions.size());
     for (const Reaction& r : reactions) {
         std::string line = formatD(r.node) + " ";
-        for (std::size_t d = 1; d <= 6; ++d) line += resultValue(r.R[d]);
+        for (std::size_t d = 1; d <= 6; ++d) appendResultValue(line, r.R[d]);
         lines.push_back(std::move(line));
     }
     return lines;
 }
 
-std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& folder, int KJ) {
-    const std::string name = reactionResultFileName(KJ);
+std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& folder, int KJ, ResultSide side) {
+    const std::string name = reactionResultFileName(KJ, side);
     const std::vector<std::string> lines = readResultLines(m, folder, name, KJ);
     std::vector<Reaction> out;
     out.reserve(lines.size());
@@ -154,6 +157,17 @@ bool distributedLoadResultant(const Model& m, const TLOAD& l, std::array<double,
 
 Totals appliedLoadTotals(const Model& m, int KJ) {
     Totals t{};
+    // A linear combination: its factored cases.
+    if (const int c = KJ - m.NUM_CASE - 1; KJ > m.NUM_CASE && c < static_cast<int>(m.COMBO.size())) {
+        if (m.COMBO[static_cast<std::size_t>(c)].TYPE != COMBO_ADD) return t;
+        const std::vector<double> factors = linearCaseFactors(m, c);
+        for (std::size_t k = 1; k < factors.size(); ++k) {
+            if (factors[k] == 0) continue;
+            const Totals one = appliedLoadTotals(m, static_cast<int>(k));
+            for (std::size_t d = 1; d <= 6; ++d) t[d] += factors[k] * one[d];
+        }
+        return t;
+    }
     const std::string& name = caseName(m, KJ);
     for (int k = 1; k <= m.NUM_LOAD; ++k) {
         const TLOAD& l = m.LOAD[k];

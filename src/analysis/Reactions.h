@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AnalysisRun.h"
 #include "analysis/ElementStiffness.h"
 #include "model/Model.h"
 
@@ -29,15 +30,16 @@ using Totals = std::array<double, 7>;
 // Reactions of load case KJ from the FF6 the frames hold now (the case just solved).
 std::vector<Reaction> computeReactions(const Model& m, int KJ, ElementWork& w);
 
-// "react_<KJ>.out".
-std::string reactionResultFileName(int KJ);
+// "react_<KJ>.out" (with the side's suffix before ".out").
+std::string reactionResultFileName(int KJ, ResultSide side = ResultSide::Value);
 
 // The lines of the reaction file.
 std::vector<std::string> reactionResultLines(const std::vector<Reaction>& reactions);
 
 // The reactions of case KJ from react_KJ.out in `folder` (all-or-nothing, errors as the other
 // readers; a node number that is not a node of the model fails too).
-std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& folder, int KJ);
+std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& folder, int KJ,
+                                         ResultSide side = ResultSide::Value);
 
 // Sum of the reactions: forces, and moments about the global origin (each reaction's moment
 // plus the moment of its force at its node).
@@ -45,7 +47,8 @@ Totals reactionTotals(const Model& m, const std::vector<Reaction>& reactions);
 
 // Sum of the loads of case KJ, forces and moments about the global origin: joint loads at their
 // nodes and distributed frame loads by distributedLoadResultant. Loads on records that do not
-// exist are left out.
+// exist are left out. For a linear combination (KJ > NUM_CASE) the factored sum of its cases';
+// zero for an envelope.
 Totals appliedLoadTotals(const Model& m, int KJ);
 
 // The resultant of a distributed frame load (TY 2): its total force (the trapezoid's area along

@@ -40,8 +40,14 @@ std::string loadCaseLabel(const Model& m, int KJ) {
     return "number " + formatD(KJ);
 }
 
+std::string resultLabel(const Model& m, int KJ) {
+    if (KJ > m.NUM_CASE && KJ - m.NUM_CASE <= static_cast<int>(m.COMBO.size()))
+        return "combination \"" + m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME + "\"";
+    return "load case " + loadCaseLabel(m, KJ);
+}
+
 std::string staleResultsWarning(const Model& m, int KJ) {
-    return "The results of load case " + loadCaseLabel(m, KJ) +
+    return "The results of " + resultLabel(m, KJ) +
            " were written before the model last changed: they may not belong to the model as it "
            "is now. Run the analysis again to bring them up to date.";
 }
@@ -55,7 +61,7 @@ std::vector<std::string> readResultLines(const Model& m, const std::string& fold
     const std::string path = resultFilePath(folder, name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        throw EFileError("No results for load case " + loadCaseLabel(m, KJ) + " yet (" + name +
+        throw EFileError("No results for " + resultLabel(m, KJ) + " yet (" + name +
                          " is not in " + folder + "): run the analysis first");
     return readTextFile(path).lines;
 }
@@ -93,8 +99,8 @@ std::vector<std::array<double, 12>> readResultValues(const Model& m, const std::
     return out;
 }
 
-void LOAD_DEFORMATION_DATA(Model& m, const std::string& folder, int KJ) {
-    const auto v = readResultValues(m, folder, nodeResultFileName(KJ), KJ, m.NUM_NODE, 6, "node");
+void LOAD_DEFORMATION_DATA(Model& m, const std::string& folder, int KJ, ResultSide side) {
+    const auto v = readResultValues(m, folder, nodeResultFileName(KJ, side), KJ, m.NUM_NODE, 6, "node");
     for (int n = 1; n <= m.NUM_NODE; ++n) {
         const auto& r = v[static_cast<std::size_t>(n - 1)];
         TNODE& node = m.NODE[n];
@@ -103,8 +109,8 @@ void LOAD_DEFORMATION_DATA(Model& m, const std::string& folder, int KJ) {
     }
 }
 
-void LOAD_FRAME_FORCE_DATA(Model& m, const std::string& folder, int KJ) {
-    const auto v = readResultValues(m, folder, frameResultFileName(KJ), KJ, m.NUM_FRAME, 12, "frame");
+void LOAD_FRAME_FORCE_DATA(Model& m, const std::string& folder, int KJ, ResultSide side) {
+    const auto v = readResultValues(m, folder, frameResultFileName(KJ, side), KJ, m.NUM_FRAME, 12, "frame");
     for (int f = 1; f <= m.NUM_FRAME; ++f)
         for (std::size_t j = 1; j <= 12; ++j) m.FRAME[f].FF6[j] = v[static_cast<std::size_t>(f - 1)][j - 1];
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/AnalysisRun.h"
 #include "model/Model.h"
 
 namespace kavrel {
@@ -23,6 +24,10 @@ std::vector<std::string> GETSTR2(std::string_view text);
 
 // Name of load case KJ for messages: its name in quotes, or "number KJ" when there is none.
 std::string loadCaseLabel(const Model& m, int KJ);
+
+// What result number KJ is, for messages: "load case \"DEAD\"", "combination \"ULS1\""
+// (KJ > NUM_CASE: combination m.COMBO[KJ - NUM_CASE - 1]) or "load case number 7".
+std::string resultLabel(const Model& m, int KJ);
 
 // The lines of the result file `name` in `folder` of load case KJ; a missing file raises the
 // "run the analysis first" error below.
@@ -44,12 +49,13 @@ std::vector<std::array<double, 12>> readResultValues(const Model& m, const std::
                                                      const std::string& name, int KJ, int count,
                                                      int values, const char* what);
 
-// MX, MY, MZ, RX, RY, RZ of every node from node_KJ.out; nothing changes on a failure.
-void LOAD_DEFORMATION_DATA(Model& m, const std::string& folder, int KJ);
+// MX, MY, MZ, RX, RY, RZ of every node from node_KJ.out (or an envelope's node_KJ_max.out /
+// node_KJ_min.out); nothing changes on a failure.
+void LOAD_DEFORMATION_DATA(Model& m, const std::string& folder, int KJ, ResultSide side = ResultSide::Value);
 
 // FF6[1..12] of every frame from ele_KJ.out (file column j into FF6[j]); nothing changes on a
 // failure.
-void LOAD_FRAME_FORCE_DATA(Model& m, const std::string& folder, int KJ);
+void LOAD_FRAME_FORCE_DATA(Model& m, const std::string& folder, int KJ, ResultSide side = ResultSide::Value);
 
 // The warning shown with results written before the model last changed.
 std::string staleResultsWarning(const Model& m, int KJ);

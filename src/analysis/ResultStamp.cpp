@@ -1,6 +1,7 @@
 // The result stamp; see ResultStamp.h.
 #include "analysis/ResultStamp.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +41,38 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
+// checkResultsOfModel for combination KJ - NUM_CASE.
+bool checkCombinationResults(const Model& m, const ModelClock& clock, const ResultStamp& s, int KJ) {
+    const int c = KJ - m.NUM_CASE;   // 1-based
+    const std::string label = resultLabel(m, KJ);
+    std::string head = label;
+    if (!head.empty()) head[0] = static_cast<char>(head[0] - 'a' + 'A');
+    head += ": ";
+    const std::uint64_t fp = modelFingerprint(m);
+    const bool current = fp == s.fingerprint || fp == s.runFingerprint;
+    if (!current && !s.modelFile.empty() && !sameFile(s.modelFile, clock.file))
+        throw EFileError(head + "these results are of " + fileLabel(s.modelFile) + ", not of " +
+                         fileLabel(clock.file) + ": run the analysis of this model to see its results");
+    if (static_cast<int>(s.cases.size()) != m.NUM_CASE ||
+        (!current && !std::equal(s.cases.begin(), s.cases.end(), m.LOAD_CASE.begin())))
+        throw EFileError(head + "the last analysis ran other load cases (" + formatD(static_cast<int>(s.cases.size())) +
+                         " of them): run the analysis again");
+    if (c < 1 || c > s.combosWritten)
+        throw EFileError("No results for " + label + " yet (the last analysis, of " + s.time + ", wrote " +
+                         formatD(s.combosWritten) + " of its " + formatD(static_cast<int>(s.combos.size())) +
+                         " combinations): run the analysis first");
+    if (current) return false;
+    const std::string& ran = s.combos[static_cast<std::size_t>(c - 1)];
+    if (c > static_cast<int>(m.COMBO.size()) || ran != m.COMBO[static_cast<std::size_t>(c - 1)].NAME)
+        throw EFileError(head + "the result files of combination number " + formatD(c) + " hold combination \"" +
+                         ran + "\" of an earlier state of this model: run the analysis again");
+    if (s.nodes != m.NUM_NODE || s.frames != m.NUM_FRAME)
+        throw EFileError(head + "the results are of an earlier state of this model with " + formatD(s.nodes) +
+                         " nodes and " + formatD(s.frames) + " frames (it has " + formatD(m.NUM_NODE) + " and " +
+                         formatD(m.NUM_FRAME) + " now): run the analysis again");
+    return true;
+}
+
 }  // namespace
 
 std::string stampTime() {
@@ -61,6 +94,11 @@ std::vector<std::string> resultStampLines(const ResultStamp& s) {
                                     "FRAMES=" + formatD(s.frames),
                                     "CASES WRITTEN=" + formatD(s.casesWritten)};
     for (const std::string& c : s.cases) out.push_back("CASE=" + c);
+    // A run without combinations writes the stamp it wrote before they existed.
+    if (!s.combos.empty() || s.combosWritten != 0) {
+        out.push_back("COMBOS WRITTEN=" + formatD(s.combosWritten));
+        for (const std::string& c : s.combos) out.push_back("COMBO=" + c);
+    }
     out.emplace_back("END");
     return out;
 }
@@ -96,10 +134,14 @@ ResultStamp parseResultStamp(const std::vector<std::string>& lines) {
         else if (key == "FRAMES") s.frames = count(value, "FRAMES"), seen |= 16;
         else if (key == "CASES WRITTEN") s.casesWritten = count(value, "CASES WRITTEN"), seen |= 32;
         else if (key == "CASE") s.cases.push_back(value);
+        else if (key == "COMBOS WRITTEN") s.combosWritten = count(value, "COMBOS WRITTEN");
+        else if (key == "COMBO") s.combos.push_back(value);
     }
     if (seen != 63) damaged("a line is missing");
     if (static_cast<std::size_t>(s.casesWritten) > s.cases.size())
         damaged("more cases written than the run had");
+    if (static_cast<std::size_t>(s.combosWritten) > s.combos.size())
+        damaged("more combinations written than the run had");
     return s;
 }
 
@@ -123,6 +165,7 @@ bool checkResultsOfModel(const Model& m, ModelClock& clock, const std::string& f
         return stale;
     }
     const ResultStamp& s = *stamp;
+    if (KJ > m.NUM_CASE) return checkCombinationResults(m, clock, s, KJ);
     const std::string label = "Load case " + loadCaseLabel(m, KJ) + ": ";
     const std::uint64_t fp = modelFingerprint(m);
     const bool current = fp == s.fingerprint || fp == s.runFingerprint;

@@ -24,6 +24,8 @@ struct ResultStamp {
     int nodes = 0, frames = 0;
     std::vector<std::string> cases;      // load cases 1..N of the run, by name
     int casesWritten = 0;                // cases 1..casesWritten have their files complete
+    std::vector<std::string> combos;     // the load combinations of the run, by name, in order
+    int combosWritten = 0;               // combinations 1..combosWritten have their files complete
     std::string time;                    // when the run started, UTC, "2024-05-01T12:00:00Z"
 };
 
@@ -43,7 +45,9 @@ std::string stampTime();
 // clock names) before they are read. Raises EFileError for results of another model ("Load
 // case "DEAD": these results are of MODEL2.s2k, not of MODEL.s2k: run the analysis of this
 // model"), for a case the last run did not finish, and for results of an earlier state of this
-// model that do not fit it any more (other load case names or counts). Returns true when the
+// model that do not fit it any more (other load case names or counts). KJ > NUM_CASE names
+// combination m.COMBO[KJ - NUM_CASE - 1], checked the same way against the run's combinations.
+// Returns true when the
 // results are of an earlier state of this model that still fits it: they are shown with the
 // warning of staleResultsWarning. Results without a stamp are judged by the times of the files
 // `names` (resultFileStale).

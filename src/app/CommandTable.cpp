@@ -41,6 +41,7 @@ const std::vector<MenuItemDef>& menuItems() {
         {"Define", "Material", "Material1", "", 13, "ToolButton6"},
         {"Define", "-", "", "", -1, ""},
         {"Define", "Static Load Cases...", "StaticLoadCases1", "", 50, "ShowForm16"},
+        {"Define", "Load Combinations...", "LoadCombinations1", "", -1, "ShowFormCombos"},
         {"Define", "Analysis Case", "AnalysisCase1", "", -1, "ShowForm14"},
         {"Draw", "Add Frame Point to Point", "DrawFrame1", "", -1, "ToolButton42"},
         {"Draw", "Add Frame Selected Two Points", "AddFramewithPoints1", "", 57, "ToolButton20"},

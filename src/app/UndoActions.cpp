@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "commands/forms/CombinationWindow.h"
 #include "commands/forms/LoadCaseWindow.h"
 #include "section/forms/MaterialListWindow.h"
 #include "section/forms/MaterialPropertyWindow.h"
@@ -55,6 +56,7 @@ void refreshAfterUndo(TForm1& main) {
     if (auto* w = qobject_cast<TForm13*>(open("Form13"))) w->fillList();
     if (auto* w = qobject_cast<TForm18*>(open("Form18"))) w->fillList();
     if (auto* w = qobject_cast<TForm16*>(open("Form16"))) w->REFRESH_LISTBOX();
+    if (auto* w = qobject_cast<TFormCombos*>(open("FormCombos"))) w->reload();
 }
 
 }  // namespace kavrel

@@ -56,13 +56,15 @@ const std::vector<Command>& commands() {
         {"dxf", "dxf DRAWING.dxf -o OUT.s2k",
          "imports the lines of a drawing into a new model, prints the import log, saves the model",
          runDxf},
-        {"tcl", "tcl MODEL.s2k [-o FILE] [--case N] [--modes N]",
-         "writes the OpenSees script of a model (load case N, default 1; with --modes an eigen analysis of "
+        {"tcl", "tcl MODEL.s2k [-o FILE] [--case N | --combo NAME] [--modes N]",
+         "writes the OpenSees script of a model (load case N, default 1, or the linear combination NAME as one "
+         "load pattern of factored loads; with --modes an eigen analysis of "
          "N modes writing periods.out) to FILE or to standard output",
          runTcl},
         {"analyze", "analyze MODEL.s2k [--out-dir DIR] [--solver cholesky|sparsolv]",
          "runs the static analysis (sparse Cholesky unless --solver sparsolv), prints its progress "
-         "lines, writes node_N.out, ele_N.out and react_N.out",
+         "lines, writes node_N.out, ele_N.out and react_N.out (combinations numbered after the cases; "
+         "envelopes as node_N_max.out, node_N_min.out, ...)",
          runAnalyze},
         {"modal", "modal MODEL.s2k [--modes N] [--out-dir DIR]",
          "runs the modal analysis (the N lowest modes, default 12, from the joint masses in N s^2/mm), "
@@ -74,8 +76,9 @@ const std::vector<Command>& commands() {
          "builds a new model of one quick grid (frames along its lines, base fixed) and saves it",
          runGrid},
         {"tables", "tables MODEL.s2k --case N [--dir DIR] [--reactions] [--table nodes|frames|reactions] [--csv]",
-         "prints the node and frame result tables of load case N (and its support reactions) "
-         "from the result files in DIR; --table prints one of them, --csv prints CSV (tables "
+         "prints the node and frame result tables of load case N, a number or the name of a load case or "
+         "combination (an envelope prints its max and min tables), and with --reactions its support "
+         "reactions, from the result files in DIR; --table prints one of them, --csv prints CSV (tables "
          "separated by an empty line)",
          runTables},
     };

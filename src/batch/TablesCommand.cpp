@@ -15,7 +15,8 @@
 #include "io/S2kReader.h"
 #include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
-#include "opensees/ResultTables.h"
+#include "opensees/CombinationTables.h"
+#include "model/Combinations.h"
 
 namespace kavrel::batch {
 
@@ -81,39 +82,40 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
     setModelClockFromFile(ws.MODEL_CLOCK, ws.model, t.model);
     Model& m = ws.model;
 
+    // A number, or the name of a load case or combination (combinations are numbered after the
+    // cases).
+    const int combos = static_cast<int>(m.COMBO.size());
     int KJ = 0;
-    if (!tryParseInt(t.caseText, KJ)) {
-        for (int k = 1; k <= m.NUM_CASE; ++k)
-            if (m.LOAD_CASE[static_cast<std::size_t>(k - 1)] == t.caseText) KJ = k;
-    }
-    if (KJ < 1 || KJ > m.NUM_CASE)
-        throw UsageError{"the model has no load case '" + t.caseText + "' (it has " +
-                         std::to_string(m.NUM_CASE) + ")"};
+    if (!tryParseInt(t.caseText, KJ)) KJ = resultNumberOf(m, t.caseText);
+    if (KJ < 1 || KJ > m.NUM_CASE + combos)
+        throw UsageError{"the model has no load case '" + t.caseText + "' (it has " + std::to_string(m.NUM_CASE) +
+                         (combos > 0 ? " and " + std::to_string(combos) + " combinations" : std::string()) + ")"};
 
     // Results of another model are refused; everything is read before anything is printed.
+    std::vector<ResultKind> kinds;
+    if (wanted(t, "nodes")) kinds.push_back(ResultKind::Nodes);
+    if (wanted(t, "frames")) kinds.push_back(ResultKind::Frames);
+    if (wanted(t, "reactions")) kinds.push_back(ResultKind::Reactions);
     std::vector<std::string> files;
-    if (wanted(t, "nodes")) files.push_back(nodeResultFileName(KJ));
-    if (wanted(t, "frames")) files.push_back(frameResultFileName(KJ));
-    if (wanted(t, "reactions")) files.push_back(reactionResultFileName(KJ));
+    for (const ResultKind kind : kinds)
+        for (std::string& f : resultTableFiles(m, KJ, kind)) files.push_back(std::move(f));
     const bool stale = checkResultsOfModel(m, ws.MODEL_CLOCK, t.dir, KJ, files);
-    if (wanted(t, "nodes")) LOAD_DEFORMATION_DATA(m, t.dir, KJ);
-    if (wanted(t, "frames")) LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
-    std::vector<Reaction> reactions;
-    if (wanted(t, "reactions")) reactions = LOAD_REACTION_DATA(m, t.dir, KJ);
-    if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
-
     if (t.csv) {
         // Each table as CSV (heading row with units, CR LF line ends), an empty line between two.
-        const std::string name = m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
+        const std::string name = KJ <= m.NUM_CASE ? m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
+                                                  : m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME;
         std::vector<ResultTable> tables;
-        if (wanted(t, "nodes")) tables.push_back(nodeTable(m, name));
-        if (wanted(t, "frames")) tables.push_back(frameTable(m, name));
-        if (wanted(t, "reactions")) tables.push_back(reactionTable(m, KJ, reactions, name));
+        for (const ResultKind kind : kinds) tables.push_back(resultTableValue(m, t.dir, KJ, kind, name));
+        if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
         for (std::size_t i = 0; i < tables.size(); ++i) out << (i > 0 ? "\r\n" : "") << tableCsv(tables[i]);
     } else {
-        if (wanted(t, "nodes")) print(out, nodeTableLines(m));
-        if (wanted(t, "frames")) print(out, frameTableLines(m));
-        if (wanted(t, "reactions")) print(out, reactionTableLines(m, KJ, reactions));
+        std::vector<std::string> lines;
+        for (const ResultKind kind : kinds) {
+            const std::vector<std::string> part = resultTableLines(m, t.dir, KJ, kind, {});
+            lines.insert(lines.end(), part.begin(), part.end());
+        }
+        if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
+        print(out, lines);
     }
     out.flush();
     return EXIT_OK;

@@ -11,12 +11,14 @@
 #include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
 #include "opensees/TclWriter.h"
+#include "model/Combinations.h"
 
 namespace kavrel::batch {
 
 int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const InputAndOptions parsed =
-        parseInputAndOptions(args, {{"-o", "a file name"}, {"--case", "a load case number"}, {"--modes", "a number of modes"}},
+        parseInputAndOptions(args, {{"-o", "a file name"}, {"--case", "a load case number"}, {"--combo", "a combination name"},
+                              {"--modes", "a number of modes"}},
                              "model");
     int modes = 0;
     if (const auto m = parsed.values.find("--modes"); m != parsed.values.end()) modes = parseModeCount(m->second);
@@ -34,6 +36,17 @@ int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (chosen != parsed.values.end() && (loadCase < 1 || loadCase > ws.model.NUM_CASE))
         throw UsageError{"load case " + std::to_string(loadCase) + " is not in the model (it has " +
                          std::to_string(ws.model.NUM_CASE) + " load cases)"};
+    // --combo NAME: a linear combination as one load pattern of factored loads.
+    if (const auto combo = parsed.values.find("--combo"); combo != parsed.values.end()) {
+        if (chosen != parsed.values.end()) throw UsageError{"--case and --combo cannot both be given"};
+        const int i = combinationIndex(ws.model, combo->second);
+        if (i < 0)
+            throw UsageError{"the model has no combination '" + combo->second + "' (it has " +
+                             std::to_string(ws.model.COMBO.size()) + ")"};
+        if (ws.model.COMBO[static_cast<std::size_t>(i)].TYPE != COMBO_ADD)
+            throw UsageError{"'" + combo->second + "' is an envelope; --combo exports a linear combination"};
+        loadCase = ws.model.NUM_CASE + 1 + i;
+    }
     ws.ANA_CASE = loadCase;
     const std::vector<std::string> script = GENOPENSEES(ws.model, ws.ANA_CASE, modes);
     if (const auto file = parsed.values.find("-o"); file != parsed.values.end()) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/Combinations.h"
 #include "model/UiHooks.h"
 
 namespace kavrel {
@@ -43,6 +44,10 @@ std::string loadCaseNameRefusal(const Model& m, const std::string& name, int exc
             return "A load case named \"" + other + "\" exists already; load case names are compared " +
                    "without regard to case, so \"" + name + "\" was not taken.";
     }
+    for (const TCOMBO& c : m.COMBO)
+        if (!lessIgnoringCase(c.NAME, name) && !lessIgnoringCase(name, c.NAME))
+            return "A load combination named \"" + c.NAME + "\" exists already; names of load cases and " +
+                   "combinations are compared without regard to case, so \"" + name + "\" was not taken.";
     return {};
 }
 
@@ -71,13 +76,20 @@ bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& 
         return false;
     }
     m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = name;
+    renameCombinationTerms(m, selected, name);
     m.markModified();
     return true;
 }
 
-bool DELETE_LOAD_CASE(Model& m, const std::string& selected) {
+bool DELETE_LOAD_CASE(Model& m, const std::string& selected, UiHooks& ui) {
     const int k = loadCaseNumber(m, selected);
     if (k == 0) return false;
+    if (const int c = combinationUsing(m, selected); c >= 0) {
+        ui.message("The load case \"" + selected + "\" is a term of the load combination \"" +
+                   m.COMBO[static_cast<std::size_t>(c)].NAME +
+                   "\": take it out of the combination (Define > Load Combinations...) before deleting the case.");
+        return false;
+    }
     const int last = usedCases(m);
     m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = m.LOAD_CASE[static_cast<std::size_t>(last - 1)];
     m.LOAD_CASE[static_cast<std::size_t>(last - 1)].clear();

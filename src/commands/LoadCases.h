@@ -1,6 +1,7 @@
 // The load case name table: add, rename and delete a name, and the names in the order the
 // load case window lists them. Load records are never touched here: a renamed or deleted case
-// leaves its records under the old name.
+// leaves its records under the old name. Load combinations follow a renamed case and keep a
+// case they name from being deleted.
 #pragma once
 
 #include <string>
@@ -20,8 +21,9 @@ std::vector<std::string> sortedLoadCaseNames(const Model& m);
 
 // Why `name` cannot be a load case name of m: it holds a blank or a double quote (a model file
 // could not hold it), or another case (other than case number `except`) has the same name
-// without regard to case. Empty when it can; also empty for an empty name and for the exact
-// name of another case, which the commands below ignore without a message.
+// without regard to case, or a load combination has it (without regard to case). Empty when it
+// can; also empty for an empty name and for the exact name of another case, which the commands
+// below ignore without a message.
 std::string loadCaseNameRefusal(const Model& m, const std::string& name, int except = 0);
 
 // Appends name unless it is empty or already used (exact comparison). A name that
@@ -30,13 +32,15 @@ std::string loadCaseNameRefusal(const Model& m, const std::string& name, int exc
 bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui);
 
 // Renames the first used entry equal to selected to name, unless name is empty or already
-// used; the case keeps its number. A name that loadCaseNameRefusal refuses is refused with its
-// reason sent to the message hook. Returns whether a name changed.
+// used; the case keeps its number, and the load combination terms naming it follow the new
+// name. A name that loadCaseNameRefusal refuses is refused with its reason sent to the message
+// hook. Returns whether a name changed.
 bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& name,
                       UiHooks& ui = silentUi());
 
 // Deletes the first used entry equal to selected: the last used entry takes its place (and
-// its number). Returns whether a name was deleted.
-bool DELETE_LOAD_CASE(Model& m, const std::string& selected);
+// its number). A case that a load combination names is not deleted: the message hook says
+// which combination holds it. Returns whether a name was deleted.
+bool DELETE_LOAD_CASE(Model& m, const std::string& selected, UiHooks& ui = silentUi());
 
 }  // namespace kavrel

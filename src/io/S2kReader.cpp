@@ -13,6 +13,7 @@
 #include "io/Tokenizer.h"
 #include "base/CheckedMath.h"
 #include "base/Errors.h"
+#include "model/Combinations.h"
 #include "model/LocalAxes.h"
 #include "section/PropertyChecks.h"
 
@@ -30,10 +31,10 @@ bool isBlankLine(std::string_view s) {
     return true;
 }
 
-enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_END, B_UNKNOWN, B_COUNT };
+enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_COMBO, B_END, B_UNKNOWN, B_COUNT };
 
 constexpr std::string_view kBlockWords[] = {"",         "SYSTEM",        "JOINT", "RESTRAINT", "MASS",
-                                            "MATERIAL", "FRAME SECTION", "FRAME", "LOAD",      "END"};
+                                            "MATERIAL", "FRAME SECTION", "FRAME", "LOAD",      "COMBO", "END"};
 
 Block blockOf(std::string_view line) {
     line = trimControls(line);
@@ -549,6 +550,59 @@ void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& 
     for (std::size_t k = 0; k < loads.size(); ++k) m.LOAD[k + 1] = std::move(loads[k]);
 }
 
+// The COMBO block: "NAME=ULS1  TYPE=ADD" starts a combination (TYPE=ADD a linear add, the
+// default; TYPE=ENVE an envelope), each "CASE=DEAD  SF=1.35" line adds a term (COMBO= or LOAD=
+// in place of CASE= too; SF= defaults to 1). The combinations are checked against the load
+// cases once the block is read (combinationsRefusal); a refusal names the line of the
+// combination's NAME=.
+void GET_COMBO(Reader& r, Model& m, const std::vector<int>& block) {
+    std::vector<TCOMBO> combos;
+    std::vector<int> nameLine;
+    for (const int i : block) {
+        r.start(i);
+        if (const KeyedLine::Field* name = r.take("NAME")) {
+            TCOMBO& c = combos.emplace_back();
+            c.NAME = std::string(r.value(*name));
+            nameLine.push_back(i);
+        }
+        if (const KeyedLine::Field* t = r.take("TYPE")) {
+            if (combos.empty()) r.reject("A combination TYPE= before the first NAME=");
+            const std::string_view kind = r.value(*t);
+            if (equalsUpper(kind, "ADD")) combos.back().TYPE = COMBO_ADD;
+            else if (equalsUpper(kind, "ENVE") || equalsUpper(kind, "ENVELOPE")) combos.back().TYPE = COMBO_ENVELOPE;
+            else
+                r.reject("Combination " + inQuotes(combos.back().NAME) + ": the type " + inQuotes(kind) +
+                         " is unknown; it must be ADD (linear add) or ENVE (envelope)");
+        }
+        const KeyedLine::Field* term = nullptr;
+        for (const std::string_view key : {"CASE", "COMBO", "LOAD"}) {
+            const KeyedLine::Field* f = r.take(key);
+            if (!f) continue;
+            if (term)
+                r.reject("A combination line names one load case or combination; this one has " +
+                         std::string(term->key) + "= and " + std::string(f->key) + "=");
+            term = f;
+        }
+        const KeyedLine::Field* sf = r.take("SF");
+        if (!term && sf) r.reject("A combination factor SF= without CASE=");
+        if (term) {
+            if (combos.empty()) r.reject("A combination term before the first NAME=");
+            TCOMBO_TERM& t = combos.back().TERMS.emplace_back();
+            t.NAME = std::string(r.value(*term));
+            if (sf && !tryParseDouble(r.value(*sf), t.SF))
+                r.reject("Combination " + inQuotes(combos.back().NAME) + ": the factor SF=" +
+                         std::string(r.value(*sf)) + " of " + inQuotes(t.NAME) + " is not a number");
+        }
+        r.finish();
+    }
+    int which = -1;
+    if (const std::string why = combinationsRefusal(m, combos, &which); !why.empty()) {
+        if (which >= 0) r.start(nameLine[static_cast<std::size_t>(which)]);
+        r.reject(why);
+    }
+    m.COMBO = std::move(combos);
+}
+
 }  // namespace
 
 Color sectionColor(const std::array<Color, 17>& COLOR_TABLE, int k) {
@@ -598,6 +652,7 @@ Model readS2kModel(const std::vector<std::string>& lines,
     GET_SECTION(r, m, b.lines[B_SECTION], COLOR_TABLE);
     GET_FRAME(r, m, b.lines[B_FRAME], joints, frames);
     GET_LOAD(r, m, b.lines[B_LOAD], joints, frames);
+    GET_COMBO(r, m, b.lines[B_COMBO]);
     if (notes) {
         notes->renumbered.clear();
         for (const Labels* l : {&joints, &frames})

@@ -1,8 +1,11 @@
 // The model file reader: s2k text (SAP2000 version 6 layout) into the model tables. A file is
 // a sequence of blocks, each a header line holding the block word alone (any case, blanks
 // around it allowed) and the data lines up to the next header; blank lines inside a block do not
-// end it, and a block given twice is read as one. The seven model blocks are JOINT, RESTRAINT,
-// MASS, MATERIAL, FRAME SECTION, FRAME and LOAD; SYSTEM and END are known and carry nothing the
+// end it, and a block given twice is read as one. The model blocks are JOINT, RESTRAINT,
+// MASS, MATERIAL, FRAME SECTION, FRAME and LOAD, and COMBO (load combinations: "NAME=ULS1
+// TYPE=ADD" or "TYPE=ENVE", then one "CASE=DEAD  SF=1.35" line per term; a file without it has
+// no combinations, and combinations that break a rule of Combinations.h are refused with the
+// line of their NAME=); SYSTEM and END are known and carry nothing the
 // model keeps. Any other line without "=" that starts in the first column heads an unknown block.
 //
 // Data lines are read by key (KeyedLine): `Z=.. Y=.. X=..` reads as well as `X=.. Y=.. Z=..`,
@@ -41,7 +44,7 @@ Color sectionColor(const std::array<Color, 17>& COLOR_TABLE, int k);
 // inside "FRAME SECTION" taken as one); empty when the line is not one of these headers.
 std::string_view s2kBlockWord(std::string_view line);
 
-// A line the reader did not use, and why ("block \"COMBO\"", "key \"CSYS\"").
+// A line the reader did not use, and why ("block \"GROUP\"", "key \"CSYS\"").
 struct UnusedLine {
     int line = 0;   // 1-based
     std::string why;
@@ -53,7 +56,7 @@ struct S2kReadNotes {
     std::vector<UnusedLine> unused;        // in line order, one entry per line
 };
 
-// "<source>: 3 lines were not used: line 4 (block "COMBO"), line 5 (...), line 9 (...)." with
+// "<source>: 3 lines were not used: line 4 (block "GROUP"), line 5 (...), line 9 (...)." with
 // the first ten lines and "and N more" after them; empty when nothing is listed.
 std::string unusedLinesWarning(const std::vector<UnusedLine>& unused, std::string_view source);
 
@@ -75,7 +78,7 @@ void READSAP2000(Model& m, const ModelFileState& file, const std::array<Color, 1
 // Status panels 3, 5, 7 and 9: the node, frame, material and section counts.
 void UPDATE_STATUS(const Model& m, UiHooks& ui);
 
-// True when at least one of the seven model block headers (as s2kBlockWord finds them) is a line
+// True when at least one of the model block headers (as s2kBlockWord finds them) is a line
 // of the text.
 bool hasModelBlock(const std::vector<std::string>& lines);
 

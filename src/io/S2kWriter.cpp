@@ -37,7 +37,8 @@ std::string shapePart(const TSECTION& s) {
 
 bool writableFrameLoad(const TLOAD& l) { return l.DIR >= LOAD_DIR_1 && l.DIR <= LOAD_DIR_GLOBAL_Z; }
 
-// A relative distance in the shortest form that reads back as the same number (no locale).
+// A relative distance or a factor in the shortest form that reads back as the same number (no
+// locale).
 std::string relativeDistance(double v) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -159,6 +160,20 @@ std::vector<std::string> s2kLines(const Model& m) {
         }
     }
     out.emplace_back();
+
+    // Combinations, in their order; a term names a load case (CASE=) or a combination (COMBO=).
+    if (!m.COMBO.empty()) {
+        out.emplace_back("COMBO");
+        for (const TCOMBO& c : m.COMBO) {
+            out.push_back("  NAME=" + c.NAME + "  TYPE=" + (c.TYPE == COMBO_ENVELOPE ? "ENVE" : "ADD"));
+            for (const TCOMBO_TERM& t : c.TERMS) {
+                const bool isCase = std::find(m.LOAD_CASE.begin(), m.LOAD_CASE.begin() + cases, t.NAME) !=
+                                    m.LOAD_CASE.begin() + cases;
+                out.push_back(std::string(isCase ? "    CASE=" : "    COMBO=") + t.NAME + "  SF=" + relativeDistance(t.SF));
+            }
+        }
+        out.emplace_back();
+    }
     out.emplace_back("END");
     return out;
 }

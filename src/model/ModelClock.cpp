@@ -61,6 +61,15 @@ std::uint64_t modelFingerprint(const Model& m) {
     }
     h.num(m.NUM_CASE);
     for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k) h.text(m.LOAD_CASE[static_cast<std::size_t>(k)]);
+    // The combinations' result files follow from them (a model without any keeps the
+    // fingerprint it had before combinations existed).
+    if (!m.COMBO.empty()) h.num(static_cast<std::int32_t>(m.COMBO.size()));
+    for (const TCOMBO& c : m.COMBO) {
+        h.text(c.NAME);
+        h.num(c.TYPE);
+        h.num(static_cast<std::int32_t>(c.TERMS.size()));
+        for (const TCOMBO_TERM& t : c.TERMS) h.text(t.NAME), h.num(t.SF);
+    }
     return h.h;
 }
 

@@ -27,7 +27,7 @@ struct ModelClock {
 };
 
 // Hash of what the analysis reads: coordinates, restraints, frames, sections, materials, loads
-// and load case names. Derived values (section properties, screen points, results) are left out.
+// load case names and combinations. Derived values (section properties, screen points, results) are left out.
 std::uint64_t modelFingerprint(const Model& m);
 
 // Notes the model as it is now: a model that differs from the last one seen changed at `now`.

@@ -1,6 +1,7 @@
 // The OpenSees script writer; see TclWriter.h.
 #include "opensees/TclWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 #include "io/TextFile.h"
 #include "base/Errors.h"
 #include "analysis/FrameLoads.h"
+#include "model/Combinations.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -206,16 +208,38 @@ void appendFrameLoad(const Model& m, const TLOAD& l, std::vector<std::string>& o
 }  // namespace
 
 void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TEXT) {
-    if (ANA_CASE < 1 || ANA_CASE > MAX_LOAD_CASE)
+    // A linear combination after the load cases: its cases' loads times their factors.
+    const int comboIndex = ANA_CASE - m.NUM_CASE - 1;
+    const bool combination = ANA_CASE > m.NUM_CASE && comboIndex < static_cast<int>(m.COMBO.size());
+    if (!combination && (ANA_CASE < 1 || ANA_CASE > MAX_LOAD_CASE))
         throw EListError("Load case " + d(ANA_CASE) + " does not exist");
-    const std::string& name = m.LOAD_CASE[static_cast<std::size_t>(ANA_CASE - 1)];
+    std::vector<std::pair<std::string, double>> factors;   // load case name, factor
+    std::string heading;
+    if (combination) {
+        const TCOMBO& c = m.COMBO[static_cast<std::size_t>(comboIndex)];
+        if (c.TYPE != COMBO_ADD)
+            throw EListError("The combination \"" + c.NAME + "\" is an envelope: a load pattern holds one set of "
+                             "loads, so only a load case or a linear combination can be exported");
+        const std::vector<double> f = linearCaseFactors(m, comboIndex);
+        for (std::size_t k = 1; k < f.size(); ++k)
+            if (f[k] != 0) factors.emplace_back(m.LOAD_CASE[k - 1], f[k]);
+        heading = "## Load Combination = " + c.NAME;
+    } else {
+        factors.emplace_back(m.LOAD_CASE[static_cast<std::size_t>(ANA_CASE - 1)], 1.0);
+        heading = "## Load Case = " + factors.front().first;
+    }
 
     TCL_TEXT.push_back("puts \"loading\"");
-    TCL_TEXT.push_back("## Load Case = " + name);
+    TCL_TEXT.push_back(heading);
     TCL_TEXT.push_back("pattern Plain " + d(ANA_CASE) + " Linear {");
     for (int r = 1; r <= m.NUM_LOAD; ++r) {
-        const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
-        if (l.LCASE != name) continue;
+        const TLOAD& record = m.LOAD[static_cast<std::size_t>(r)];
+        const auto f = std::find_if(factors.begin(), factors.end(),
+                                    [&](const auto& p) { return p.first == record.LCASE; });
+        if (f == factors.end()) continue;
+        TLOAD l = record;
+        if (f->second != 1)
+            for (double* v : {&l.F1, &l.F2, &l.F3, &l.F4, &l.F5, &l.F6}) *v *= f->second;
         if (l.TY == LOAD_JOINT) {
             TCL_TEXT.push_back("load " + d(l.NUM) + " " + e(l.F1) + " " + e(l.F2) + " " +
                                e(l.F3) + " " + e(l.F4) + " " + e(l.F5) + " " + e(l.F6));

@@ -46,8 +46,10 @@ void GEN_RECORDER(const Model& m, std::vector<std::string>& TCL_TEXT);
 
 // puts "loading", the load pattern of load case ANA_CASE (its joint loads and frame loads; a
 // frame load varying along its frame becomes a partial uniform eleLoad and two joint loads, see
-// TclWriter.cpp), then the fixed analysis block. Raises EListError when ANA_CASE names no entry of
-// the load case table.
+// TclWriter.cpp), then the fixed analysis block. ANA_CASE = NUM_CASE + 1 + i exports linear
+// combination m.COMBO[i] as one pattern ("## Load Combination = NAME") with the loads of each of
+// its load cases times the case's factor (Combinations.h). Raises EListError when ANA_CASE
+// names no entry of the load case table nor a combination, or names an envelope.
 void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TEXT);
 
 // The whole script, what the Generate button shows: brings the shear moduli and the section

@@ -18,7 +18,7 @@ namespace kavrel {
 void SHOW_DEFORMATION_SHAPE(ModelScene& scene);
 
 // OK of the Deformed Shape window: loads the node results of the case at `caseIndex` (0-based,
-// load case caseIndex + 1) from `folder`, sets DEFORM_FACTOR to `factor` (without one, "Auto":
+// load case caseIndex + 1, or a linear combination for caseIndex >= NUM_CASE: AnalysisRun.h) from `folder`, sets DEFORM_FACTOR to `factor` (without one, "Auto":
 // AUTO_DEFORM_FACTOR of the loaded displacements) and DISPLAY_MODE to "Deformation", redraws.
 // With no load case (caseIndex < 0) nothing happens and false is returned. A failed read
 // raises and changes nothing.

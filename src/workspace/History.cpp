@@ -108,7 +108,7 @@ bool sameModelData(const Model& a, const Model& b) {
            tables(a.FRAME, a.NUM_FRAME, b.FRAME, b.NUM_FRAME) &&
            tables(a.SEC, a.NUM_SEC, b.SEC, b.NUM_SEC) &&
            tables(a.MAT, a.NUM_MAT, b.MAT, b.NUM_MAT) &&
-           tables(a.LOAD, a.NUM_LOAD, b.LOAD, b.NUM_LOAD) && casesOf(a) == casesOf(b) &&
+           tables(a.LOAD, a.NUM_LOAD, b.LOAD, b.NUM_LOAD) && casesOf(a) == casesOf(b) && a.COMBO == b.COMBO &&
            selectionOf(a.SEL_NODE, a.NUM_SEL_NODE) == selectionOf(b.SEL_NODE, b.NUM_SEL_NODE) &&
            selectionOf(a.SEL_FRAME, a.NUM_SEL_FRAME) == selectionOf(b.SEL_FRAME, b.NUM_SEL_FRAME);
 }
@@ -125,6 +125,7 @@ void ModelSnapshot::assign(const Model& m) {
     NUM_MAT = m.NUM_MAT;
     NUM_LOAD = m.NUM_LOAD;
     cases = casesOf(m);
+    combos = m.COMBO;
     selNodes = selectionOf(m.SEL_NODE, m.NUM_SEL_NODE);
     selFrames = selectionOf(m.SEL_FRAME, m.NUM_SEL_FRAME);
 }
@@ -137,6 +138,8 @@ struct ModelChange::Tables {
     TableChange<TLOAD> loads;
     bool casesChanged = false;
     std::vector<std::string> casesBefore, casesAfter;
+    bool combosChanged = false;
+    std::vector<TCOMBO> combosBefore, combosAfter;
     std::vector<int> selNodesBefore, selNodesAfter, selFramesBefore, selFramesAfter;
 
     void apply(Model& m, bool undo) {
@@ -156,6 +159,7 @@ struct ModelChange::Tables {
             std::copy(v.begin(), v.end(), m.LOAD_CASE.begin());
             m.NUM_CASE = static_cast<int>(v.size());
         }
+        if (combosChanged) m.COMBO = undo ? combosBefore : combosAfter;
         setSelection(m.SEL_NODE, m.NUM_SEL_NODE, undo ? selNodesBefore : selNodesAfter);
         setSelection(m.SEL_FRAME, m.NUM_SEL_FRAME, undo ? selFramesBefore : selFramesAfter);
         m.invalidateNodeIndex();
@@ -179,7 +183,12 @@ std::unique_ptr<ModelChange> ModelChange::between(const ModelSnapshot& b, const 
         t.casesBefore = b.cases;
         t.casesAfter = std::move(cases);
     }
-    const bool anything = t.casesChanged || !t.nodes.empty() || !t.frames.empty() ||
+    if (m.COMBO != b.combos) {
+        t.combosChanged = true;
+        t.combosBefore = b.combos;
+        t.combosAfter = m.COMBO;
+    }
+    const bool anything = t.casesChanged || t.combosChanged || !t.nodes.empty() || !t.frames.empty() ||
                           !t.sections.empty() || !t.materials.empty() || !t.loads.empty();
     if (!anything) return nullptr;
     // Undo gives back the selection the command was given, redo the one it left.
@@ -200,6 +209,10 @@ std::size_t ModelChange::bytes() const {
     for (const auto* v : {&t.casesBefore, &t.casesAfter}) {
         b += v->capacity() * sizeof(std::string);
         for (const std::string& s : *v) b += heapBytes(s);
+    }
+    for (const auto* v : {&t.combosBefore, &t.combosAfter}) {
+        b += v->capacity() * sizeof(TCOMBO);
+        for (const TCOMBO& c : *v) b += heapBytes(c.NAME) + c.TERMS.capacity() * sizeof(TCOMBO_TERM);
     }
     for (const auto* v : {&t.selNodesBefore, &t.selNodesAfter, &t.selFramesBefore,
                           &t.selFramesAfter})

@@ -1,6 +1,6 @@
 // The undo history of a workspace: a list of steps, each holding what one command changed in
-// the model tables (only the records that changed, plus the load case names and selections
-// when they changed), with a current position and a saved point.
+// the model tables (only the records that changed, plus the load case names, the load
+// combinations and selections when they changed), with a current position and a saved point.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,8 @@ namespace kavrel {
 // flags of the editing primitives.
 bool sameModelData(const TNODE& a, const TNODE& b);
 bool sameModelData(const TFRAME& a, const TFRAME& b);
-// Whole models: every table record for record, the load case names and the selections.
+// Whole models: every table record for record, the load case names, the load combinations and
+// the selections.
 bool sameModelData(const Model& a, const Model& b);
 
 // A copy of the model's tables taken before a command runs.
@@ -34,6 +35,7 @@ struct ModelSnapshot {
     std::vector<TLOAD> LOAD;
     int NUM_NODE = 0, NUM_FRAME = 0, NUM_SEC = 0, NUM_MAT = 0, NUM_LOAD = 0;
     std::vector<std::string> cases;
+    std::vector<TCOMBO> combos;
     std::vector<int> selNodes, selFrames;
 };
 

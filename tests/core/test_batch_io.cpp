@@ -169,13 +169,13 @@ TEST(BatchIo, StandardOutputThatCannotBeWrittenExitsOne) {
 
 // Lines the reader did not use are listed on standard error; the command still succeeds.
 TEST(BatchIo, UnusedLinesAreListedOnStandardError) {
-    const std::string path = temp("combo.s2k");
+    const std::string path = temp("unused.s2k");
     std::ofstream(path, std::ios::binary) << "JOINT\r\n  1  X=0  Y=0  Z=0  CSYS=0\r\n  2  X=0  Y=0  Z=1\r\n\r\n"
-                                             "COMBO\r\n  NAME=C1\r\n\r\nEND\r\n";
+                                             "GROUP\r\n  NAME=C1\r\n\r\nEND\r\n";
     const BatchResult r = runBatch("info \"" + path + "\"");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err,
-              "warning: combo.s2k: 3 lines were not used: line 2 (key \"CSYS\"), line 5 (block \"COMBO\"), "
-              "line 6 (block \"COMBO\").\n");
+              "warning: unused.s2k: 3 lines were not used: line 2 (key \"CSYS\"), line 5 (block \"GROUP\"), "
+              "line 6 (block \"GROUP\").\n");
     EXPECT_EQ(r.out.substr(0, 8), "nodes 2\n");
 }

@@ -640,7 +640,7 @@ std::vector<std::string> smallModelWith(int at, std::vector<std::string> lines) 
 // Hostile files, one rule each: read whole (no warning), or read with a warning that lists exactly
 // the lines not used, or renumbered labels. (Refusals are in FailuresNameTheLine... above.)
 TEST(S2kReader, HostileFilesOpenWholeOrWithAWarning) {
-    std::vector<std::string> manyUnused = {"COMBO"};
+    std::vector<std::string> manyUnused = {"GROUP"};
     for (int k = 1; k <= 11; ++k) manyUnused.push_back("  NAME=C" + std::to_string(k));
     struct Case {
         const char* what;
@@ -690,8 +690,8 @@ TEST(S2kReader, HostileFilesOpenWholeOrWithAWarning) {
          }(),
          "", [](const Model& m) { EXPECT_EQ(m.NUM_SEC, 1); }},
         {"an unknown block",
-         smallModelWith(21, {"COMBO", "  NAME=C1  TYPE=ADD", "  LOAD=DEAD  SF=1.2", ""}),
-         "3 lines were not used: line 21 (block \"COMBO\"), line 22 (block \"COMBO\"), line 23 (block \"COMBO\").",
+         smallModelWith(21, {"GROUP", "  NAME=C1  TYPE=ADD", "  LOAD=DEAD  SF=1.2", ""}),
+         "3 lines were not used: line 21 (block \"GROUP\"), line 22 (block \"GROUP\"), line 23 (block \"GROUP\").",
          [](const Model& m) { EXPECT_EQ(m.NUM_LOAD, 1); }},
         {"unknown keys and words",
          [] {
@@ -720,9 +720,9 @@ TEST(S2kReader, HostileFilesOpenWholeOrWithAWarning) {
              EXPECT_EQ(m.NODE[1].FIX[2], 1);  // the last DOF= of the line
          }},
         {"the first ten lines and the count", smallModelWith(21, manyUnused),
-         "12 lines were not used: line 21 (block \"COMBO\"), line 22 (block \"COMBO\"), line 23 (block \"COMBO\"), "
-         "line 24 (block \"COMBO\"), line 25 (block \"COMBO\"), line 26 (block \"COMBO\"), line 27 (block "
-         "\"COMBO\"), line 28 (block \"COMBO\"), line 29 (block \"COMBO\"), line 30 (block \"COMBO\") and 2 more.",
+         "12 lines were not used: line 21 (block \"GROUP\"), line 22 (block \"GROUP\"), line 23 (block \"GROUP\"), "
+         "line 24 (block \"GROUP\"), line 25 (block \"GROUP\"), line 26 (block \"GROUP\"), line 27 (block "
+         "\"GROUP\"), line 28 (block \"GROUP\"), line 29 (block \"GROUP\"), line 30 (block \"GROUP\") and 2 more.",
          nullptr},
         {"joint and frame labels out of order",
          [] {

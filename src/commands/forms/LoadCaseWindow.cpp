@@ -79,7 +79,7 @@ void TForm16::Button2Click() {
 void TForm16::Button3Click() {
     UndoStep step(ws_, "Delete Load Case");
     const QString selected = selectedName();
-    if (!selected.isNull()) DELETE_LOAD_CASE(ws_.model, selected.toStdString());
+    if (!selected.isNull()) DELETE_LOAD_CASE(ws_.model, selected.toStdString(), *ws_.ui);
     REFRESH_LISTBOX();
 }
 

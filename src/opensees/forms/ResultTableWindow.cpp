@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "analysis/AnalysisRun.h"
@@ -21,6 +22,7 @@
 #include "kit/ErrorBox.h"
 #include "kit/ResultFolder.h"
 #include "kit/ResultGrid.h"
+#include "opensees/CombinationTables.h"
 #include "opensees/ResultTables.h"
 
 namespace kavrel {
@@ -119,8 +121,9 @@ void TForm10::showEvent(QShowEvent* e) {
     shownOnce_ = true;
     filling_ = true;
     combo_->clear();
-    for (int k = 0; k < ws_.model.NUM_CASE && k < MAX_LOAD_CASE; ++k)
-        combo_->addItem(QString::fromStdString(ws_.model.LOAD_CASE[static_cast<std::size_t>(k)]));
+    // The load cases, then the combinations (AnalysisRun.h numbers them after the cases).
+    const int results = std::min(ws_.model.NUM_CASE, MAX_LOAD_CASE) + static_cast<int>(ws_.model.COMBO.size());
+    for (int KJ = 1; KJ <= results; ++KJ) combo_->addItem(QString::fromStdString(resultListName(ws_.model, KJ)));
     combo_->setCurrentIndex(combo_->count() > 0 ? 0 : -1);
     filling_ = false;
     caseChosen();
@@ -160,23 +163,16 @@ void TForm10::display(ResultTable table, const std::string& warning) {
 
 void TForm10::showTable(Table table) {
     const int KJ = combo_->currentIndex() + 1;
-    if (KJ < 1 || KJ > ws_.model.NUM_CASE) return;   // no load case
-    const std::string name = ws_.model.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
+    if (KJ < 1 || KJ > ws_.model.NUM_CASE + static_cast<int>(ws_.model.COMBO.size())) return;   // none
+    const std::string name = KJ <= ws_.model.NUM_CASE ? ws_.model.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
+                                                      : ws_.model.COMBO[static_cast<std::size_t>(KJ - ws_.model.NUM_CASE - 1)].NAME;
     const std::string folder = resultFolder();
-    const std::string file = table == Table::Nodes    ? nodeResultFileName(KJ)
-                             : table == Table::Frames ? frameResultFileName(KJ)
-                                                      : reactionResultFileName(KJ);
-    const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, {file});
-    ResultTable shown;
-    if (table == Table::Nodes) {
-        LOAD_DEFORMATION_DATA(ws_.model, folder, KJ);
-        shown = nodeTable(ws_.model, name);
-    } else if (table == Table::Frames) {
-        LOAD_FRAME_FORCE_DATA(ws_.model, folder, KJ);
-        shown = frameTable(ws_.model, name);
-    } else {
-        shown = reactionTable(ws_.model, KJ, LOAD_REACTION_DATA(ws_.model, folder, KJ), name);
-    }
+    const ResultKind which = table == Table::Nodes    ? ResultKind::Nodes
+                             : table == Table::Frames ? ResultKind::Frames
+                                                      : ResultKind::Reactions;
+    const bool stale =
+        checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, resultTableFiles(ws_.model, KJ, which));
+    ResultTable shown = resultTableValue(ws_.model, folder, KJ, which, name);
     shown_ = table;
     shownCase_ = name;
     display(std::move(shown), stale ? staleResultsWarning(ws_.model, KJ) : std::string());

@@ -1,6 +1,8 @@
 // OpenSees Tcl window; see TclWindow.h.
 #include "opensees/forms/TclWindow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -61,7 +63,9 @@ TForm6::TForm6(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws
     cases_ = new QComboBox(this);
     cases_->setObjectName("ComboBox1");
     cases_->setGeometry(86, 456, 180, 24);
-    connect(cases_, &QComboBox::activated, this, [this](int index) { ws_.ANA_CASE = index + 1; });
+    connect(cases_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(numbers_.size())) ws_.ANA_CASE = numbers_[static_cast<std::size_t>(index)];
+    });
     // The eigen analysis at the end of the script, and how many modes.
     eigen_ = new QCheckBox("Modes", this);
     eigen_->setObjectName("CheckBoxEigen");
@@ -84,17 +88,27 @@ void TForm6::showEvent(QShowEvent* e) {
 
 void TForm6::refreshCases() {
     const Model& m = ws_.model;
+    // The load cases, then the linear combinations, each exported as one load pattern.
     QStringList names;
-    for (int k = 1; k <= m.NUM_CASE; ++k)
+    numbers_.clear();
+    for (int k = 1; k <= m.NUM_CASE; ++k) {
         names << QString::fromStdString(m.LOAD_CASE[static_cast<std::size_t>(k - 1)]);
+        numbers_.push_back(k);
+    }
+    for (std::size_t i = 0; i < m.COMBO.size(); ++i) {
+        if (m.COMBO[i].TYPE != COMBO_ADD) continue;
+        names << QString::fromStdString(m.COMBO[i].NAME + " (combination)");
+        numbers_.push_back(m.NUM_CASE + 1 + static_cast<int>(i));
+    }
     QStringList shown;
     for (int i = 0; i < cases_->count(); ++i) shown << cases_->itemText(i);
     if (shown != names) {
         cases_->clear();
         cases_->addItems(names);
     }
-    if (ws_.ANA_CASE < 1 || ws_.ANA_CASE > m.NUM_CASE) ws_.ANA_CASE = 1;
-    cases_->setCurrentIndex(ws_.ANA_CASE - 1);
+    const auto at = std::find(numbers_.begin(), numbers_.end(), ws_.ANA_CASE);
+    if (at == numbers_.end()) ws_.ANA_CASE = 1;
+    cases_->setCurrentIndex(at == numbers_.end() ? 0 : static_cast<int>(at - numbers_.begin()));
 }
 
 void TForm6::Button3Click() {

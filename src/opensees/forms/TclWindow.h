@@ -39,6 +39,7 @@ private:
     void refreshCases();
     QPlainTextEdit* memo_;
     QComboBox* cases_;
+    std::vector<int> numbers_;   // the ANA_CASE of each entry of cases_: load cases, then linear combinations
     QCheckBox* eigen_;
     QSpinBox* modes_;
     std::vector<std::string> TCL_TEXT;

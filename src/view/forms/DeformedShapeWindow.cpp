@@ -83,6 +83,14 @@ void TForm21::showEvent(QShowEvent* e) {
     combo_->clear();
     for (int k = 0; k < ws_.model.NUM_CASE && k < MAX_LOAD_CASE; ++k)
         combo_->addItem(QString::fromStdString(ws_.model.LOAD_CASE[static_cast<std::size_t>(k)]));
+    // The linear combinations (an envelope is no displaced shape: it is in the tables).
+    combos_.clear();
+    for (std::size_t i = 0; i < ws_.model.COMBO.size(); ++i) {
+        const TCOMBO& c = ws_.model.COMBO[i];
+        if (c.TYPE != COMBO_ADD) continue;
+        combos_.push_back(ws_.model.NUM_CASE + 1 + static_cast<int>(i));
+        combo_->addItem(QString::fromStdString(c.NAME + " (combination)"));
+    }
     // The modes, when a modal analysis left its files in the result folder; a folder without
     // them (or with a damaged modes.out) lists the load cases only.
     modes_.clear();
@@ -113,14 +121,17 @@ void TForm21::Button1Click() {
     const std::string folder = resultFolder();
     const int cases = combo_->count() - static_cast<int>(modes_.size());
     const bool mode = index >= cases;
+    // The result number: a load case, or a linear combination after them.
+    const int KJ = index < ws_.model.NUM_CASE || index >= cases
+                       ? index + 1
+                       : combos_[static_cast<std::size_t>(index - ws_.model.NUM_CASE)];
     bool stale = false;
     if (mode) {
         stale = checkModesOfModel(ws_.model, ws_.MODEL_CLOCK, folder);
         DEFORMED_MODE_OK(ws_, folder, index - cases + 1, factor);
     } else {
-        stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, index + 1,
-                                    {nodeResultFileName(index + 1)});
-        DEFORMED_SHAPE_OK(ws_, folder, index, factor);
+        stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, {nodeResultFileName(KJ)});
+        DEFORMED_SHAPE_OK(ws_, folder, KJ - 1, factor);
     }
     if (!factor) {
         QLocale shown;
@@ -128,7 +139,7 @@ void TForm21::Button1Click() {
         edit1_->setText(shown.toString(ws_.view.DEFORM_FACTOR, 'g', 12));
     }
     close();
-    if (stale) ws_.ui->message(mode ? staleModesWarning() : staleResultsWarning(ws_.model, index + 1));
+    if (stale) ws_.ui->message(mode ? staleModesWarning() : staleResultsWarning(ws_.model, KJ));
 }
 
 }  // namespace kavrel

@@ -37,7 +37,8 @@ private:
     QRadioButton* auto_;
     QRadioButton* scale_;
     QLineEdit* edit1_;
-    std::vector<ModeSummary> modes_;   // listed after the load cases
+    std::vector<int> combos_;          // result numbers of the linear combinations, listed after the cases
+    std::vector<ModeSummary> modes_;   // listed after the load cases and combinations
 };
 
 }  // namespace kavrel

@@ -1,0 +1,41 @@
+// The result files of the load combinations, made by superposition of the load case results of
+// the same run (no second solution): the run keeps each case's displacements, member end forces
+// and reactions in memory, and writes every combination's files after the last case.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/Reactions.h"
+#include "model/Model.h"
+
+namespace kavrel {
+
+// The results of one load case in one vector: entry 0 unused, then the displacements of the
+// nodes (6 per node, as GLOBAL_FORCE after solving), the twelve end forces of every frame as
+// its line of the frame file has them (frameResultLines), and FX..MZ of every reaction in the
+// order given.
+std::vector<double> packCaseResults(const Model& m, const std::vector<double>& u,
+                                    const std::vector<Reaction>& reactions);
+
+// The result file lines of packed values (the reactions at the nodes of `reactionNodes`):
+// node file, frame file, reaction file.
+struct ResultFileLines {
+    std::vector<std::string> node, frame, reaction;
+};
+ResultFileLines packedResultLines(const Model& m, const std::vector<double>& packed,
+                                  const std::vector<int>& reactionNodes);
+
+// Writes the files of every combination of m.COMBO (numbered NUM_CASE + 1 ...) from the packed
+// results of the load cases (caseResults[k - 1] for case k), on up to as many threads as the
+// machine has cores; once all are written, sends "    COMBINATION: <name>" for each to addLine
+// and calls `written` with the number of combinations whose files are complete, in order. A
+// failure raises the first combination's error after every thread has ended. The combinations must be sound (combinationsRefusal).
+void writeCombinationResults(const Model& m, const std::string& folder,
+                             const std::vector<std::vector<double>>& caseResults,
+                             const std::vector<int>& reactionNodes, const MemoSink& addLine,
+                             const std::function<void(int)>& written);
+
+}  // namespace kavrel

@@ -1,0 +1,68 @@
+// Load combinations: the rules a list of combinations must keep against the load cases, the
+// expansion of a linear combination into one factor per load case, and the combination of
+// per-case values into each combination's values (linear: the factored sum; envelope: the
+// largest and the smallest value of its terms).
+//
+// A combination's terms name load cases or other combinations, by their exact names. A linear
+// combination (COMBO_ADD) may hold load cases and other linear combinations, whose factors
+// multiply through: 1.5 x (1.2 DEAD + 1.0 LIVE) is 1.8 DEAD + 1.5 LIVE. An envelope
+// (COMBO_ENVELOPE) may hold load cases, linear combinations and other envelopes; a term's
+// values are multiplied by its factor before the largest and smallest are taken (a negative
+// factor turns a term's largest value into its smallest). An envelope inside a linear
+// combination is refused: the sum of two envelopes is not the envelope of any load, so it
+// would be a number without meaning.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/Model.h"
+
+namespace kavrel {
+
+// "Linear add" / "Envelope", the words the windows show for a combination's type.
+const char* combinationTypeText(int type);
+
+// The combination named `name` (exact), as an index into m.COMBO, or -1.
+int combinationIndex(const Model& m, const std::string& name);
+
+// Why `name` cannot name a combination: it is empty, holds a blank or a double quote, or is
+// the name of a load case or of another combination (other than m.COMBO[except]) without
+// regard to case. Empty when it can.
+std::string combinationNameRefusal(const Model& m, const std::string& name, int except = -1);
+
+// Why `combos` (the combinations of m, or a list about to replace them) cannot stand beside the
+// load cases of m: the first combination, in list order, whose name is refused
+// (combinationNameRefusal), whose type is unknown, that has no terms, a term with no name, a
+// factor that is not a finite number, a term naming neither a load case nor a combination of
+// the list, an envelope inside a linear combination, or that takes part in a cycle of
+// combinations. The message names the combination and the reason. Empty when all are sound;
+// otherwise `which`, when given, receives the index of the combination refused.
+std::string combinationsRefusal(const Model& m, const std::vector<TCOMBO>& combos, int* which = nullptr);
+
+// The factor of each load case (entries 1..NUM_CASE; entry 0 unused) in linear combination
+// `index` of m.COMBO, nested linear combinations multiplied through. The combinations must be
+// sound (combinationsRefusal empty).
+std::vector<double> linearCaseFactors(const Model& m, int index);
+
+// The values of every combination of m.COMBO from the values of every load case:
+// caseValues[k - 1] holds the values of load case k, all of the same length. For a linear
+// combination max and min are the same factored sum; for an envelope they are, value by
+// value, the largest and smallest over its terms. The combinations must be sound.
+struct CombinationValues {
+    std::vector<double> max, min;
+};
+std::vector<CombinationValues> combineCaseValues(const Model& m,
+                                                 const std::vector<const std::vector<double>*>& caseValues);
+
+// The load case or combination named `name`, as a result number: 1..NUM_CASE for a load case,
+// NUM_CASE + 1 + index for combination m.COMBO[index]; 0 for neither.
+int resultNumberOf(const Model& m, const std::string& name);
+
+// Renames every term naming `from` (a load case or combination) to `to`.
+void renameCombinationTerms(Model& m, const std::string& from, const std::string& to);
+
+// The first combination (in list order) with a term naming `name`, as an index, or -1.
+int combinationUsing(const Model& m, const std::string& name);
+
+}  // namespace kavrel

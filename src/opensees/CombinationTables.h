@@ -1,0 +1,40 @@
+// The result tables of a result number read from the result folder: a load case, a linear
+// combination (the same tables) or an envelope, whose tables come twice: the largest values
+// ("NAME (max)") and then the smallest ("NAME (min)"). The Show Table window and
+// `kavrel-batch tables` both print these.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/Model.h"
+#include "opensees/ResultTable.h"
+
+namespace kavrel {
+
+enum class ResultKind { Nodes, Frames, Reactions };
+
+// The result files table `t` of result number KJ reads (for the result stamp check).
+std::vector<std::string> resultTableFiles(const Model& m, int KJ, ResultKind t);
+
+// The same tables as values for the grid and CSV: one table for a load case or a linear
+// combination; for an envelope one table whose rows come in pairs, the largest values ("max"
+// in the column "Envelope" after the first) and the smallest ("min"), without sums.
+ResultTable resultTableValue(Model& m, const std::string& folder, int KJ, ResultKind t,
+                             const std::string& caseName);
+
+// Reads the files of result number KJ (1..NUM_CASE + number of combinations) from `folder`
+// into m (node displacements, frame end forces) and returns table `t`'s lines, titled with
+// `caseName` (ResultTables.h; for an envelope "<caseName> (max)" and "(min)", or just "max" and
+// "min" without a name). In an envelope's frame table each shown value is the largest (or
+// smallest) of the value as shown, whatever the sign the table gives a file column. The
+// reaction table of a linear combination balances its factored loads; an envelope's has no sum
+// rows (envelope values do not add up).
+std::vector<std::string> resultTableLines(Model& m, const std::string& folder, int KJ, ResultKind t,
+                                          const std::string& caseName);
+
+// The text the windows list for result number KJ: the load case name, "ULS1 (combination)" or
+// "ENV (envelope)".
+std::string resultListName(const Model& m, int KJ);
+
+}  // namespace kavrel
