@@ -73,9 +73,9 @@ const std::vector<Command>& commands() {
          "[--fix-base]",
          "builds a new model of one quick grid (frames along its lines, base fixed) and saves it",
          runGrid},
-        {"tables", "tables MODEL.s2k --case N [--dir DIR] [--reactions]",
-         "prints the node and frame result tables of load case N (and its support reactions) "
-         "from the result files in DIR",
+        {"tables", "tables MODEL.s2k --case N [--dir DIR] [--stations S] [--reactions]",
+         "prints the node and frame result tables of load case N (the values of every frame at S "
+         "stations, its support reactions) from the result files in DIR",
          runTables},
     };
     return table;

@@ -14,6 +14,7 @@
 #include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
 #include "opensees/ResultTables.h"
+#include "opensees/StationTable.h"
 
 namespace kavrel::batch {
 
@@ -22,6 +23,7 @@ namespace {
 struct TablesArgs {
     std::string model, caseText, dir = ".";
     bool hasCase = false, hasDir = false, reactions = false;
+    int stations = 0;   // 0: no Frame Stations table
 };
 
 TablesArgs parse(const std::vector<std::string>& args) {
@@ -35,6 +37,14 @@ TablesArgs parse(const std::vector<std::string>& args) {
                 throw UsageError{a + (a == "--case" ? " needs a load case" : " needs a folder")};
             (a == "--case" ? t.caseText : t.dir) = args[++i];
             seen = true;
+        } else if (a == "--stations") {
+            if (t.stations != 0) throw UsageError{"--stations given twice"};
+            int n = 0;
+            if (i + 1 >= args.size() || !tryParseInt(args[i + 1], n) || n < MIN_STATIONS || n > MAX_STATIONS)
+                throw UsageError{"--stations needs a whole number of stations from " + std::to_string(MIN_STATIONS) +
+                                 " to " + std::to_string(MAX_STATIONS)};
+            t.stations = n;
+            ++i;
         } else if (a == "--reactions") {
             t.reactions = true;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -86,6 +96,10 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     print(out, nodeTableLines(m));
     print(out, frameTableLines(m));
+    if (t.stations != 0) {
+        const std::string name = m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
+        print(out, frameStationTableLines(m, memberDiagrams(m, {{name, 1}}), t.stations));
+    }
     if (t.reactions) print(out, reactionTableLines(m, KJ, reactions));
     out.flush();
     return EXIT_OK;

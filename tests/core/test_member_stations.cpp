@@ -10,6 +10,7 @@
 
 #include "AnalysisModels.h"
 #include "analysis/MemberStations.h"
+#include "opensees/StationTable.h"
 
 namespace {
 
@@ -357,6 +358,37 @@ TEST(MemberStations, EveryMemberOfABuildingIsInEquilibrium) {
     const auto single = loadSetPieces(m, {{"DEAD", 1}, {"OTHER", 5}});
     EXPECT_DOUBLE_EQ(doubled[2][0].QA[1], 2 * single[2][0].QA[1]);
     EXPECT_TRUE(loadSetPieces(m, {{"OTHER", 1}})[2].empty());
+}
+
+TEST(MemberStations, FrameStationsTable) {
+    // Frame 1 a simply supported 6 m beam under 10 N/mm of gravity: at the middle station
+    // M2 = w L^2 / 8 = 4.500E+007, the largest; V3 from -3.000E+004 to 3.000E+004.
+    Beam beam;
+    const int f2 = addFrame(beam.m, beam.b, addNode(beam.m, kL, 3000, 0));
+    std::vector<MemberDiagram> d(3);
+    const std::vector<MemberLoadPiece> pieces = {piece(0, kL, 2, -kW, -kW)};
+    d[1] = memberDiagram(kL, staticEndForces(kL, pieces, false), pieces);
+    const auto lines = frameStationTableLines(beam.m, d, 5, "LIVE");   // frame 2: no diagram
+    ASSERT_EQ(lines.size(), 5u + 5u + 4u);
+    EXPECT_EQ(lines[0], std::string(120, '-'));
+    EXPECT_EQ(lines[1].substr(0, 36), "  Frame Stations   Load Case: LIVE  ");
+    EXPECT_EQ(lines[1].size(), 120u);
+    EXPECT_EQ(lines[3], " Frame  Station         x (mm)              P             V2             V3              T             M2  "
+                        "           M3");
+    EXPECT_EQ(lines[7], "     1        3     3.000E+003     0.000E+000     0.000E+000     0.000E+000     0.000E+000     4.500E+007"
+                        "     0.000E+000");
+    EXPECT_EQ(lines[5].substr(60, 15), "    -3.000E+004");
+    EXPECT_EQ(lines[10].substr(0, 15), "     1      Max");
+    EXPECT_EQ(lines[10].substr(90, 15), "     4.500E+007");
+    EXPECT_EQ(lines[11].substr(0, 30), "     1       at               ");
+    EXPECT_EQ(lines[11].substr(90, 15), "     3.000E+003");
+    EXPECT_EQ(lines[12].substr(60, 15), "    -3.000E+004");   // smallest V3, at node I
+    EXPECT_EQ(lines[13].substr(60, 15), "     0.000E+000");
+    // The station count is kept within its limits; with a selection only the selected frames.
+    EXPECT_EQ(frameStationTableLines(beam.m, d, 1).size(), 5u + 2u + 4u);
+    EXPECT_EQ(frameStationTableLines(beam.m, d, 5000).size(), 5u + MAX_STATIONS + 4u);
+    ASSERT_TRUE(beam.m.selectFrame(f2));
+    EXPECT_EQ(frameStationTableLines(beam.m, d, 5).size(), 5u);
 }
 
 }  // namespace
