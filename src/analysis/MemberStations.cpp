@@ -168,23 +168,25 @@ MemberDiagram memberDiagram(double L, const FrameEndVector& F, const std::vector
         Q[a] = loadPolynomial(d.X, pieces, a).integral();
         I[a] = Q[a].integral();
     }
-    // The part before a section balances the end forces at node I and the loads on it; the
-    // table's signs turn those analysis-axis values into P, V2, V3, T, M2, M3.
+    // The part before a section balances the end forces at node I and the loads on it: the
+    // force of the part beyond on it is -A(I) - Q(x), its moment about the section
+    // (-A5 - x A3 - I3, -A6 + x A2 + I2) about axes 2 and 3; the table's signs turn those
+    // analysis-axis values into P, V2, V3, T, M2, M3.
     std::array<Piecewise, FRAME_COMPONENT_COUNT> c{Piecewise(d.X), Piecewise(d.X), Piecewise(d.X),
                                                    Piecewise(d.X), Piecewise(d.X), Piecewise(d.X)};
     c[COMP_P].addPower(-F[1], 0);
     c[COMP_P].add(Q[0], -1);
-    c[COMP_V3].addPower(F[2], 0);
-    c[COMP_V3].add(Q[1], 1);
-    c[COMP_V2].addPower(F[3], 0);
-    c[COMP_V2].add(Q[2], 1);
+    c[COMP_V2].addPower(F[2], 0);
+    c[COMP_V2].add(Q[1], 1);
+    c[COMP_V3].addPower(F[3], 0);
+    c[COMP_V3].add(Q[2], 1);
     c[COMP_T].addPower(-F[4], 0);
-    c[COMP_M2].addPower(F[6], 0);
-    c[COMP_M2].addPower(-F[2], 1);
-    c[COMP_M2].add(I[1], -1);
-    c[COMP_M3].addPower(F[5], 0);
-    c[COMP_M3].addPower(F[3], 1);
-    c[COMP_M3].add(I[2], 1);
+    c[COMP_M2].addPower(-F[5], 0);
+    c[COMP_M2].addPower(-F[3], 1);
+    c[COMP_M2].add(I[2], -1);
+    c[COMP_M3].addPower(F[6], 0);
+    c[COMP_M3].addPower(-F[2], 1);
+    c[COMP_M3].add(I[1], -1);
     d.C.resize(d.X.size() - 1);
     for (std::size_t s = 0; s < d.C.size(); ++s)
         for (std::size_t k = 0; k < FRAME_COMPONENT_COUNT; ++k)
@@ -223,6 +225,32 @@ std::vector<double> stationPositions(double L, int n) {
     return x;
 }
 
+FrameEndVector endForcesFromFile(const FrameEndVector& f) {
+    FrameEndVector a{};
+    for (const std::size_t e : {std::size_t{0}, std::size_t{6}}) {
+        a[e + 1] = f[e + 1];
+        a[e + 2] = f[e + 3];
+        a[e + 3] = f[e + 2];
+        a[e + 4] = f[e + 4];
+        a[e + 5] = -f[e + 6];
+        a[e + 6] = f[e + 5];
+    }
+    return a;
+}
+
+FrameEndVector endForcesToFile(const FrameEndVector& a) {
+    FrameEndVector f{};
+    for (const std::size_t e : {std::size_t{0}, std::size_t{6}}) {
+        f[e + 1] = a[e + 1];
+        f[e + 2] = a[e + 3];
+        f[e + 3] = a[e + 2];
+        f[e + 4] = a[e + 4];
+        f[e + 5] = a[e + 6];
+        f[e + 6] = -a[e + 5];
+    }
+    return f;
+}
+
 std::vector<MemberDiagram> memberDiagrams(const Model& m, const LoadSet& set) {
     const auto pieces = loadSetPieces(m, set);
     std::vector<MemberDiagram> out(static_cast<std::size_t>(m.NUM_FRAME) + 1);
@@ -233,7 +261,7 @@ std::vector<MemberDiagram> memberDiagrams(const Model& m, const LoadSet& set) {
         const TNODE& b = m.NODE[static_cast<std::size_t>(f.J)];
         const double L = std::sqrt((b.X - a.X) * (b.X - a.X) + (b.Y - a.Y) * (b.Y - a.Y) + (b.Z - a.Z) * (b.Z - a.Z));
         if (!(L > 0)) continue;
-        out[static_cast<std::size_t>(k)] = memberDiagram(L, f.FF6, pieces[static_cast<std::size_t>(k)]);
+        out[static_cast<std::size_t>(k)] = memberDiagram(L, endForcesFromFile(f.FF6), pieces[static_cast<std::size_t>(k)]);
     }
     return out;
 }

@@ -1,18 +1,21 @@
 // Internal forces and deflections along a frame, exactly, from its end forces (FF6), its end
 // displacements and the distributed loads on it (MemberLoadPiece, linear between breakpoints).
 //
-// Values follow the frame result table (opensees/ResultTables.h): at node I the table shows
-// P = -F1, V2 = F3, V3 = F2, T = -F4, M2 = F6, M3 = F5 and at node J P = F7, V2 = -F9,
-// V3 = -F8, T = F10, M2 = -F12, M3 = -F11; the diagram joins the two continuously. In the
-// frame's stored (drawn) axes 1, 2, 3 that means, for the force and moment that the part of the
-// member beyond a section (larger x) exerts on the part before it:
+// Values follow the frame result table (opensees/ResultTables.h) on the end forces as the frame
+// result file holds them (LOAD_FRAME_FORCE_DATA: file column j into FF6[j]): at node I the
+// table shows P = -F1, V2 = F3, V3 = F2, T = -F4, M2 = F6, M3 = F5 and at node J P = F7,
+// V2 = -F9, V3 = -F8, T = F10, M2 = -F12, M3 = -F11; the diagram joins the two continuously.
+// The file holds, per end, the analysis-axis forces A (MemberForces.h) as A1, A3, A2, A4, A6,
+// -A5 (frameResultLines). In the frame's stored (drawn) axes 1, 2, 3 that means, for the force
+// and moment that the part of the member beyond a section (larger x) exerts on the part before
+// it:
 //   P  the axial force, positive in tension;
-//   V3 the shear along axis 2 and V2 the shear along axis 3 (positive along the axis);
+//   V2 the shear along axis 2 and V3 the shear along axis 3 (positive along the axis);
 //   T  the torque about axis 1;
-//   M2 the moment about axis 3 (bending in the 1-2 plane; positive stretches the side of -2:
-//      a beam whose axis 2 points up sags under a positive M2) and M3 the moment about axis 2
-//      (bending in the 1-3 plane; positive stretches the side of +3).
-// Along x (from node I): dM2/dx = -V3, dM3/dx = V2, dV3/dx = -q2, dV2/dx = -q3, dP/dx = -q1
+//   M3 the moment about axis 3 (bending in the 1-2 plane; positive stretches the side of -2:
+//      a beam whose axis 2 points up sags under a positive M3) and M2 minus the moment about
+//      axis 2 (bending in the 1-3 plane; positive stretches the side of -3).
+// Along x (from node I): dM3/dx = -V2, dM2/dx = -V3, dV2/dx = -q2, dV3/dx = -q3, dP/dx = -q1
 // with q the load per unit length in stored axes.
 //
 // Within each segment between breakpoints (member ends, ends of load pieces) the load is
@@ -63,8 +66,9 @@ struct MemberDiagram {
     ComponentValues values(double x) const;
 };
 
-// The diagram of a member of length L with end forces FF6 and load pieces (analysis axes, as
-// frameLoadPieces gives them; parts outside 0..L are ignored).
+// The diagram of a member of length L with end forces A in the analysis axes (the FF6 of the
+// analysis, MemberForces.h) and load pieces (analysis axes, as frameLoadPieces gives them;
+// parts outside 0..L are ignored).
 MemberDiagram memberDiagram(double L, const FrameEndVector& FF6, const std::vector<MemberLoadPiece>& pieces);
 
 struct ExtremeValue {
@@ -87,8 +91,12 @@ inline constexpr int DEFAULT_STATIONS = 11;
 inline constexpr int MIN_STATIONS = 2;
 inline constexpr int MAX_STATIONS = 1001;
 
-// The diagrams of every frame (index 1..NUM_FRAME, entry 0 unused) from FF6 as held by the
-// model (the results of the load set, read from its frame file) and the set's loads. A frame
+// The end forces in the analysis axes from those of the frame result file, and back.
+FrameEndVector endForcesFromFile(const FrameEndVector& file);
+FrameEndVector endForcesToFile(const FrameEndVector& analysis);
+
+// The diagrams of every frame (index 1..NUM_FRAME, entry 0 unused) from FF6 as read from the
+// frame result file of the load set (LOAD_FRAME_FORCE_DATA) and the set's loads. A frame
 // whose ends are missing or coincide gets an empty diagram (L = 0, no segments).
 std::vector<MemberDiagram> memberDiagrams(const Model& m, const LoadSet& set);
 

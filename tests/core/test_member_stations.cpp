@@ -84,33 +84,33 @@ double partialM(double x) {
 
 std::vector<BeamCase> beamCases() {
     return {
-        // Gravity (-2) on a simply supported beam: sagging M2 > 0, V3 from -wL/2 to +wL/2.
-        {"uniform2", {piece(0, kL, 2, -kW, -kW)}, false, COMP_V3, COMP_M2,
+        // Gravity (-2) on a simply supported beam: sagging M3 > 0, V2 from -wL/2 to +wL/2.
+        {"uniform2", {piece(0, kL, 2, -kW, -kW)}, false, COMP_V2, COMP_M3,
          [](double x) { return -kW * kL / 2 + kW * x; }, [](double x) { return kW * x * (kL - x) / 2; }, kL / 2, true},
-        // Along -3: bending in the 1-3 plane, M3 negative (the -3 side stretched).
-        {"uniform3", {piece(0, kL, 3, -kW, -kW)}, false, COMP_V2, COMP_M3,
-         [](double x) { return -kW * kL / 2 + kW * x; }, [](double x) { return -kW * x * (kL - x) / 2; }, kL / 2, false},
+        // Along -3: bending in the 1-3 plane, M2 positive (the -3 side stretched).
+        {"uniform3", {piece(0, kL, 3, -kW, -kW)}, false, COMP_V3, COMP_M2,
+         [](double x) { return -kW * kL / 2 + kW * x; }, [](double x) { return kW * x * (kL - x) / 2; }, kL / 2, true},
         // Triangular 0 -> w: M = wLx/6 - wx^3/(6L), largest wL^2/(9 sqrt 3) at L/sqrt 3.
-        {"triangle2", {piece(0, kL, 2, 0, -kW)}, false, COMP_V3, COMP_M2,
+        {"triangle2", {piece(0, kL, 2, 0, -kW)}, false, COMP_V2, COMP_M3,
          [](double x) { return -kW * kL / 6 + kW * x * x / (2 * kL); },
          [](double x) { return kW * kL * x / 6 - kW * x * x * x / (6 * kL); }, kL / std::sqrt(3.0), true},
         // Partial uniform from a to b: the extreme where the shear is zero, x = a + Ra / w.
-        {"partial2", {piece(kA, kB, 2, -kW, -kW)}, false, COMP_V3, COMP_M2,
+        {"partial2", {piece(kA, kB, 2, -kW, -kW)}, false, COMP_V2, COMP_M3,
          [](double x) { return -kRa + kW * std::clamp(x - kA, 0.0, kB - kA); }, partialM, kA + kRa / kW, true},
         // Trapezoidal 4w -> 8w: uniform 4w plus triangular 4w.
-        {"trapezoid3", {piece(0, kL, 3, -4 * kW, -8 * kW)}, false, COMP_V2, COMP_M3,
+        {"trapezoid3", {piece(0, kL, 3, -4 * kW, -8 * kW)}, false, COMP_V3, COMP_M2,
          [](double x) { return -kTrapRa + 4 * kW * x + 4 * kW * x * x / (2 * kL); },
-         [](double x) { return -(4 * kW * x * (kL - x) / 2 + 4 * kW * (kL * x / 6 - x * x * x / (6 * kL))); },
+         [](double x) { return 4 * kW * x * (kL - x) / 2 + 4 * kW * (kL * x / 6 - x * x * x / (6 * kL)); },
          // Zero of the shear: 2 w x^2 / L + 4 w x - Ra = 0.
-         (-4 * kW + std::sqrt(16 * kW * kW + 8 * kW / kL * kTrapRa)) / (4 * kW / kL), false},
-        // Cantilever clamped at I under gravity: M2 = -w (L - x)^2 / 2, V3 = -w (L - x).
-        {"cantilever2", {piece(0, kL, 2, -kW, -kW)}, true, COMP_V3, COMP_M2,
+         (-4 * kW + std::sqrt(16 * kW * kW + 8 * kW / kL * kTrapRa)) / (4 * kW / kL), true},
+        // Cantilever clamped at I under gravity: M3 = -w (L - x)^2 / 2, V2 = -w (L - x).
+        {"cantilever2", {piece(0, kL, 2, -kW, -kW)}, true, COMP_V2, COMP_M3,
          [](double x) { return -kW * (kL - x); }, [](double x) { return -kW * (kL - x) * (kL - x) / 2; }, 0, false},
-        // Cantilever, triangular load along +3 growing to the tip: M3 at the root
-        // = -w L / 2 * 2L / 3 (the +3 load stretches the -3 side: negative).
-        {"cantileverTriangle3", {piece(0, kL, 3, 0, kW)}, true, COMP_V2, COMP_M3,
+        // Cantilever, triangular load along +3 growing to the tip: M2 at the root
+        // = w L / 2 * 2L / 3 (the +3 load stretches the -3 side: positive).
+        {"cantileverTriangle3", {piece(0, kL, 3, 0, kW)}, true, COMP_V3, COMP_M2,
          [](double x) { return kW * (kL * kL - x * x) / (2 * kL); },
-         [](double x) { return -kW / (6 * kL) * (kL - x) * (kL - x) * (2 * kL + x); }, 0, false},
+         [](double x) { return kW / (6 * kL) * (kL - x) * (kL - x) * (2 * kL + x); }, 0, true},
     };
 }
 
@@ -134,7 +134,7 @@ TEST(MemberStations, BeamsAgainstClosedFormsAtStationsAndExtremes) {
     // Triangular load: the closed-form largest moment itself.
     const auto tri = beamCases()[2];
     const MemberDiagram d = memberDiagram(kL, staticEndForces(kL, tri.pieces, false), tri.pieces);
-    EXPECT_NEAR(componentExtremes(d, COMP_M2).max.value, kW * kL * kL / (9 * std::sqrt(3.0)), 1e-6);
+    EXPECT_NEAR(componentExtremes(d, COMP_M3).max.value, kW * kL * kL / (9 * std::sqrt(3.0)), 1e-6);
 }
 
 TEST(MemberStations, AxialLoadAndTorsion) {
@@ -158,11 +158,11 @@ TEST(MemberStations, StationPositionsAndMemberWithoutLength) {
     EXPECT_EQ(stationPositions(1000, 2), (std::vector<double>{0, 1000}));
     const MemberDiagram d = memberDiagram(0, FrameEndVector{}, {});
     EXPECT_TRUE(d.C.empty());
-    EXPECT_EQ(d.value(COMP_M2, 0), 0);
+    EXPECT_EQ(d.value(COMP_M3, 0), 0);
     // A load outside the member (or of no length) adds no breakpoint and no value.
     const MemberDiagram e = memberDiagram(kL, FrameEndVector{}, {piece(7000, 8000, 2, 1, 1), piece(100, 100, 2, 5, 5)});
     EXPECT_EQ(e.X.size(), 2u);
-    EXPECT_EQ(e.value(COMP_V3, kL), 0);
+    EXPECT_EQ(e.value(COMP_V2, kL), 0);
 }
 
 // A horizontal beam along X (stored axis 2 = +Z) on a model, the default section.
@@ -193,10 +193,10 @@ TEST(MemberStations, DeflectionOfCantileversAndSimpleBeamsWithShear) {
             const double exact = -(P * x * x * (3 * kL - x) / (6 * EI) + P * x / GA);
             EXPECT_NEAR(d.values(x)[1], exact, 1e-7 * std::abs(P * kL * kL * kL / EI)) << x;
         }
-        // The end forces give the same moment line: M2 = -P (L - x).
+        // The end forces give the same moment line: M3 = -P (L - x).
         const MemberDiagram md = memberDiagram(kL, beam.m.FRAME[1].FF6, {});
-        EXPECT_NEAR(md.value(COMP_M2, kL / 3), -P * 2 * kL / 3, 1e-6 * P * kL);
-        EXPECT_NEAR(md.value(COMP_V3, kL / 3), -P, 1e-6 * P);
+        EXPECT_NEAR(md.value(COMP_M3, kL / 3), -P * 2 * kL / 3, 1e-6 * P * kL);
+        EXPECT_NEAR(md.value(COMP_V2, kL / 3), -P, 1e-6 * P);
     }
     {   // Cantilever under uniform gravity: w x^2 (6L^2 - 4Lx + x^2) / (24 EI) + w (Lx - x^2/2) / GA.
         Beam beam;
@@ -225,9 +225,9 @@ TEST(MemberStations, DeflectionOfCantileversAndSimpleBeamsWithShear) {
             EXPECT_NEAR(d.values(x)[2], exact, 1e-7 * kW * kL * kL * kL * kL / EI) << x;
             EXPECT_NEAR(d.values(x)[1], 0, 1e-9);
         }
-        // The moment diagram from the analysis' end forces: -w x (L - x) / 2.
+        // The moment diagram from the analysis' end forces: w x (L - x) / 2.
         const MemberDiagram md = memberDiagram(kL, beam.m.FRAME[1].FF6, pieces);
-        EXPECT_NEAR(componentExtremes(md, COMP_M3).min.value, -kW * kL * kL / 8, 1e-6 * kW * kL * kL);
+        EXPECT_NEAR(componentExtremes(md, COMP_M2).max.value, kW * kL * kL / 8, 1e-6 * kW * kL * kL);
     }
 }
 
@@ -258,7 +258,7 @@ TEST(MemberStations, ClampedBeamDeflectionUnderPartialAndTriangularLoads) {
 }
 
 TEST(MemberStations, FixedBeamUnderUniformLoadFromTheAnalysis) {
-    // Both ends clamped, uniform gravity: end moments -wL^2/12, midspan +wL^2/24.
+    // Both ends clamped, uniform gravity: end moments M3 = -wL^2/12, midspan +wL^2/24.
     Beam beam;
     fixAll(beam.m, beam.a);
     fixAll(beam.m, beam.b);
@@ -267,12 +267,12 @@ TEST(MemberStations, FixedBeamUnderUniformLoadFromTheAnalysis) {
     const auto pieces = frameLoadPieces(beam.m, 1, "LIVE");
     const MemberDiagram d = memberDiagram(kL, beam.m.FRAME[1].FF6, pieces);
     const double wl2 = kW * kL * kL;
-    EXPECT_NEAR(d.value(COMP_M2, 0), -wl2 / 12, 1e-6 * wl2);
-    EXPECT_NEAR(d.value(COMP_M2, kL), -wl2 / 12, 1e-6 * wl2);
-    EXPECT_NEAR(d.value(COMP_M2, kL / 2), wl2 / 24, 1e-6 * wl2);
-    EXPECT_NEAR(componentExtremes(d, COMP_M2).max.x, kL / 2, 1e-6 * kL);
-    // Zero of M2 at x = L (1/2 - 1/sqrt 12).
-    EXPECT_NEAR(d.value(COMP_M2, kL * (0.5 - 1 / std::sqrt(12.0))), 0, 1e-6 * wl2);
+    EXPECT_NEAR(d.value(COMP_M3, 0), -wl2 / 12, 1e-6 * wl2);
+    EXPECT_NEAR(d.value(COMP_M3, kL), -wl2 / 12, 1e-6 * wl2);
+    EXPECT_NEAR(d.value(COMP_M3, kL / 2), wl2 / 24, 1e-6 * wl2);
+    EXPECT_NEAR(componentExtremes(d, COMP_M3).max.x, kL / 2, 1e-6 * kL);
+    // Zero of M3 at x = L (1/2 - 1/sqrt 12).
+    EXPECT_NEAR(d.value(COMP_M3, kL * (0.5 - 1 / std::sqrt(12.0))), 0, 1e-6 * wl2);
 }
 
 TEST(MemberStations, PinnedPortalUnderLateralAndBeamLoads) {
@@ -299,11 +299,11 @@ TEST(MemberStations, PinnedPortalUnderLateralAndBeamLoads) {
     double maxM = 0;
     for (int k = 1; k <= 3; ++k) {
         const MemberDiagram d = memberDiagram(frameLength(m, k), m.FRAME[k].FF6, {});
-        const ComponentExtremes e = componentExtremes(d, COMP_M2);
+        const ComponentExtremes e = componentExtremes(d, COMP_M3);
         maxM = std::max({maxM, std::abs(e.max.value), std::abs(e.min.value)});
-        if (k == 2) EXPECT_NEAR(d.value(COMP_M2, span / 2), 0, 1e-6 * H * h);
-        else EXPECT_NEAR(std::abs(d.value(COMP_M2, h / 2)), H * h / 4, 1e-4 * H * h);
-        EXPECT_NEAR(d.value(COMP_M3, h / 3), 0, 1e-6 * H * h);
+        if (k == 2) EXPECT_NEAR(d.value(COMP_M3, span / 2), 0, 1e-6 * H * h);
+        else EXPECT_NEAR(std::abs(d.value(COMP_M3, h / 2)), H * h / 4, 1e-4 * H * h);
+        EXPECT_NEAR(d.value(COMP_M2, h / 3), 0, 1e-6 * H * h);
     }
     EXPECT_NEAR(maxM, H * h / 2, 1e-4 * H * h);
 
@@ -312,11 +312,11 @@ TEST(MemberStations, PinnedPortalUnderLateralAndBeamLoads) {
     solveCase(m, 2, stiffen);
     const double k = h / span, thrust = w * span * span / (4 * h * (3 + 2 * k));
     const MemberDiagram beamD = memberDiagram(span, m.FRAME[2].FF6, frameLoadPieces(m, 2, "DEAD"));
-    EXPECT_NEAR(beamD.value(COMP_M2, span / 2), w * span * span / 8 - thrust * h, 2e-4 * w * span * span);
-    EXPECT_NEAR(beamD.value(COMP_M2, 0), -thrust * h, 2e-4 * w * span * span);
-    EXPECT_NEAR(componentExtremes(beamD, COMP_M2).max.x, span / 2, 1e-6 * span);
+    EXPECT_NEAR(beamD.value(COMP_M3, span / 2), w * span * span / 8 - thrust * h, 2e-4 * w * span * span);
+    EXPECT_NEAR(beamD.value(COMP_M3, 0), -thrust * h, 2e-4 * w * span * span);
+    EXPECT_NEAR(componentExtremes(beamD, COMP_M3).max.x, span / 2, 1e-6 * span);
     const MemberDiagram colD = memberDiagram(h, m.FRAME[1].FF6, {});
-    EXPECT_NEAR(std::abs(colD.value(COMP_M2, h)), thrust * h, 2e-4 * w * span * span);
+    EXPECT_NEAR(std::abs(colD.value(COMP_M3, h)), thrust * h, 2e-4 * w * span * span);
     EXPECT_NEAR(std::abs(colD.value(COMP_P, h / 2)), w * span / 2, 1e-6 * w * span);
 }
 
@@ -338,7 +338,9 @@ TEST(MemberStations, EveryMemberOfABuildingIsInEquilibrium) {
         m.LOAD[m.NUM_LOAD] = uniformFrameLoad(f, "DEAD", LOAD_DIR_GLOBAL_X, 2.0);
     }
     addJointLoad(m, "DEAD", buildingNode({3, 2, 3}, 0, 0, 3), 40000, 10000, 0, 1e6);
+    // The end forces as the frame result file gives them to the table.
     solveCase(m, 1);
+    for (int f = 1; f <= m.NUM_FRAME; ++f) m.FRAME[f].FF6 = endForcesToFile(m.FRAME[f].FF6);
     const std::vector<MemberDiagram> all = memberDiagrams(m, {{"DEAD", 1}});
     ASSERT_EQ(all.size(), static_cast<std::size_t>(m.NUM_FRAME) + 1);
     for (int f = 1; f <= m.NUM_FRAME; ++f) {
@@ -362,7 +364,7 @@ TEST(MemberStations, EveryMemberOfABuildingIsInEquilibrium) {
 
 TEST(MemberStations, FrameStationsTable) {
     // Frame 1 a simply supported 6 m beam under 10 N/mm of gravity: at the middle station
-    // M2 = w L^2 / 8 = 4.500E+007, the largest; V3 from -3.000E+004 to 3.000E+004.
+    // M3 = w L^2 / 8 = 4.500E+007, the largest; V2 from -3.000E+004 to 3.000E+004.
     Beam beam;
     const int f2 = addFrame(beam.m, beam.b, addNode(beam.m, kL, 3000, 0));
     std::vector<MemberDiagram> d(3);
@@ -375,15 +377,15 @@ TEST(MemberStations, FrameStationsTable) {
     EXPECT_EQ(lines[1].size(), 120u);
     EXPECT_EQ(lines[3], " Frame  Station         x (mm)              P             V2             V3              T             M2  "
                         "           M3");
-    EXPECT_EQ(lines[7], "     1        3     3.000E+003     0.000E+000     0.000E+000     0.000E+000     0.000E+000     4.500E+007"
-                        "     0.000E+000");
-    EXPECT_EQ(lines[5].substr(60, 15), "    -3.000E+004");
+    EXPECT_EQ(lines[7], "     1        3     3.000E+003     0.000E+000     0.000E+000     0.000E+000     0.000E+000     0.000E+000"
+                        "     4.500E+007");
+    EXPECT_EQ(lines[5].substr(45, 15), "    -3.000E+004");
     EXPECT_EQ(lines[10].substr(0, 15), "     1      Max");
-    EXPECT_EQ(lines[10].substr(90, 15), "     4.500E+007");
+    EXPECT_EQ(lines[10].substr(105, 15), "     4.500E+007");
     EXPECT_EQ(lines[11].substr(0, 30), "     1       at               ");
-    EXPECT_EQ(lines[11].substr(90, 15), "     3.000E+003");
-    EXPECT_EQ(lines[12].substr(60, 15), "    -3.000E+004");   // smallest V3, at node I
-    EXPECT_EQ(lines[13].substr(60, 15), "     0.000E+000");
+    EXPECT_EQ(lines[11].substr(105, 15), "     3.000E+003");
+    EXPECT_EQ(lines[12].substr(45, 15), "    -3.000E+004");   // smallest V2, at node I
+    EXPECT_EQ(lines[13].substr(45, 15), "     0.000E+000");
     // The station count is kept within its limits; with a selection only the selected frames.
     EXPECT_EQ(frameStationTableLines(beam.m, d, 1).size(), 5u + 2u + 4u);
     EXPECT_EQ(frameStationTableLines(beam.m, d, 5000).size(), 5u + MAX_STATIONS + 4u);

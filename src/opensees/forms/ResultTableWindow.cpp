@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <exception>
 #include <functional>
 
@@ -19,6 +20,7 @@
 #include "kit/LocaleText.h"
 #include "kit/ResultFolder.h"
 #include "opensees/ResultTables.h"
+#include "opensees/StationTable.h"
 
 namespace kavrel {
 
@@ -39,6 +41,28 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     combo_->setGeometry(88, 22, 200, 24);
     connect(combo_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_) caseChosen();
+    });
+
+    auto* stationsLabel = new QLabel("Stations", group);
+    stationsLabel->setObjectName("LabelStations");
+    stationsLabel->setGeometry(320, 24, 60, 20);
+    stations_ = new QSpinBox(group);
+    stations_->setObjectName("SpinStations");
+    stations_->setRange(MIN_STATIONS, MAX_STATIONS);
+    stations_->setValue(DEFAULT_STATIONS);
+    stations_->setGeometry(384, 22, 80, 24);
+    auto* stationsButton = new QPushButton("Frame Stations", group);
+    stationsButton->setObjectName("ButtonStations");
+    stationsButton->setGeometry(476, 20, 130, 28);
+    connect(stationsButton, &QPushButton::clicked, this, [this] {
+        try {
+            StationsClick();
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+        }
+    });
+    connect(stations_, &QSpinBox::valueChanged, this, [this] {
+        if (shown_ == Table::Stations) caseChosen();
     });
 
     memo_ = new QPlainTextEdit(this);
@@ -115,9 +139,9 @@ void TForm10::showTable(Table table) {
     if (KJ < 1 || KJ > ws_.model.NUM_CASE) return;   // no load case
     const std::string name = ws_.model.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
     const std::string folder = resultFolder();
-    const std::string file = table == Table::Nodes    ? nodeResultFileName(KJ)
-                             : table == Table::Frames ? frameResultFileName(KJ)
-                                                      : reactionResultFileName(KJ);
+    const std::string file = table == Table::Nodes                                   ? nodeResultFileName(KJ)
+                             : table == Table::Frames || table == Table::Stations ? frameResultFileName(KJ)
+                                                                                   : reactionResultFileName(KJ);
     const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, {file});
     if (table == Table::Nodes) {
         LOAD_DEFORMATION_DATA(ws_.model, folder, KJ);
@@ -125,6 +149,9 @@ void TForm10::showTable(Table table) {
     } else if (table == Table::Frames) {
         LOAD_FRAME_FORCE_DATA(ws_.model, folder, KJ);
         showLines(frameTableLines(ws_.model, name));
+    } else if (table == Table::Stations) {
+        LOAD_FRAME_FORCE_DATA(ws_.model, folder, KJ);
+        showLines(frameStationTableLines(ws_.model, memberDiagrams(ws_.model, {{name, 1}}), stations_->value(), name));
     } else {
         showLines(reactionTableLines(ws_.model, KJ, LOAD_REACTION_DATA(ws_.model, folder, KJ), name));
     }
@@ -141,6 +168,8 @@ void TForm10::Button5Click() { showTable(Table::Frames); }
 void TForm10::Button6Click() { showTable(Table::Frames); }
 
 void TForm10::Button7Click() { showTable(Table::Reactions); }
+
+void TForm10::StationsClick() { showTable(Table::Stations); }
 
 void TForm10::Button8Click() {
     const std::string folder = resultFolder();

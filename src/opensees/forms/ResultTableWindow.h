@@ -13,6 +13,7 @@
 #include "workspace/Workspace.h"
 
 class QComboBox;
+class QSpinBox;
 class QPlainTextEdit;
 
 namespace kavrel {
@@ -32,13 +33,14 @@ public:
     void Button6Click();   // Show Frame Force
     void Button7Click();   // Reactions
     void Button8Click();   // Modes
+    void StationsClick();  // Frame Stations (at the number of stations chosen)
     void Button2Click();   // Close
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    enum class Table { None, Nodes, Frames, Reactions };
+    enum class Table { None, Nodes, Frames, Reactions, Stations };
     // Reads and shows `table` of the chosen case.
     void showTable(Table table);
     // After another case is chosen: the table shown, of that case; a failure goes into the memo.
@@ -50,6 +52,7 @@ private:
     Table shown_ = Table::None;
     bool filling_ = false;
     QComboBox* combo_;
+    QSpinBox* stations_;
     QPlainTextEdit* memo_;
 };
 
