@@ -10,6 +10,7 @@
 #include "view/Projection.h"
 #include "view/MemberForceView.h"
 #include "view/Render.h"
+#include "workspace/Workspace.h"
 
 using namespace kavrel;
 using Clock = std::chrono::steady_clock;

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         if (f % 3 == 0) l.RD1 = 0.2, l.RD2 = 0.7, l.F2 = -35;
     }
     // End forces: the clamped members' (no displacements), in the frame file's order.
+    CALC_MAT_G(m);
     CALC_FRAME_SEC(m);
     ElementWork w;
     CALC_FRAME_INTER_FORCE(m, w, 1);

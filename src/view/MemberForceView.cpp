@@ -15,7 +15,11 @@ namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180;
 // Samples inside a segment whose diagram is curved (between breakpoints and extremes).
-constexpr int kCurveSamples = 8;
+constexpr int kCurveSamples = 16;
+// Diagrams smaller than this on the screen are filled without an outline.
+constexpr double kOutlineMinPixels = 24;
+// Members shorter than this on the screen get no values written.
+constexpr double kValueMinPixels = 40;
 constexpr Color kPositiveFill = rgb(230, 160, 40);
 constexpr Color kNegativeFill = rgb(60, 130, 230);
 constexpr Color kOutline = rgb(255, 80, 80);
@@ -201,6 +205,9 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
     std::vector<double> xs, vs;
     c.pen.width = 1;
     c.pen.mode = PenMode::Copy;
+    c.pen.style = PenStyle::Solid;
+    c.pen.color = kOutline;
+    c.brush.style = BrushStyle::Solid;
     const auto clampPx = [](double p) { return static_cast<int>(std::clamp(std::nearbyint(p), -1e9, 1e9)); };
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
@@ -222,6 +229,15 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
         const auto tip = [&](double x, double val) {
             return CanvasPoint{clampPx(ax + ex * x + ox * val), clampPx(ay + ey * x + oy * val)};
         };
+        // How large the diagram is on the screen: nothing to add to the frame's line when it
+        // fits in a pixel or two, fewer samples when it is small.
+        const std::size_t n = cv.x.size();
+        double largest = 0;
+        for (std::size_t i = 0; i < n; ++i) largest = std::max({largest, std::abs(cv.hi[i]), std::abs(cv.lo[i])});
+        const double sizePx = std::hypot(b.DX - a.DX, b.DY - a.DY) + largest * std::hypot(ox, oy);
+        if (!(sizePx >= 2)) continue;
+        const std::size_t wanted = static_cast<std::size_t>(std::max(2.0, sizePx / 4));
+        const std::size_t stride = std::max<std::size_t>(1, (n + wanted - 1) / wanted);
         for (const std::vector<double>* curve : {&cv.hi, &cv.lo}) {
             if (curve == &cv.lo && cv.lo == cv.hi) break;
             const std::vector<double>& val = *curve;
@@ -229,13 +245,20 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
             // sign run from zero to zero and are filled between the member and the curve.
             xs.clear();
             vs.clear();
-            for (std::size_t i = 0; i < cv.x.size(); ++i) {
-                xs.push_back(cv.x[i]);
-                vs.push_back(val[i]);
-                if (i + 1 < cv.x.size() && ((val[i] > 0 && val[i + 1] < 0) || (val[i] < 0 && val[i + 1] > 0))) {
-                    xs.push_back(cv.x[i] + (cv.x[i + 1] - cv.x[i]) * val[i] / (val[i] - val[i + 1]));
+            bool havePrev = false;
+            double px = 0, pv = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                // Small on the screen: every stride-th sample, the last and the extremes.
+                if (i % stride != 0 && i + 1 != n && static_cast<int>(i) != cv.extremeHi &&
+                    static_cast<int>(i) != cv.extremeLo)
+                    continue;
+                if (havePrev && ((pv > 0 && val[i] < 0) || (pv < 0 && val[i] > 0))) {
+                    xs.push_back(px + (cv.x[i] - px) * pv / (pv - val[i]));
                     vs.push_back(0);
                 }
+                xs.push_back(cv.x[i]);
+                vs.push_back(val[i]);
+                px = cv.x[i], pv = val[i], havePrev = true;
             }
             std::size_t start = 0;
             for (std::size_t j = 1; j < xs.size(); ++j) {
@@ -249,19 +272,17 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
                 }
                 poly.push_back(base(xs[j]));
                 if (sign != 0) {
-                    c.pen.style = PenStyle::Clear;
-                    c.brush.style = BrushStyle::Solid;
+                    // One call per lobe: filled, outlined with the curve's colour when the
+                    // diagram is large enough on the screen for the outline to be seen.
                     c.brush.color = sign > 0 ? kPositiveFill : kNegativeFill;
+                    c.pen.style = sizePx >= kOutlineMinPixels ? PenStyle::Solid : PenStyle::Clear;
                     c.polygon(poly);
-                    c.pen.style = PenStyle::Solid;
-                    c.pen.color = kOutline;
-                    c.moveTo(poly[1].x, poly[1].y);
-                    for (std::size_t p = 2; p + 1 < poly.size(); ++p) c.lineTo(poly[p].x, poly[p].y);
                 }
                 start = j;
             }
         }
-        if (!values) continue;
+        // Values where the member is long enough on the screen to carry them legibly.
+        if (!values || std::hypot(b.DX - a.DX, b.DY - a.DY) < kValueMinPixels) continue;
         // Values at the ends and at the extremes between them.
         c.brush.style = BrushStyle::Clear;
         c.font.family = "Arial";
@@ -279,6 +300,7 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
             label(cv.x.size() - 1, cv.lo.back());
             if (cv.extremeLo >= 0) label(static_cast<std::size_t>(cv.extremeLo), cv.lo[static_cast<std::size_t>(cv.extremeLo)]);
         }
+        c.brush.style = BrushStyle::Solid;
     }
 }
 

@@ -47,11 +47,15 @@ const char* const kBeam =
     "FRAME\n  1  J=1,2  SEC=B300X600  NSEG=2  ANG=0.00\n\n"
     "LOAD\n  NAME=DEAD\n    TYPE=DISTRIBUTED\n      ADD=1  RD=0,1  U2=-10.00,-10.00\n\nEND\n";
 
-int countPixels(const QImage& img, const QRect& r, const QColor& c) {
+// Pixels of text (light grey to white, the text being smoothed) in a rectangle.
+int textPixels(const QImage& img, const QRect& r) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (img.rect().contains(x, y) && img.pixelColor(x, y) == c) ++n;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!img.rect().contains(x, y)) continue;
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 150 && c.green() > 150 && c.blue() > 150) ++n;
+        }
     return n;
 }
 
@@ -78,7 +82,7 @@ private slots:
         runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
         XZ_VIEW(ws);
 
-        form.showForm("MemberForces");
+        form.runCommand("ShowMemberForces");
         QWidget* window = form.form("MemberForces");
         QVERIFY(window && window->isVisible());
         auto* component = window->findChild<QComboBox*>("ComboBox2");
@@ -112,14 +116,14 @@ private slots:
         QCOMPARE(img.pixelColor(quarter + QPoint(0, depth * 3 / 4 + 3)), background);
         // The value at the extreme is written at the tip (white text on the black view).
         const QRect label(mid.x(), mid.y() + depth, 40, 16);
-        QVERIFY(countPixels(img, label, QColor(255, 255, 255)) > 5);
+        QVERIFY(textPixels(img, label) > 5);
 
         // Without values the label goes; V2 is drawn in the same plane, negative (blue) first.
         ws.display.MEMBER_FORCES.showValues = false;
         setMemberForceChoice(ws, COMP_V2, std::nullopt, false);
         form.modelView()->render(true);
         const QImage shear = form.modelView()->picture();
-        QCOMPARE(countPixels(shear, label, QColor(255, 255, 255)), 0);
+        QCOMPARE(textPixels(shear, label), 0);
         const QPoint nearI = a + (b - a) / 8;
         // V2 = -30 kN at I drawn toward -2 (down); 30 kN at J toward +2 (up).
         QCOMPARE(shear.pixelColor(nearI + QPoint(0, 10)), QColor(60, 130, 230));
