@@ -104,7 +104,7 @@ protected:
                         p.drawPolygon(poly);
                         p.setPen(Qt::black);
                         p.drawText(QPointF(px(lp.A) + 2, mid - lp.QA[a] * k - 2),
-                                   QString("%1 %2").arg(a == 0 ? "q1" : a == 1 ? "q2" : "q3", number(lp.QA[a] * 1000)));
+                                   QString("%1 %2").arg(a == 0 ? "q1" : a == 1 ? "q2" : "q3", number(lp.QA[a])));
                     }
                 p.setBrush(Qt::NoBrush);
             } else {
