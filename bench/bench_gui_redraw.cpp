@@ -9,6 +9,7 @@
 #include "kit/QtCanvas.h"
 #include "model/Editing.h"
 #include "view/Projection.h"
+#include "view/MemberForceView.h"
 #include "view/Render.h"
 #include "workspace/Workspace.h"
 
@@ -77,5 +78,39 @@ int main(int argc, char** argv) {
     }
     std::printf("full redraw with the loads of %d beams shown  %.1f ms\n", beams,
                 1000 * loaded / rounds);
+    // The member force view of the same model: a uniform load on every beam (the columns carry
+    // end forces only), end forces of clamped members, the M3 diagram of every frame.
+    Model& m = ws.model;
+    m.NUM_CASE = 1;
+    m.LOAD_CASE[0] = "DEAD";
+    m.setLoadCount(m.NUM_FRAME);
+    for (int f = 1; f <= m.NUM_FRAME; ++f) {
+        const TFRAME& fr = m.FRAME[f];
+        const bool beam = m.NODE[fr.I].Z == m.NODE[fr.J].Z;
+        m.LOAD[f] = uniformFrameLoad(f, "DEAD", beam ? 2 : 3, beam ? -20 : 2);
+        FrameEndVector F{};
+        const double L = beam ? 6000 : 3500, w = beam ? -20 : 2;
+        F[2] = -w * L / 2, F[8] = -w * L / 2, F[6] = -w * L * L / 12, F[12] = w * L * L / 12;
+        F[1] = 1000.0 * (f % 7), F[7] = -F[1];
+        m.FRAME[f].FF6 = endForcesToFile(F);
+    }
+    for (const bool values : {false, true}) {
+        showMemberForces(ws, "DEAD", {memberDiagrams(m, {{"DEAD", 1}})}, COMP_M3, std::nullopt, values);
+        double dfull = 0, dfast = 0;
+        for (int r = 0; r < rounds; ++r) {
+            QPainter p(&img);
+            QtCanvas c(p);
+            auto t0 = Clock::now();
+            DRAW_STRU(ws, c);
+            auto t1 = Clock::now();
+            DRAW_STRU_FLASH(ws, c);
+            auto t2 = Clock::now();
+            dfull += std::chrono::duration<double>(t1 - t0).count();
+            dfast += std::chrono::duration<double>(t2 - t1).count();
+        }
+        std::printf("member force view (M3%s): full redraw %.1f ms, fast redraw %.1f ms\n",
+                    values ? ", values written" : "", 1000 * dfull / rounds, 1000 * dfast / rounds);
+    }
+    if (argc > 1) img.save(argv[1]);
     return 0;
 }

@@ -69,6 +69,7 @@ const std::vector<MenuItemDef>& menuItems() {
         {"Display", "-", "", "", -1, ""},
         {"Display", "Show Deformation Shape", "Deform1", "", 42, "ToolButton25"},
         {"Display", "Animation", "Animation1", "", 48, "ToolButton32"},
+        {"Display", "Member Forces...", "MemberForces1", "", -1, "ShowMemberForces"},
         {"Display", "-", "", "", -1, ""},
         {"Display", "Show Table", "ShowTable1", "", 28, "ToolButton8"},
         {"Analyze", "Set Analysis Option", "SetAnalysisOption1", "", -1, "ShowAnalysisOptions"},

@@ -56,6 +56,10 @@
 #include "view/DeformedShape.h"
 #include "workspace/Pointer.h"
 #include "view/forms/DeformedShapeWindow.h"
+#include "kit/ErrorBox.h"
+#include "view/forms/MemberDiagramWindow.h"
+#include "view/forms/MemberForcesWindow.h"
+#include "view/MemberForceView.h"
 #include "view/forms/DisplayColorWindow.h"
 #include "view/forms/InfoWindows.h"
 #include "view/forms/ViewOptionWindow.h"
@@ -115,6 +119,21 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form18", new TForm18(ws_, form19, this));
     registerForm("Form19", form19);
     registerForm("Form21", new TForm21(ws_, this));
+    registerForm("MemberForces", new MemberForcesWindow(ws_, this));
+    auto* member = new MemberDiagramWindow(ws_, this);
+    registerForm("MemberDiagrams", member);
+    // In the member force view a click on a frame opens its member window.
+    view_->onClick = [this, member](int x, int y) {
+        if (ws_.display.DISPLAY_MODE != MEMBER_FORCE_MODE) return;
+        const int k = frameAtPoint(ws_, x, y);
+        if (k == 0) return;
+        try {
+            member->showFrame(k);
+            showForm("MemberDiagrams");
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+        }
+    };
     registerForm("Form22", new TForm22(ws_, this));
     auto* form29 = new TForm29(ws_, this);
     form29->maySaveChanges = [this] { return files_->maySaveChanges(); };

@@ -88,6 +88,7 @@ bool ModelView::rubberBandVisible() const { return band_ && band_->isVisible(); 
 void ModelView::mousePressEvent(QMouseEvent* e) {
     setFocus();
     const QPoint p = e->position().toPoint();
+    pressAt_ = p;
     // Only the add-frame mode changes the model on a click.
     if (ws_.OPERATION == OP_ADD_FRAME_I || ws_.OPERATION == OP_ADD_FRAME_J) {
         UndoStep step(ws_, "Add Frame");
@@ -105,6 +106,7 @@ void ModelView::mouseMoveEvent(QMouseEvent* e) {
 void ModelView::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     mouseUp(ws_, buttonOf(e->button()), e->modifiers() & Qt::ControlModifier, p.x(), p.y());
+    if (e->button() == Qt::LeftButton && (p - pressAt_).manhattanLength() < 4 && onClick) onClick(p.x(), p.y());
 }
 
 void ModelView::wheelEvent(QWheelEvent* e) {

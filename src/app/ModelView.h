@@ -26,9 +26,16 @@ public:
     // Called before rendering, to bring the window size in the view state up to date.
     std::function<void()> beforeRender;
 
+    // A left click (press and release at one place) at a screen point, after the pointer
+    // state machine had it.
+    std::function<void(int x, int y)> onClick;
+
     // The rubber-band box of a selection drag.
     void showRubberBand(bool visible, int x1, int y1, int x2, int y2);
     bool rubberBandVisible() const;
+
+private:
+    QPoint pressAt_;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -17,6 +17,8 @@
 #include "workspace/Workspace.h"
 #include "opensees/CombinationTables.h"
 #include "model/Combinations.h"
+#include "opensees/ResultTables.h"
+#include "opensees/StationTable.h"
 
 namespace kavrel::batch {
 
@@ -25,9 +27,10 @@ namespace {
 struct TablesArgs {
     std::string model, caseText, dir = ".", table;
     bool hasCase = false, hasDir = false, reactions = false, csv = false;
+    int stations = 0;   // 0: no Frame Stations table unless --table stations
 };
 
-const char* const TABLE_KEYS[] = {"nodes", "frames", "reactions"};
+const char* const TABLE_KEYS[] = {"nodes", "frames", "stations", "reactions"};
 
 TablesArgs parse(const std::vector<std::string>& args) {
     TablesArgs t;
@@ -42,10 +45,18 @@ TablesArgs parse(const std::vector<std::string>& args) {
             seen = true;
         } else if (a == "--table") {
             if (!t.table.empty()) throw UsageError{"--table given twice"};
-            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"--table needs nodes, frames or reactions"};
+            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"--table needs nodes, frames, stations or reactions"};
             t.table = args[++i];
             if (std::find(std::begin(TABLE_KEYS), std::end(TABLE_KEYS), t.table) == std::end(TABLE_KEYS))
-                throw UsageError{"unknown table '" + t.table + "' (nodes, frames or reactions)"};
+                throw UsageError{"unknown table '" + t.table + "' (nodes, frames, stations or reactions)"};
+        } else if (a == "--stations") {
+            if (t.stations != 0) throw UsageError{"--stations given twice"};
+            int n = 0;
+            if (i + 1 >= args.size() || !tryParseInt(args[i + 1], n) || n < MIN_STATIONS || n > MAX_STATIONS)
+                throw UsageError{"--stations needs a whole number of stations from " + std::to_string(MIN_STATIONS) +
+                                 " to " + std::to_string(MAX_STATIONS)};
+            t.stations = n;
+            ++i;
         } else if (a == "--reactions") {
             t.reactions = true;
         } else if (a == "--csv") {
@@ -59,6 +70,8 @@ TablesArgs parse(const std::vector<std::string>& args) {
         }
     }
     if (t.model.empty()) throw UsageError{"no model file"};
+    if (t.stations != 0 && !t.table.empty() && t.table != "stations")
+        throw UsageError{"--stations goes with the Frame Stations table (no --table, or --table stations)"};
     if (!t.hasCase) throw UsageError{"--case needs a load case"};
     std::error_code ec;
     if (!std::filesystem::is_directory(t.dir, ec)) throw UsageError{"'" + t.dir + "' is not a folder"};
@@ -70,6 +83,7 @@ void print(std::ostream& out, const std::vector<std::string>& lines) {
 }
 
 bool wanted(const TablesArgs& t, const std::string& key) {
+    if (key == "stations") return t.table.empty() ? t.stations != 0 : t.table == key;
     return t.table.empty() ? key != "reactions" || t.reactions : t.table == key;
 }
 
@@ -99,20 +113,40 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::vector<std::string> files;
     for (const ResultKind kind : kinds)
         for (std::string& f : resultTableFiles(m, KJ, kind)) files.push_back(std::move(f));
+    if (wanted(t, "stations") && !wanted(t, "frames")) files.push_back(frameResultFileName(KJ));
     const bool stale = checkResultsOfModel(m, ws.MODEL_CLOCK, t.dir, KJ, files);
+    // The Frame Stations table comes after the frame table (the load set: the case's loads, or a
+    // linear combination's factored ones; an envelope is refused before anything is printed).
+    const bool stationsWanted = wanted(t, "stations");
+    const int stations = t.stations != 0 ? t.stations : DEFAULT_STATIONS;
+    const LoadSet set = stationsWanted ? resultLoadSet(m, KJ) : LoadSet{};
+    const std::string name = KJ <= m.NUM_CASE ? m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
+                                              : m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME;
     if (t.csv) {
         // Each table as CSV (heading row with units, CR LF line ends), an empty line between two.
-        const std::string name = KJ <= m.NUM_CASE ? m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
-                                                  : m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME;
         std::vector<ResultTable> tables;
-        for (const ResultKind kind : kinds) tables.push_back(resultTableValue(m, t.dir, KJ, kind, name));
+        for (const ResultKind kind : kinds) {
+            if (kind == ResultKind::Reactions && stationsWanted)
+                tables.push_back(frameStationTable(m, memberDiagrams(m, set), stations, name));
+            tables.push_back(resultTableValue(m, t.dir, KJ, kind, name));
+        }
+        if (stationsWanted && (kinds.empty() || kinds.back() != ResultKind::Reactions)) {
+            LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
+            tables.push_back(frameStationTable(m, memberDiagrams(m, set), stations, name));
+        }
         if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
         for (std::size_t i = 0; i < tables.size(); ++i) out << (i > 0 ? "\r\n" : "") << tableCsv(tables[i]);
     } else {
         std::vector<std::string> lines;
+        const auto append = [&](const std::vector<std::string>& part) { lines.insert(lines.end(), part.begin(), part.end()); };
         for (const ResultKind kind : kinds) {
-            const std::vector<std::string> part = resultTableLines(m, t.dir, KJ, kind, {});
-            lines.insert(lines.end(), part.begin(), part.end());
+            if (kind == ResultKind::Reactions && stationsWanted)
+                append(frameStationTableLines(m, memberDiagrams(m, set), stations));
+            append(resultTableLines(m, t.dir, KJ, kind, {}));
+        }
+        if (stationsWanted && (kinds.empty() || kinds.back() != ResultKind::Reactions)) {
+            LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
+            append(frameStationTableLines(m, memberDiagrams(m, set), stations));
         }
         if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
         print(out, lines);

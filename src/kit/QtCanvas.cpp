@@ -136,6 +136,18 @@ void QtCanvas::moveTo(int x, int y) {
     curY_ = y;
 }
 
+void QtCanvas::polygon(const std::vector<CanvasPoint>& points) {
+    if (points.size() < 3) return;
+    QPolygon poly(static_cast<int>(points.size()));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        poly.setPoint(static_cast<int>(i), std::clamp(points[i].x, -kSafe, kSafe), std::clamp(points[i].y, -kSafe, kSafe));
+    applyPen();
+    if (brush.style == BrushStyle::Solid) p_.setBrush(toQColor(brush.color));
+    else p_.setBrush(Qt::NoBrush);
+    p_.drawPolygon(poly, Qt::WindingFill);
+    p_.setBrush(Qt::NoBrush);
+}
+
 void QtCanvas::lineTo(int x, int y) {
     const int fromX = curX_, fromY = curY_;
     curX_ = x;

@@ -24,6 +24,7 @@ public:
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
     void textOut(int x, int y, const std::string& text) override;
+    void polygon(const std::vector<CanvasPoint>& points) override;
 
     static QColor toQColor(Color c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
     // Pixel height of a font of `points` points on the 96-dpi surface.

@@ -7,6 +7,8 @@
 #include "analysis/Reactions.h"
 #include "analysis/ResultFiles.h"
 #include "opensees/ResultTables.h"
+#include "model/Combinations.h"
+#include "base/Errors.h"
 
 namespace kavrel {
 
@@ -141,6 +143,21 @@ ResultTable resultTableValue(Model& m, const std::string& folder, int KJ, Result
     const std::vector<Reaction> high = LOAD_REACTION_DATA(m, folder, KJ, ResultSide::Max);
     const std::vector<Reaction> low = LOAD_REACTION_DATA(m, folder, KJ, ResultSide::Min);
     return pairedTable(reactionTable(m, KJ, high, caseName), reactionTable(m, KJ, low, caseName));
+}
+
+LoadSet resultLoadSet(const Model& m, int KJ) {
+    if (KJ >= 1 && KJ <= m.NUM_CASE && KJ <= MAX_LOAD_CASE)
+        return {{m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)], 1.0}};
+    const TCOMBO* c = combinationOf(m, KJ);
+    if (!c) throw EListError("Load case " + std::to_string(KJ) + " does not exist");
+    if (c->TYPE != COMBO_ADD)
+        throw EListError("The combination \"" + c->NAME + "\" is an envelope: values along frames are given for a "
+                         "load case or a linear combination");
+    LoadSet set;
+    const std::vector<double> f = linearCaseFactors(m, KJ - m.NUM_CASE - 1);
+    for (std::size_t k = 1; k < f.size(); ++k)
+        if (f[k] != 0) set.push_back({m.LOAD_CASE[k - 1], f[k]});
+    return set;
 }
 
 std::string resultListName(const Model& m, int KJ) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/MemberStations.h"
 #include "model/Model.h"
 #include "opensees/ResultTable.h"
 
@@ -32,6 +33,11 @@ ResultTable resultTableValue(Model& m, const std::string& folder, int KJ, Result
 // rows (envelope values do not add up).
 std::vector<std::string> resultTableLines(Model& m, const std::string& folder, int KJ, ResultKind t,
                                           const std::string& caseName);
+
+// The load set of result number KJ for values along frames: {(case, 1)} for a load case, the
+// factored cases of a linear combination. An envelope raises EListError (its values along a
+// frame are not one set of loads and end forces).
+LoadSet resultLoadSet(const Model& m, int KJ);
 
 // The text the windows list for result number KJ: the load case name, "ULS1 (combination)" or
 // "ENV (envelope)".

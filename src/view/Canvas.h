@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/Records.h"
 
@@ -39,6 +40,10 @@ constexpr int redOf(Color c) { return static_cast<int>(c & 0xFF); }
 constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int blueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
 
+struct CanvasPoint {
+    int x = 0, y = 0;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -56,6 +61,14 @@ public:
     // Text with its top-left corner at (x, y); on a box of the brush colour unless the brush
     // style is Clear.
     virtual void textOut(int x, int y, const std::string& text) = 0;
+
+    // A closed polygon filled with the brush, outlined with the pen. The default draws the
+    // outline only; a surface that can fill overrides it.
+    virtual void polygon(const std::vector<CanvasPoint>& points) {
+        if (points.size() < 2 || pen.style == PenStyle::Clear) return;
+        moveTo(points.back().x, points.back().y);
+        for (const CanvasPoint& p : points) lineTo(p.x, p.y);
+    }
 
     void line(int x1, int y1, int x2, int y2) {
         moveTo(x1, y1);

@@ -3,6 +3,7 @@
 
 #include "base/NumberFormat.h"
 #include "view/LoadDrawing.h"
+#include "view/MemberForceView.h"
 #include "view/Projection.h"
 
 namespace kavrel {
@@ -237,6 +238,7 @@ void DRAW_STRU(ModelScene& scene, Canvas& c) {
         DRAW_FRAME(scene, c);
         DRAW_SEL_FRAME(scene, c);
     }
+    if (d.DISPLAY_MODE == MEMBER_FORCE_MODE) DRAW_MEMBER_FORCES(scene, c, true);
     if (d.SHOW_NODE_NUM) DRAW_NODE_NUM(scene, c);
     if (d.SHOW_FRAME_NUM) DRAW_FRAME_NUM(scene, c);
     if (d.SHOW_FRAME_AXIS) DRAW_FRAME_AXIS(scene, c);
@@ -255,6 +257,7 @@ void DRAW_STRU_FLASH(ModelScene& scene, Canvas& c) {
     CALC_NODE_POINT(scene);
     CALC_FRAME_AXIS(scene);
     if (scene.display.SHOW_FRAME) DRAW_FRAME(scene, c);
+    if (scene.display.DISPLAY_MODE == MEMBER_FORCE_MODE) DRAW_MEMBER_FORCES(scene, c, false);
 }
 
 }  // namespace kavrel

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/Records.h"
+#include "view/MemberForceState.h"
 
 namespace kavrel {
 
@@ -80,6 +81,7 @@ struct DisplayState {
     int ANIM_STEP = 0;          // -ANIM_NSTEP..ANIM_NSTEP
     int ANIM_DIR = 1;           // +1 or -1
     bool TIMER1_ENABLED = false;   // the main window's 50 ms animation timer runs
+    MemberForceView MEMBER_FORCES;    // what DISPLAY_MODE "Member Forces" draws
     DisplayStyle style;
 };
 

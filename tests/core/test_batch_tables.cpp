@@ -15,6 +15,7 @@
 #include "workspace/WorkspaceFiles.h"
 #include "workspace/Workspace.h"
 #include "opensees/ResultTables.h"
+#include "opensees/StationTable.h"
 
 using namespace kavrel;
 namespace fs = std::filesystem;
@@ -117,7 +118,35 @@ TEST(BatchTables, PrintsTheTablesOfTheCaseFromTheResultFiles) {
     EXPECT_EQ(runBatch("tables " + q + " --case 9" + qdir).code, 2);
     r = runBatch("tables " + q + " --case 2 --table beams --csv" + qdir);
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("unknown table 'beams' (nodes, frames or reactions)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("unknown table 'beams' (nodes, frames, stations or reactions)"), std::string::npos) << r.err;
     EXPECT_EQ(runBatch("tables " + q + " --case 2 --table" + qdir).code, 2);
     EXPECT_EQ(runBatch("tables " + q + qdir).code, 2);
+}
+
+TEST(BatchTables, FrameStationsAtTheStationsAsked) {
+    const fs::path dir = fs::path(testing::TempDir()) / "kavrel_batch_stations";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path model = dir / "portal.s2k";
+    fs::copy_file(std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k", model);
+    const std::string q = "\"" + model.string() + "\"";
+    const std::string qdir = " --dir \"" + dir.string() + "\"";
+    ASSERT_EQ(runBatch("analyze " + q + " --out-dir \"" + dir.string() + "\"").code, 0);
+    Workspace ws;
+    openModelFile(ws, model.string());
+    LOAD_DEFORMATION_DATA(ws.model, dir.string(), 1);
+    LOAD_FRAME_FORCE_DATA(ws.model, dir.string(), 1);
+    const std::string name = ws.model.LOAD_CASE[0];
+    const auto stations = frameStationTableLines(ws.model, memberDiagrams(ws.model, {{name, 1}}), 5);
+    ASSERT_GT(stations.size(), 5u);
+
+    const BatchResult r = runBatch("tables " + q + " --case 1 --stations 5" + qdir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, joined({nodeTableLines(ws.model), frameTableLines(ws.model), stations}));
+
+    for (const char* bad : {" --stations 1", " --stations 1002", " --stations x", " --stations", " --stations 5 --stations 6"}) {
+        const BatchResult b = runBatch("tables " + q + " --case 1" + qdir + bad);
+        EXPECT_EQ(b.code, 2) << bad;
+        EXPECT_NE(b.err.find("--stations"), std::string::npos) << b.err;
+    }
 }

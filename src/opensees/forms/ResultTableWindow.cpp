@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <QSpinBox>
 #include <exception>
 
 #include "analysis/AnalysisRun.h"
@@ -24,6 +25,7 @@
 #include "kit/ResultGrid.h"
 #include "opensees/CombinationTables.h"
 #include "opensees/ResultTables.h"
+#include "opensees/StationTable.h"
 
 namespace kavrel {
 
@@ -43,6 +45,28 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     combo_->setGeometry(88, 22, 200, 24);
     connect(combo_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_) caseChosen();
+    });
+
+    auto* stationsLabel = new QLabel("Stations", group);
+    stationsLabel->setObjectName("LabelStations");
+    stationsLabel->setGeometry(320, 24, 60, 20);
+    stations_ = new QSpinBox(group);
+    stations_->setObjectName("SpinStations");
+    stations_->setRange(MIN_STATIONS, MAX_STATIONS);
+    stations_->setValue(DEFAULT_STATIONS);
+    stations_->setGeometry(384, 22, 80, 24);
+    auto* stationsButton = new QPushButton("Frame Stations", group);
+    stationsButton->setObjectName("ButtonStations");
+    stationsButton->setGeometry(476, 20, 130, 28);
+    connect(stationsButton, &QPushButton::clicked, this, [this] {
+        try {
+            StationsClick();
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+        }
+    });
+    connect(stations_, &QSpinBox::valueChanged, this, [this] {
+        if (shown_ == Table::Stations) caseChosen();
     });
 
     title_ = new QLabel("Choose a load case and a table", this);
@@ -137,7 +161,8 @@ void TForm10::caseChosen() {
         grid_->setTable({});
         notes_->hide();
         exportCsv_->setEnabled(false);
-        const char* names[] = {"", "Nodal Displacement", "Frame Inter-Force", "Support Reactions"};
+        const char* names[] = {"", "Nodal Displacement", "Frame Inter-Force", "Support Reactions", "Modes",
+                               "Frame Stations"};
         title_->setText(QString::fromStdString(
             tableTitle(names[static_cast<int>(shown_)], combo_->currentText().toStdString())));
         setMessage(QString::fromUtf8(e.what()));
@@ -167,6 +192,17 @@ void TForm10::showTable(Table table) {
     const std::string name = KJ <= ws_.model.NUM_CASE ? ws_.model.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
                                                       : ws_.model.COMBO[static_cast<std::size_t>(KJ - ws_.model.NUM_CASE - 1)].NAME;
     const std::string folder = resultFolder();
+    if (table == Table::Stations) {
+        // Frame end forces of the case or linear combination with its (factored) loads.
+        const LoadSet set = resultLoadSet(ws_.model, KJ);
+        const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, {frameResultFileName(KJ)});
+        LOAD_FRAME_FORCE_DATA(ws_.model, folder, KJ);
+        ResultTable shown = frameStationTable(ws_.model, memberDiagrams(ws_.model, set), stations_->value(), name);
+        shown_ = table;
+        shownCase_ = name;
+        display(std::move(shown), stale ? staleResultsWarning(ws_.model, KJ) : std::string());
+        return;
+    }
     const ResultKind which = table == Table::Nodes    ? ResultKind::Nodes
                              : table == Table::Frames ? ResultKind::Frames
                                                       : ResultKind::Reactions;
@@ -187,6 +223,8 @@ void TForm10::Button5Click() { showTable(Table::Frames); }
 void TForm10::Button6Click() { showTable(Table::Frames); }
 
 void TForm10::Button7Click() { showTable(Table::Reactions); }
+
+void TForm10::StationsClick() { showTable(Table::Stations); }
 
 void TForm10::Button8Click() {
     const std::string folder = resultFolder();

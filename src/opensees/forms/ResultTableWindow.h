@@ -17,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 namespace kavrel {
 
@@ -38,6 +39,7 @@ public:
     void Button7Click();   // Reactions
     void Button8Click();   // Modes
     void ExportCsvClick(); // Export CSV...: asks for a file and writes the table as shown
+    void StationsClick();  // Frame Stations (at the number of stations chosen)
     void Button2Click();   // Close
 
     // Asks for the CSV file's name, offering `suggested`; an empty answer cancels. A save file
@@ -53,7 +55,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    enum class Table { None, Nodes, Frames, Reactions, Modes };
+    enum class Table { None, Nodes, Frames, Reactions, Modes, Stations };
     // Reads and shows `table` of the chosen case.
     void showTable(Table table);
     // After another case is chosen: the table shown, of that case; a failure empties the grid
@@ -74,6 +76,7 @@ private:
     QLabel* notes_;
     QPushButton* exportCsv_;
     FileChooser chooseCsvFile_;
+    QSpinBox* stations_;
 };
 
 }  // namespace kavrel

@@ -1,0 +1,35 @@
+// What the member force view of the model view shows (DisplayState::MEMBER_FORCES): the load
+// case, the component, the scale, whether values are written, and the curves drawn.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/MemberStations.h"
+
+namespace kavrel {
+
+// A frame's drawn curve: positions along it (mm from node I) and the largest and smallest value
+// there (equal unless the set is an envelope of several results).
+struct DiagramCurve {
+    std::vector<double> x, hi, lo;
+    // Indexes of the extremes between the ends that are written (of hi and of lo), -1 none.
+    int extremeHi = -1, extremeLo = -1;
+};
+
+// What the member force view shows. `sets` holds the diagrams of each result drawn: one for a
+// load case or a linear combination, one per term of an envelope (the drawing then takes the
+// largest and the smallest of them at every point).
+struct MemberForceView {
+    std::string caseName;
+    int component = COMP_M3;
+    bool showValues = true;
+    std::optional<double> typedScale;   // model mm per kN (forces) or per kN m (moments)
+    double scale = 0;                   // in force: typed or automatic
+    std::vector<std::vector<MemberDiagram>> sets;
+    std::vector<DiagramCurve> curves;   // 1..NUM_FRAME
+    std::vector<double> lengths;        // 1..NUM_FRAME
+};
+
+}  // namespace kavrel

@@ -1,0 +1,325 @@
+// The member force mode of the model view; see MemberForceView.h.
+#include "view/MemberForceView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/ResultFiles.h"
+#include "base/NumberFormat.h"
+#include "model/ModelSize.h"
+#include "view/Projection.h"
+
+namespace kavrel {
+
+namespace {
+
+constexpr double kDegToRad = 3.14159265358979323846 / 180;
+// Samples inside a segment whose diagram is curved (between breakpoints and extremes).
+constexpr int kCurveSamples = 16;
+// Diagrams smaller than this on the screen are filled without an outline.
+constexpr double kOutlineMinPixels = 24;
+// Members shorter than this on the screen get no values written.
+constexpr double kValueMinPixels = 40;
+constexpr Color kPositiveFill = rgb(230, 160, 40);
+constexpr Color kNegativeFill = rgb(60, 130, 230);
+constexpr Color kOutline = rgb(255, 80, 80);
+
+bool isMoment(int component) { return component == COMP_T || component == COMP_M2 || component == COMP_M3; }
+
+// Whether the component's polynomial on segment s is curved (not linear within rounding).
+bool curved(const MemberDiagram& d, std::size_t s, int component) {
+    const auto& c = d.C[s][static_cast<std::size_t>(component)];
+    const double h = d.X[s + 1] - d.X[s];
+    const double size = std::abs(c[0]) + std::abs(c[1]) * h;
+    return std::abs(c[2]) * h * h + std::abs(c[3]) * h * h * h > 1e-9 * size;
+}
+
+DiagramCurve makeCurve(const std::vector<const MemberDiagram*>& ds, int component) {
+    DiagramCurve cv;
+    std::vector<double>& x = cv.x;
+    std::vector<double> extremeX;
+    for (const MemberDiagram* d : ds) {
+        if (d->C.empty()) continue;
+        for (std::size_t s = 0; s < d->C.size(); ++s) {
+            x.push_back(d->X[s]);
+            if (curved(*d, s, component))
+                for (int i = 1; i < kCurveSamples; ++i)
+                    x.push_back(d->X[s] + (d->X[s + 1] - d->X[s]) * i / kCurveSamples);
+        }
+        x.push_back(d->L);
+        const ComponentExtremes e = componentExtremes(*d, component);
+        x.push_back(e.max.x);
+        x.push_back(e.min.x);
+    }
+    if (x.empty()) return cv;
+    std::sort(x.begin(), x.end());
+    x.erase(std::unique(x.begin(), x.end(), [](double a, double b) { return std::abs(a - b) < 1e-9; }), x.end());
+    cv.hi.assign(x.size(), 0);
+    cv.lo.assign(x.size(), 0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        bool first = true;
+        for (const MemberDiagram* d : ds) {
+            if (d->C.empty()) continue;
+            const double v = d->value(component, x[i]);
+            cv.hi[i] = first ? v : std::max(cv.hi[i], v);
+            cv.lo[i] = first ? v : std::min(cv.lo[i], v);
+            first = false;
+        }
+    }
+    // The extremes between the ends: the largest of hi and the smallest of lo when inside.
+    const std::size_t n = x.size();
+    if (n > 2) {
+        const auto hiMax = std::max_element(cv.hi.begin() + 1, cv.hi.end() - 1) - cv.hi.begin();
+        const auto hiMin = std::min_element(cv.hi.begin() + 1, cv.hi.end() - 1) - cv.hi.begin();
+        const auto loMin = std::min_element(cv.lo.begin() + 1, cv.lo.end() - 1) - cv.lo.begin();
+        const auto inside = [&](const std::vector<double>& v, long i) {
+            const double a = v[static_cast<std::size_t>(i)];
+            const double tol = 1e-9 * (std::abs(v.front()) + std::abs(v.back()) + std::abs(a));
+            return (a > v.front() + tol && a > v.back() + tol) || (a < v.front() - tol && a < v.back() - tol);
+        };
+        const bool single = ds.size() == 1;
+        // One result: whichever of its largest and smallest value lies between the ends and
+        // is larger in size; an envelope: the largest of hi and the smallest of lo.
+        if (single) {
+            const bool maxIn = inside(cv.hi, hiMax), minIn = inside(cv.hi, hiMin);
+            if (maxIn && (!minIn || std::abs(cv.hi[static_cast<std::size_t>(hiMax)]) >= std::abs(cv.hi[static_cast<std::size_t>(hiMin)])))
+                cv.extremeHi = static_cast<int>(hiMax);
+            else if (minIn)
+                cv.extremeHi = static_cast<int>(hiMin);
+        } else {
+            if (inside(cv.hi, hiMax)) cv.extremeHi = static_cast<int>(hiMax);
+            if (inside(cv.lo, loMin)) cv.extremeLo = static_cast<int>(loMin);
+        }
+    }
+    return cv;
+}
+
+// Rebuilds the curves of every frame for the view's component, and its scale.
+void rebuild(ModelScene& scene) {
+    MemberForceView& v = scene.display.MEMBER_FORCES;
+    const Model& m = scene.model;
+    v.curves.assign(static_cast<std::size_t>(m.NUM_FRAME) + 1, DiagramCurve{});
+    v.lengths.assign(static_cast<std::size_t>(m.NUM_FRAME) + 1, 0.0);
+    double largest = 0;
+    std::vector<const MemberDiagram*> ds;
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        ds.clear();
+        for (const auto& set : v.sets)
+            if (static_cast<std::size_t>(k) < set.size()) ds.push_back(&set[static_cast<std::size_t>(k)]);
+        if (ds.empty() || ds.front()->C.empty()) continue;
+        DiagramCurve& cv = v.curves[static_cast<std::size_t>(k)];
+        cv = makeCurve(ds, v.component);
+        v.lengths[static_cast<std::size_t>(k)] = ds.front()->L;
+        if (!m.FRAME[static_cast<std::size_t>(k)].SHOW_ITEM) continue;
+        for (std::size_t i = 0; i < cv.x.size(); ++i)
+            largest = std::max({largest, std::abs(cv.hi[i]), std::abs(cv.lo[i])});
+    }
+    if (v.typedScale) {
+        v.scale = *v.typedScale;
+    } else {
+        const double shown = displayedValue(v.component, largest);
+        const double size = modelSize(m);
+        if (shown > 0 && size > 0) {
+            const double raw = AUTO_DIAGRAM_FRACTION * size / shown;
+            const double p = std::pow(10.0, std::floor(std::log10(raw)) - 2);
+            v.scale = std::round(raw / p) * p;
+        } else {
+            v.scale = 1;
+        }
+    }
+}
+
+// Direction in global axes along which positive values of the component are drawn.
+std::array<double, 3> drawDirection(const TFRAME& f, int component) {
+    switch (component) {
+        case COMP_M3: return {-f.TX, -f.TY, -f.TZ};
+        case COMP_M2: return {-f.GX, -f.GY, -f.GZ};
+        case COMP_V3: return {f.GX, f.GY, f.GZ};
+        default: return {f.TX, f.TY, f.TZ};
+    }
+}
+
+std::string valueText(int component, double v) {
+    const double shown = displayedValue(component, v);
+    return formatF(std::abs(shown) < 5e-3 ? 0.0 : shown, 2);
+}
+
+}  // namespace
+
+double displayedValue(int component, double value) { return isMoment(component) ? value / 1e6 : value / 1e3; }
+
+void showMemberForces(ModelScene& scene, const std::string& caseName, std::vector<std::vector<MemberDiagram>> sets,
+                      int component, std::optional<double> scale, bool showValues) {
+    MemberForceView& v = scene.display.MEMBER_FORCES;
+    v.caseName = caseName;
+    v.sets = std::move(sets);
+    v.component = std::clamp(component, 0, FRAME_COMPONENT_COUNT - 1);
+    v.typedScale = scale;
+    v.showValues = showValues;
+    rebuild(scene);
+    scene.display.TIMER1_ENABLED = false;
+    scene.view.DEFORM_FACTOR = 0;
+    scene.display.DISPLAY_MODE = MEMBER_FORCE_MODE;
+    requestFullRedraw(scene);
+}
+
+void setMemberForceChoice(ModelScene& scene, int component, std::optional<double> scale, bool showValues) {
+    MemberForceView& v = scene.display.MEMBER_FORCES;
+    v.component = std::clamp(component, 0, FRAME_COMPONENT_COUNT - 1);
+    v.typedScale = scale;
+    v.showValues = showValues;
+    rebuild(scene);
+    requestFullRedraw(scene);
+}
+
+void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int component,
+                      std::optional<double> scale, bool showValues) {
+    Model& m = scene.model;
+    // Both files are read into a copy first: a failure leaves the model's results as they were.
+    Model copy = m;
+    LOAD_FRAME_FORCE_DATA(copy, folder, KJ);
+    LOAD_DEFORMATION_DATA(copy, folder, KJ);
+    const std::string name = m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
+    std::vector<std::vector<MemberDiagram>> sets = {memberDiagrams(copy, {{name, 1}})};
+    for (int k = 1; k <= m.NUM_FRAME; ++k) m.FRAME[static_cast<std::size_t>(k)].FF6 = copy.FRAME[static_cast<std::size_t>(k)].FF6;
+    for (int n = 1; n <= m.NUM_NODE; ++n) {
+        TNODE& a = m.NODE[static_cast<std::size_t>(n)];
+        const TNODE& b = copy.NODE[static_cast<std::size_t>(n)];
+        a.MX = b.MX, a.MY = b.MY, a.MZ = b.MZ, a.RX = b.RX, a.RY = b.RY, a.RZ = b.RZ;
+    }
+    showMemberForces(scene, name, std::move(sets), component, scale, showValues);
+}
+
+void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
+    const Model& m = scene.model;
+    const MemberForceView& v = scene.display.MEMBER_FORCES;
+    const ViewState& view = scene.view;
+    if (v.curves.size() != static_cast<std::size_t>(m.NUM_FRAME) + 1) return;
+    const double ca = std::cos(view.VIEW_ANG_Z * kDegToRad), sa = std::sin(view.VIEW_ANG_Z * kDegToRad);
+    const double cb = std::cos(view.VIEW_ANG_X * kDegToRad), sb = std::sin(view.VIEW_ANG_X * kDegToRad);
+    const double pixelsPerMm = 1 / std::clamp(view.VIEW_SCALE, MIN_VIEW_SCALE, MAX_VIEW_SCALE);
+    const double perValue = v.scale * pixelsPerMm * (isMoment(v.component) ? 1e-6 : 1e-3);
+    values = values && v.showValues;
+
+    std::vector<CanvasPoint> poly;
+    std::vector<double> xs, vs;
+    c.pen.width = 1;
+    c.pen.mode = PenMode::Copy;
+    c.pen.style = PenStyle::Solid;
+    c.pen.color = kOutline;
+    c.brush.style = BrushStyle::Solid;
+    const auto clampPx = [](double p) { return static_cast<int>(std::clamp(std::nearbyint(p), -1e9, 1e9)); };
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        const DiagramCurve& cv = v.curves[static_cast<std::size_t>(k)];
+        if (!f.SHOW_ITEM || cv.x.size() < 2 || !m.validNode(f.I) || !m.validNode(f.J)) continue;
+        const double L = v.lengths[static_cast<std::size_t>(k)];
+        if (!(L > 0)) continue;
+        const TNODE& a = m.NODE[static_cast<std::size_t>(f.I)];
+        const TNODE& b = m.NODE[static_cast<std::size_t>(f.J)];
+        // The screen offset of one unit of value: the drawing direction projected.
+        const auto d = drawDirection(f, v.component);
+        const double du = ca * d[0] - sa * d[1];
+        const double dw = sa * d[0] + ca * d[1];
+        const double dv = sb * d[2] - cb * dw;
+        const double ox = du * perValue, oy = dv * perValue;
+        const double ax = a.DX, ay = a.DY, ex = (b.DX - a.DX) / L, ey = (b.DY - a.DY) / L;
+
+        const auto base = [&](double x) { return CanvasPoint{clampPx(ax + ex * x), clampPx(ay + ey * x)}; };
+        const auto tip = [&](double x, double val) {
+            return CanvasPoint{clampPx(ax + ex * x + ox * val), clampPx(ay + ey * x + oy * val)};
+        };
+        // How large the diagram is on the screen: nothing to add to the frame's line when it
+        // fits in a pixel or two, fewer samples when it is small.
+        const std::size_t n = cv.x.size();
+        double largest = 0;
+        for (std::size_t i = 0; i < n; ++i) largest = std::max({largest, std::abs(cv.hi[i]), std::abs(cv.lo[i])});
+        const double sizePx = std::hypot(b.DX - a.DX, b.DY - a.DY) + largest * std::hypot(ox, oy);
+        if (!(sizePx >= 2)) continue;
+        const std::size_t wanted = static_cast<std::size_t>(std::max(2.0, sizePx / 4));
+        const std::size_t stride = std::max<std::size_t>(1, (n + wanted - 1) / wanted);
+        for (const std::vector<double>* curve : {&cv.hi, &cv.lo}) {
+            if (curve == &cv.lo && cv.lo == cv.hi) break;
+            const std::vector<double>& val = *curve;
+            // The samples with the zeros between samples of opposite sign put in: lobes of one
+            // sign run from zero to zero and are filled between the member and the curve.
+            xs.clear();
+            vs.clear();
+            bool havePrev = false;
+            double px = 0, pv = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                // Small on the screen: every stride-th sample, the last and the extremes.
+                if (i % stride != 0 && i + 1 != n && static_cast<int>(i) != cv.extremeHi &&
+                    static_cast<int>(i) != cv.extremeLo)
+                    continue;
+                if (havePrev && ((pv > 0 && val[i] < 0) || (pv < 0 && val[i] > 0))) {
+                    xs.push_back(px + (cv.x[i] - px) * pv / (pv - val[i]));
+                    vs.push_back(0);
+                }
+                xs.push_back(cv.x[i]);
+                vs.push_back(val[i]);
+                px = cv.x[i], pv = val[i], havePrev = true;
+            }
+            std::size_t start = 0;
+            for (std::size_t j = 1; j < xs.size(); ++j) {
+                if (vs[j] != 0 && j + 1 < xs.size()) continue;
+                double sign = 0;
+                poly.clear();
+                poly.push_back(base(xs[start]));
+                for (std::size_t i = start; i <= j; ++i) {
+                    poly.push_back(tip(xs[i], vs[i]));
+                    if (vs[i] != 0) sign = vs[i];
+                }
+                poly.push_back(base(xs[j]));
+                if (sign != 0) {
+                    // One call per lobe: filled, outlined with the curve's colour when the
+                    // diagram is large enough on the screen for the outline to be seen.
+                    c.brush.color = sign > 0 ? kPositiveFill : kNegativeFill;
+                    c.pen.style = sizePx >= kOutlineMinPixels ? PenStyle::Solid : PenStyle::Clear;
+                    c.polygon(poly);
+                }
+                start = j;
+            }
+        }
+        // Values where the member is long enough on the screen to carry them legibly.
+        if (!values || std::hypot(b.DX - a.DX, b.DY - a.DY) < kValueMinPixels) continue;
+        // Values at the ends and at the extremes between them.
+        c.brush.style = BrushStyle::Clear;
+        c.font.family = "Arial";
+        c.font.size = scene.display.style.TEXT_FONT_SIZE;
+        c.font.color = scene.display.style.TEXT;
+        const auto label = [&](std::size_t i, double val) {
+            const CanvasPoint p = tip(cv.x[i], val);
+            c.textOut(p.x, p.y, valueText(v.component, val));
+        };
+        label(0, cv.hi.front());
+        label(cv.x.size() - 1, cv.hi.back());
+        if (cv.extremeHi >= 0) label(static_cast<std::size_t>(cv.extremeHi), cv.hi[static_cast<std::size_t>(cv.extremeHi)]);
+        if (cv.lo != cv.hi) {
+            label(0, cv.lo.front());
+            label(cv.x.size() - 1, cv.lo.back());
+            if (cv.extremeLo >= 0) label(static_cast<std::size_t>(cv.extremeLo), cv.lo[static_cast<std::size_t>(cv.extremeLo)]);
+        }
+        c.brush.style = BrushStyle::Solid;
+    }
+}
+
+int frameAtPoint(const ModelScene& scene, int x, int y, int tolerance) {
+    const Model& m = scene.model;
+    int best = 0;
+    double bestD = static_cast<double>(tolerance) + 0.5;
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        if (!f.SHOW_ITEM || !m.validNode(f.I) || !m.validNode(f.J)) continue;
+        const double ax = m.NODE[static_cast<std::size_t>(f.I)].DX, ay = m.NODE[static_cast<std::size_t>(f.I)].DY;
+        const double bx = m.NODE[static_cast<std::size_t>(f.J)].DX, by = m.NODE[static_cast<std::size_t>(f.J)].DY;
+        const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double d = std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+        if (d < bestD) bestD = d, best = k;
+    }
+    return best;
+}
+
+}  // namespace kavrel

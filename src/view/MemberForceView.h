@@ -1,0 +1,55 @@
+// The member force mode of the model view ("Member Forces"): every shown frame's diagram of one
+// component (P, V2, V3, T, M2, M3) of a load case, filled between the member and the curve in
+// the plane of that component, with the values at the ends and at the extreme between them.
+//
+// Planes and sides, in the frame's stored axes: M3 and V2 (bending about axis 3, shear along
+// axis 2) are drawn in the 1-2 plane, M2 and V3 in the 1-3 plane, P and T in the 1-2 plane.
+// Moments are drawn on the stretched side (positive M3 toward -2, positive M2 toward -3);
+// shears, P and T are drawn toward the positive axis of their plane for positive values.
+// Forces are written in kN, moments in kN m.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/MemberStations.h"
+#include "view/MemberForceState.h"
+#include "view/Canvas.h"
+#include "view/ModelScene.h"
+
+namespace kavrel {
+
+// The display mode of the member force view.
+inline constexpr const char* MEMBER_FORCE_MODE = "Member Forces";
+
+// Fraction of the model's size at which "Auto" draws the largest value.
+inline constexpr double AUTO_DIAGRAM_FRACTION = 0.1;
+
+// The value shown for a component: forces in kN, moments in kN m.
+double displayedValue(int component, double value);
+
+// Shows the member force diagrams of `caseName` from the diagram sets given (memberDiagrams of
+// the model's current end forces for a load case): recomputes the curves, the scale (Auto:
+// the largest value of the shown frames at AUTO_DIAGRAM_FRACTION of the model's size, three
+// significant digits), sets DISPLAY_MODE to MEMBER_FORCE_MODE with no deformation and redraws.
+void showMemberForces(ModelScene& scene, const std::string& caseName,
+                      std::vector<std::vector<MemberDiagram>> sets, int component,
+                      std::optional<double> scale, bool showValues);
+
+// Another component, scale or values choice for the results already shown.
+void setMemberForceChoice(ModelScene& scene, int component, std::optional<double> scale, bool showValues);
+
+// Loads the end forces and node displacements of load case KJ from `folder` into the model and
+// shows its diagrams (showMemberForces). A failed read raises and changes nothing.
+void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int component,
+                      std::optional<double> scale, bool showValues);
+
+// Draws the diagrams of the shown frames (after the frames, before the nodes); values only when
+// `values` and the view's choice agree.
+void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values);
+
+// The frame drawn nearest to screen point (x, y) within `tolerance` pixels, 0 for none.
+int frameAtPoint(const ModelScene& scene, int x, int y, int tolerance = 5);
+
+}  // namespace kavrel
