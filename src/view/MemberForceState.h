@@ -23,6 +23,7 @@ struct DiagramCurve {
 // largest and the smallest of them at every point).
 struct MemberForceView {
     std::string caseName;
+    LoadSet loadSet;   // the loads of the case or linear combination shown (its factored cases)
     int component = COMP_M3;
     bool showValues = true;
     std::optional<double> typedScale;   // model mm per kN (forces) or per kN m (moments)

@@ -1,6 +1,8 @@
 // The member force mode of the model view; see MemberForceView.h.
 #include "view/MemberForceView.h"
 
+#include "opensees/CombinationTables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -179,8 +181,11 @@ void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int 
     Model copy = m;
     LOAD_FRAME_FORCE_DATA(copy, folder, KJ);
     LOAD_DEFORMATION_DATA(copy, folder, KJ);
-    const std::string name = m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
-    std::vector<std::vector<MemberDiagram>> sets = {memberDiagrams(copy, {{name, 1}})};
+    // A load case, or a linear combination: its factored cases' loads with its own end forces.
+    const LoadSet set = resultLoadSet(m, KJ);
+    const std::string name = KJ <= m.NUM_CASE ? m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
+                                              : m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME;
+    std::vector<std::vector<MemberDiagram>> sets = {memberDiagrams(copy, set)};
     for (int k = 1; k <= m.NUM_FRAME; ++k) m.FRAME[static_cast<std::size_t>(k)].FF6 = copy.FRAME[static_cast<std::size_t>(k)].FF6;
     for (int n = 1; n <= m.NUM_NODE; ++n) {
         TNODE& a = m.NODE[static_cast<std::size_t>(n)];
@@ -188,6 +193,7 @@ void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int 
         a.MX = b.MX, a.MY = b.MY, a.MZ = b.MZ, a.RX = b.RX, a.RY = b.RY, a.RZ = b.RZ;
     }
     showMemberForces(scene, name, std::move(sets), component, scale, showValues);
+    scene.display.MEMBER_FORCES.loadSet = set;
 }
 
 void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {

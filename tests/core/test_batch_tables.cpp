@@ -150,3 +150,52 @@ TEST(BatchTables, FrameStationsAtTheStationsAsked) {
         EXPECT_NE(b.err.find("--stations"), std::string::npos) << b.err;
     }
 }
+
+// A linear combination's Frame Stations are its factored cases' (closed form: a simply supported
+// beam's midspan moment w L^2 / 8 per case); an envelope's tables pair max and min rows and have
+// no stations.
+TEST(BatchTables, CombinationStationsAndEnvelopeRows) {
+    const fs::path dir = fs::path(testing::TempDir()) / "kavrel_batch_combo_tables";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path model = dir / "beam.s2k";
+    {
+        std::ofstream f(model);
+        f << "SYSTEM\n  DOF=UX,UY,UZ,RX,RY,RZ  LENGTH=mm  FORCE=N\n\n"
+             "JOINT\n  1  X=0  Y=0  Z=0\n  2  X=6000  Y=0  Z=0\n\n"
+             "RESTRAINT\n  ADD=1  DOF=U1,U2,U3,R1\n  ADD=2  DOF=U2,U3\n\n"
+             "MATERIAL\n  NAME=CONC  IDES=S  W=0\n    T=0  E=25500.0  U=0.2\n\n"
+             "FRAME SECTION\n  NAME=B300X600 MAT=CONC SH=R T=600.00,300.00\n\n"
+             "FRAME\n  1  J=1,2  SEC=B300X600  NSEG=2  ANG=0.00\n\n"
+             "LOAD\n  NAME=DEAD\n    TYPE=DISTRIBUTED\n      ADD=1  RD=0,1  U2=-10,-10\n"
+             "  NAME=LIVE\n    TYPE=DISTRIBUTED\n      ADD=1  RD=0,1  U2=-4,-4\n\n"
+             "COMBO\n  NAME=ULS  TYPE=ADD\n    CASE=DEAD  SF=1.35\n    CASE=LIVE  SF=1.5\n"
+             "  NAME=ENV  TYPE=ENVE\n    CASE=DEAD  SF=1\n    COMBO=ULS  SF=1\n\nEND\n";
+    }
+    const std::string q = "\"" + model.string() + "\"";
+    const std::string qdir = " --dir \"" + dir.string() + "\"";
+    ASSERT_EQ(runBatch("analyze " + q + " --out-dir \"" + dir.string() + "\"").code, 0);
+
+    BatchResult r = runBatch("tables " + q + " --case ULS --table stations --stations 3 --csv" + qdir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = r.out.find("\r\n", at)) != std::string::npos; at = end + 2)
+        rows.push_back(r.out.substr(at, end - at));
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "Frame,Station,x (mm),P (N),V2 (N),V3 (N),T (N mm),M2 (N mm),M3 (N mm)");
+    ASSERT_EQ(rows[2].rfind("1,2,3000,", 0), 0u) << rows[2];
+    const double m3 = std::stod(rows[2].substr(rows[2].rfind(',') + 1));
+    const double L = 6000, expected = (1.35 * 10 + 1.5 * 4) * L * L / 8;
+    EXPECT_NEAR(m3, expected, 1e-4 * expected);
+
+    r = runBatch("tables " + q + " --case ENV --table nodes --csv" + qdir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Node,Envelope,UX (mm)", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\r\n1,max,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\r\n1,min,"), std::string::npos) << r.out;
+
+    r = runBatch("tables " + q + " --case ENV --stations 3" + qdir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\"ENV\" is an envelope"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}

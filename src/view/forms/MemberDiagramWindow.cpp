@@ -1,6 +1,8 @@
 // Member window; see MemberDiagramWindow.h.
 #include "view/forms/MemberDiagramWindow.h"
 
+#include "model/Combinations.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
@@ -176,7 +178,8 @@ void MemberDiagramWindow::showFrame(int k) {
     const MemberDiagram& d = v.sets.front()[static_cast<std::size_t>(k)];
     if (d.C.empty()) return;
     // The analysis axes' loads, then the stored axes for the drawing.
-    const std::vector<MemberLoadPiece> pieces = frameLoadPieces(m, k, v.caseName);
+    const LoadSet set = v.loadSet.empty() ? LoadSet{{v.caseName, 1}} : v.loadSet;
+    const std::vector<MemberLoadPiece> pieces = loadSetPieces(m, set)[static_cast<std::size_t>(k)];
     const MemberRigidity r = memberRigidity(m, k);
     deflection_ = memberDeflection(d.L, r, frameEndDisplacements(m, k), pieces);
     diagram_ = d;
@@ -189,7 +192,8 @@ void MemberDiagramWindow::showFrame(int k) {
 
     QStringList lines;
     lines << QString("Frame %1   L = %2 mm").arg(k).arg(number(d.L, 1));
-    lines << QString("Load case %1").arg(QString::fromStdString(v.caseName));
+    const bool combination = resultNumberOf(m, v.caseName) > m.NUM_CASE;
+    lines << QString(combination ? "Combination %1" : "Load case %1").arg(QString::fromStdString(v.caseName));
     lines << "" << "Extremes (kN, kN m; x in mm from I)";
     for (int c = 0; c < FRAME_COMPONENT_COUNT; ++c) {
         const ComponentExtremes e = componentExtremes(d, c);

@@ -1,6 +1,8 @@
 // Member Forces window; see MemberForcesWindow.h.
 #include "view/forms/MemberForcesWindow.h"
 
+#include "opensees/CombinationTables.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,8 +91,14 @@ void MemberForcesWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     const QString current = cases_->currentText();
     cases_->clear();
-    for (int k = 0; k < ws_.model.NUM_CASE && k < MAX_LOAD_CASE; ++k)
-        cases_->addItem(QString::fromStdString(ws_.model.LOAD_CASE[static_cast<std::size_t>(k)]));
+    // The load cases, then the linear combinations (an envelope has no single set of end forces
+    // and loads to draw along a member); each item keeps its result number.
+    const Model& m = ws_.model;
+    for (int KJ = 1; KJ <= m.NUM_CASE + static_cast<int>(m.COMBO.size()); ++KJ) {
+        if (KJ > MAX_LOAD_CASE && KJ <= m.NUM_CASE) continue;
+        if (KJ > m.NUM_CASE && m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].TYPE != COMBO_ADD) continue;
+        cases_->addItem(QString::fromStdString(resultListName(m, KJ)), KJ);
+    }
     const int again = cases_->findText(current);
     cases_->setCurrentIndex(again >= 0 ? again : (cases_->count() > 0 ? 0 : -1));
 }
@@ -108,7 +116,7 @@ void MemberForcesWindow::OkClick() {
         scale = typed;
     }
     const std::string folder = resultFolder();
-    const int KJ = index + 1;
+    const int KJ = cases_->itemData(index).toInt();
     const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ,
                                            {nodeResultFileName(KJ), frameResultFileName(KJ)});
     MEMBER_FORCES_OK(ws_, folder, KJ, component_->currentIndex(), scale, values_->isChecked());
