@@ -32,6 +32,22 @@ std::string sideTitle(const std::string& caseName, const char* side) {
 // -F8, F10, -F12, -F11).
 constexpr int kShownSign[13] = {0, -1, 1, 1, -1, 1, 1, 1, -1, -1, 1, -1, -1};
 
+// The frame end forces of envelope KJ as the frame table shows them: the model with the largest
+// shown values and the model with the smallest (the file's max and min swap where the table
+// turns a column's sign). Both files are read before a frame of m changes; m is left with the
+// smallest.
+std::pair<Model, Model> envelopeFrameForces(Model& m, const std::string& folder, int KJ) {
+    Model low = m;
+    LOAD_FRAME_FORCE_DATA(low, folder, KJ, ResultSide::Min);
+    LOAD_FRAME_FORCE_DATA(m, folder, KJ, ResultSide::Max);
+    Model high = m;
+    for (int f = 1; f <= m.NUM_FRAME; ++f)
+        for (std::size_t j = 1; j <= 12; ++j)
+            if (kShownSign[j] < 0) std::swap(high.FRAME[f].FF6[j], low.FRAME[f].FF6[j]);
+    for (int f = 1; f <= m.NUM_FRAME; ++f) m.FRAME[f].FF6 = low.FRAME[f].FF6;
+    return {std::move(high), std::move(low)};
+}
+
 }  // namespace
 
 std::vector<std::string> resultTableFiles(const Model& m, int KJ, ResultKind t) {
@@ -62,17 +78,9 @@ std::vector<std::string> resultTableLines(Model& m, const std::string& folder, i
         LOAD_DEFORMATION_DATA(m, folder, KJ, ResultSide::Min);
         append(nodeTableLines(m, sideTitle(caseName, "min")));
     } else if (t == ResultKind::Frames) {
-        // Both files are read before a frame changes.
-        Model low = m;
-        LOAD_FRAME_FORCE_DATA(low, folder, KJ, ResultSide::Min);
-        LOAD_FRAME_FORCE_DATA(m, folder, KJ, ResultSide::Max);
-        Model high = m;
-        for (int f = 1; f <= m.NUM_FRAME; ++f)
-            for (std::size_t j = 1; j <= 12; ++j)
-                if (kShownSign[j] < 0) std::swap(high.FRAME[f].FF6[j], low.FRAME[f].FF6[j]);
+        const auto [high, low] = envelopeFrameForces(m, folder, KJ);
         append(frameTableLines(high, sideTitle(caseName, "max")));
         append(frameTableLines(low, sideTitle(caseName, "min")));
-        for (int f = 1; f <= m.NUM_FRAME; ++f) m.FRAME[f].FF6 = low.FRAME[f].FF6;
     } else {
         for (const ResultSide side : {ResultSide::Max, ResultSide::Min}) {
             std::vector<std::string> lines = reactionTableLines(m, KJ, LOAD_REACTION_DATA(m, folder, KJ, side),
@@ -128,16 +136,7 @@ ResultTable resultTableValue(Model& m, const std::string& folder, int KJ, Result
         return pairedTable(nodeTable(m, caseName), nodeTable(low, caseName));
     }
     if (t == ResultKind::Frames) {
-        // Both files are read before a frame changes; each shown value is the largest (smallest)
-        // as the table shows it.
-        Model low = m;
-        LOAD_FRAME_FORCE_DATA(low, folder, KJ, ResultSide::Min);
-        LOAD_FRAME_FORCE_DATA(m, folder, KJ, ResultSide::Max);
-        Model high = m;
-        for (int f = 1; f <= m.NUM_FRAME; ++f)
-            for (std::size_t j = 1; j <= 12; ++j)
-                if (kShownSign[j] < 0) std::swap(high.FRAME[f].FF6[j], low.FRAME[f].FF6[j]);
-        for (int f = 1; f <= m.NUM_FRAME; ++f) m.FRAME[f].FF6 = low.FRAME[f].FF6;
+        const auto [high, low] = envelopeFrameForces(m, folder, KJ);
         return pairedTable(frameTable(high, caseName), frameTable(low, caseName));
     }
     const std::vector<Reaction> high = LOAD_REACTION_DATA(m, folder, KJ, ResultSide::Max);

@@ -12,6 +12,21 @@ namespace {
 
 std::string value(double v) { return tableCell(formatE(v + 0.0, 4), 15); }
 
+// The frames the table lists: the selected ones in selection order, or every frame; only those
+// with a diagram (a frame without length has none).
+std::vector<int> shownFrames(const Model& m, const std::vector<MemberDiagram>& diagrams) {
+    std::vector<int> frames;
+    if (m.NUM_SEL_FRAME > 0) {
+        frames = m.selectedFrames();
+    } else {
+        for (int k = 1; k <= m.NUM_FRAME; ++k) frames.push_back(k);
+    }
+    std::erase_if(frames, [&](int k) {
+        return k < 1 || static_cast<std::size_t>(k) >= diagrams.size() || diagrams[static_cast<std::size_t>(k)].C.empty();
+    });
+    return frames;
+}
+
 }  // namespace
 
 std::vector<std::string> frameStationTableLines(const Model& m, const std::vector<MemberDiagram>& diagrams,
@@ -24,16 +39,8 @@ std::vector<std::string> frameStationTableLines(const Model& m, const std::vecto
     for (int c = 0; c < FRAME_COMPONENT_COUNT; ++c) heading += tableCell(frameComponentName(c), 15);
     std::vector<std::string> out = {dashes, title, dashes, heading, dashes};
 
-    std::vector<int> frames;
-    if (m.NUM_SEL_FRAME > 0) {
-        frames = m.selectedFrames();
-    } else {
-        for (int k = 1; k <= m.NUM_FRAME; ++k) frames.push_back(k);
-    }
-    for (const int k : frames) {
-        if (k < 1 || static_cast<std::size_t>(k) >= diagrams.size()) continue;
+    for (const int k : shownFrames(m, diagrams)) {
         const MemberDiagram& d = diagrams[static_cast<std::size_t>(k)];
-        if (d.C.empty()) continue;
         const std::string frame = tableCell(formatD(k), 6);
         const std::vector<double> xs = stationPositions(d.L, stations);
         for (std::size_t i = 0; i < xs.size(); ++i) {
@@ -67,16 +74,8 @@ ResultTable frameStationTable(const Model& m, const std::vector<MemberDiagram>& 
     t.columns = {{"Frame", ""}, {"Station", ""}, {"x", "mm"}};
     for (int c = 0; c < FRAME_COMPONENT_COUNT; ++c)
         t.columns.push_back({frameComponentName(c), c < 3 ? "N" : "N mm"});
-    std::vector<int> frames;
-    if (m.NUM_SEL_FRAME > 0) {
-        frames = m.selectedFrames();
-    } else {
-        for (int k = 1; k <= m.NUM_FRAME; ++k) frames.push_back(k);
-    }
-    for (const int k : frames) {
-        if (k < 1 || static_cast<std::size_t>(k) >= diagrams.size()) continue;
+    for (const int k : shownFrames(m, diagrams)) {
         const MemberDiagram& d = diagrams[static_cast<std::size_t>(k)];
-        if (d.C.empty()) continue;
         const std::vector<double> xs = stationPositions(d.L, stations);
         for (std::size_t i = 0; i < xs.size(); ++i) {
             std::vector<TableCell> row = {integerCell(k), integerCell(static_cast<long long>(i + 1)), numberCell(xs[i])};
