@@ -115,40 +115,33 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
         for (std::string& f : resultTableFiles(m, KJ, kind)) files.push_back(std::move(f));
     if (wanted(t, "stations") && !wanted(t, "frames")) files.push_back(frameResultFileName(KJ));
     const bool stale = checkResultsOfModel(m, ws.MODEL_CLOCK, t.dir, KJ, files);
-    // The Frame Stations table comes after the frame table (the load set: the case's loads, or a
-    // linear combination's factored ones; an envelope is refused before anything is printed).
+    // The Frame Stations table follows the frame table (its load set: the case's loads, or a
+    // linear combination's factored ones; an envelope is refused here, before anything is
+    // printed).
     const bool stationsWanted = wanted(t, "stations");
     const int stations = t.stations != 0 ? t.stations : DEFAULT_STATIONS;
     const LoadSet set = stationsWanted ? resultLoadSet(m, KJ) : LoadSet{};
-    const std::string name = KJ <= m.NUM_CASE ? m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
-                                              : m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME;
+    const std::string name = resultName(m, KJ);
+    std::vector<ResultTable> tables;   // with --csv
+    std::vector<std::string> lines;    // without
+    const auto append = [&](const std::vector<std::string>& part) { lines.insert(lines.end(), part.begin(), part.end()); };
+    const auto addStations = [&] {
+        if (!wanted(t, "frames")) LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);   // else the frame table read them
+        const std::vector<MemberDiagram> diagrams = memberDiagrams(m, set);
+        if (t.csv) tables.push_back(frameStationTable(m, diagrams, stations, name));
+        else append(frameStationTableLines(m, diagrams, stations));
+    };
+    for (const ResultKind kind : kinds) {
+        if (t.csv) tables.push_back(resultTableValue(m, t.dir, KJ, kind, name));
+        else append(resultTableLines(m, t.dir, KJ, kind, {}));
+        if (kind == ResultKind::Frames && stationsWanted) addStations();
+    }
+    if (stationsWanted && !wanted(t, "frames")) addStations();
+    if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
     if (t.csv) {
         // Each table as CSV (heading row with units, CR LF line ends), an empty line between two.
-        std::vector<ResultTable> tables;
-        for (const ResultKind kind : kinds) {
-            if (kind == ResultKind::Reactions && stationsWanted)
-                tables.push_back(frameStationTable(m, memberDiagrams(m, set), stations, name));
-            tables.push_back(resultTableValue(m, t.dir, KJ, kind, name));
-        }
-        if (stationsWanted && (kinds.empty() || kinds.back() != ResultKind::Reactions)) {
-            LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
-            tables.push_back(frameStationTable(m, memberDiagrams(m, set), stations, name));
-        }
-        if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
         for (std::size_t i = 0; i < tables.size(); ++i) out << (i > 0 ? "\r\n" : "") << tableCsv(tables[i]);
     } else {
-        std::vector<std::string> lines;
-        const auto append = [&](const std::vector<std::string>& part) { lines.insert(lines.end(), part.begin(), part.end()); };
-        for (const ResultKind kind : kinds) {
-            if (kind == ResultKind::Reactions && stationsWanted)
-                append(frameStationTableLines(m, memberDiagrams(m, set), stations));
-            append(resultTableLines(m, t.dir, KJ, kind, {}));
-        }
-        if (stationsWanted && (kinds.empty() || kinds.back() != ResultKind::Reactions)) {
-            LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);
-            append(frameStationTableLines(m, memberDiagrams(m, set), stations));
-        }
-        if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
         print(out, lines);
     }
     out.flush();

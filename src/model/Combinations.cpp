@@ -217,4 +217,9 @@ int combinationUsing(const Model& m, const std::string& name) {
     return -1;
 }
 
+std::string resultName(const Model& m, int KJ) {
+    return KJ <= m.NUM_CASE ? m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
+                            : m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME;
+}
+
 }  // namespace kavrel

@@ -59,6 +59,10 @@ std::vector<CombinationValues> combineCaseValues(const Model& m,
 // NUM_CASE + 1 + index for combination m.COMBO[index]; 0 for neither.
 int resultNumberOf(const Model& m, const std::string& name);
 
+// The name of result number KJ (1..NUM_CASE + number of combinations): the load case's or the
+// combination's.
+std::string resultName(const Model& m, int KJ);
+
 // Renames every term naming `from` (a load case or combination) to `to`.
 void renameCombinationTerms(Model& m, const std::string& from, const std::string& to);
 

@@ -1,6 +1,7 @@
 // The member force mode of the model view; see MemberForceView.h.
 #include "view/MemberForceView.h"
 
+#include "model/Combinations.h"
 #include "opensees/CombinationTables.h"
 
 #include <algorithm>
@@ -183,8 +184,7 @@ void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int 
     LOAD_DEFORMATION_DATA(copy, folder, KJ);
     // A load case, or a linear combination: its factored cases' loads with its own end forces.
     const LoadSet set = resultLoadSet(m, KJ);
-    const std::string name = KJ <= m.NUM_CASE ? m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
-                                              : m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME;
+    const std::string name = resultName(m, KJ);
     std::vector<std::vector<MemberDiagram>> sets = {memberDiagrams(copy, set)};
     for (int k = 1; k <= m.NUM_FRAME; ++k) m.FRAME[static_cast<std::size_t>(k)].FF6 = copy.FRAME[static_cast<std::size_t>(k)].FF6;
     for (int n = 1; n <= m.NUM_NODE; ++n) {

@@ -23,6 +23,7 @@
 #include "kit/ErrorBox.h"
 #include "kit/ResultFolder.h"
 #include "kit/ResultGrid.h"
+#include "model/Combinations.h"
 #include "opensees/CombinationTables.h"
 #include "opensees/ResultTables.h"
 #include "opensees/StationTable.h"
@@ -189,8 +190,7 @@ void TForm10::display(ResultTable table, const std::string& warning) {
 void TForm10::showTable(Table table) {
     const int KJ = combo_->currentIndex() + 1;
     if (KJ < 1 || KJ > ws_.model.NUM_CASE + static_cast<int>(ws_.model.COMBO.size())) return;   // none
-    const std::string name = KJ <= ws_.model.NUM_CASE ? ws_.model.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
-                                                      : ws_.model.COMBO[static_cast<std::size_t>(KJ - ws_.model.NUM_CASE - 1)].NAME;
+    const std::string name = resultName(ws_.model, KJ);
     const std::string folder = resultFolder();
     if (table == Table::Stations) {
         // Frame end forces of the case or linear combination with its (factored) loads.
