@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "AnalysisModels.h"
+#include "Vec3.h"
 #include "analysis/FrameLoads.h"
 #include "analysis/Reactions.h"
 #include "opensees/TclWriter.h"
@@ -24,19 +25,10 @@
 
 using namespace kavrel;
 using namespace analysis_test;
+using namespace vec3_test;
 
 namespace {
 
-using V3 = std::array<double, 3>;
-
-V3 cross(const V3& a, const V3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-V3 scale(const V3& v, double k) { return {v[0] * k, v[1] * k, v[2] * k}; }
-V3 add(const V3& a, const V3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const V3& v) { return std::sqrt(dot(v, v)); }
-V3 nodeAt(const Model& m, int n) { return {m.NODE[n].X, m.NODE[n].Y, m.NODE[n].Z}; }
 
 // Composite Simpson rule of f over [a, b] with n (even) intervals.
 double simpson(const std::function<double(double)>& f, double a, double b, int n = 2000) {

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "AnalysisModels.h"
+#include "Vec3.h"
 #include "analysis/AnalysisErrors.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/FrameLoads.h"
@@ -24,23 +25,15 @@
 
 using namespace kavrel;
 using namespace analysis_test;
+using namespace vec3_test;
 
 namespace {
 
-using V3 = std::array<double, 3>;
-
-V3 cross(const V3& a, const V3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-V3 scale(const V3& v, double k) { return {v[0] * k, v[1] * k, v[2] * k}; }
-V3 add(const V3& a, const V3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-double norm(const V3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 void expectVec(const V3& actual, const V3& expected, double tol, const std::string& what) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tol) << what << ", component " << i;
 }
 
-V3 nodeAt(const Model& m, int n) { return {m.NODE[n].X, m.NODE[n].Y, m.NODE[n].Z}; }
 
 // Axis 1 of frame f and its stored axes 2 and 3: the directions DIR 1, 2, 3 name.
 V3 storedAxis(const Model& m, int f, int dir) {
