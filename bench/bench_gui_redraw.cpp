@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <chrono>
+#include <utility>
 #include <cstdio>
 
 #include "kit/QtCanvas.h"
@@ -41,21 +42,26 @@ int main(int argc, char** argv) {
     ws.display.SHOW_NODE_NUM = FLAG_FALSE;
     QImage img(846, 662, QImage::Format_RGB32);
     const int rounds = 20;
-    double full = 0, fast = 0;
-    for (int r = 0; r < rounds; ++r) {
-        QPainter p(&img);
-        QtCanvas c(p);
-        auto t0 = Clock::now();
-        DRAW_STRU(ws, c);
-        auto t1 = Clock::now();
-        DRAW_STRU_FLASH(ws, c);
-        auto t2 = Clock::now();
-        full += std::chrono::duration<double>(t1 - t0).count();
-        fast += std::chrono::duration<double>(t2 - t1).count();
-    }
+    // Mean full and fast redraw times (ms) of the view as it is set now.
+    const auto timeRedraws = [&] {
+        double full = 0, fast = 0;
+        for (int r = 0; r < rounds; ++r) {
+            QPainter p(&img);
+            QtCanvas c(p);
+            auto t0 = Clock::now();
+            DRAW_STRU(ws, c);
+            auto t1 = Clock::now();
+            DRAW_STRU_FLASH(ws, c);
+            auto t2 = Clock::now();
+            full += std::chrono::duration<double>(t1 - t0).count();
+            fast += std::chrono::duration<double>(t2 - t1).count();
+        }
+        return std::pair<double, double>{1000 * full / rounds, 1000 * fast / rounds};
+    };
+    const auto [full, fast] = timeRedraws();
     std::printf("model: %d nodes, %d frames\n", ws.model.NUM_NODE, ws.model.NUM_FRAME);
-    std::printf("full redraw  %.1f ms\n", 1000 * full / rounds);
-    std::printf("fast redraw  %.1f ms\n", 1000 * fast / rounds);
+    std::printf("full redraw  %.1f ms\n", full);
+    std::printf("fast redraw  %.1f ms\n", fast);
 
     // A gravity load on every beam (the horizontal frames), the loads of DEAD shown.
     Model& m = ws.model;
@@ -68,19 +74,12 @@ int main(int argc, char** argv) {
     }
     ws.display.SHOW_LOAD_CASE = 1;
     ws.display.SHOW_LOAD_KIND = 1;
-    double loaded = 0;
-    for (int r = 0; r < rounds; ++r) {
-        QPainter p(&img);
-        QtCanvas c(p);
-        auto t0 = Clock::now();
-        DRAW_STRU(ws, c);
-        loaded += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    std::printf("full redraw with the loads of %d beams shown  %.1f ms\n", beams,
-                1000 * loaded / rounds);
+    std::printf("full redraw with the loads of %d beams shown  %.1f ms\n", beams, timeRedraws().first);
+    ws.display.SHOW_LOAD_CASE = 0;
+    ws.display.SHOW_LOAD_KIND = 0;
+
     // The member force view of the same model: a uniform load on every beam (the columns carry
     // end forces only), end forces of clamped members, the M3 diagram of every frame.
-    Model& m = ws.model;
     m.NUM_CASE = 1;
     m.LOAD_CASE[0] = "DEAD";
     m.setLoadCount(m.NUM_FRAME);
@@ -96,20 +95,9 @@ int main(int argc, char** argv) {
     }
     for (const bool values : {false, true}) {
         showMemberForces(ws, "DEAD", {memberDiagrams(m, {{"DEAD", 1}})}, COMP_M3, std::nullopt, values);
-        double dfull = 0, dfast = 0;
-        for (int r = 0; r < rounds; ++r) {
-            QPainter p(&img);
-            QtCanvas c(p);
-            auto t0 = Clock::now();
-            DRAW_STRU(ws, c);
-            auto t1 = Clock::now();
-            DRAW_STRU_FLASH(ws, c);
-            auto t2 = Clock::now();
-            dfull += std::chrono::duration<double>(t1 - t0).count();
-            dfast += std::chrono::duration<double>(t2 - t1).count();
-        }
+        const auto [dfull, dfast] = timeRedraws();
         std::printf("member force view (M3%s): full redraw %.1f ms, fast redraw %.1f ms\n",
-                    values ? ", values written" : "", 1000 * dfull / rounds, 1000 * dfast / rounds);
+                    values ? ", values written" : "", dfull, dfast);
     }
     if (argc > 1) img.save(argv[1]);
     return 0;
