@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/Editing.h"
+#include "workspace/Workspace.h"
 
 using namespace kavrel;
 using Clock = std::chrono::steady_clock;

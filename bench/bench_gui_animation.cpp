@@ -13,6 +13,7 @@
 #include "kit/QtCanvas.h"
 #include "model/Editing.h"
 #include "view/DeformedShape.h"
+#include "workspace/Workspace.h"
 #include "view/Projection.h"
 #include "view/Render.h"
 
