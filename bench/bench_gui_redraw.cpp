@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <utility>
 #include <cstdio>
 
@@ -41,10 +43,15 @@ int main(int argc, char** argv) {
     ZOOM_ALL(ws);
     ws.display.SHOW_NODE_NUM = FLAG_FALSE;
     QImage img(846, 662, QImage::Format_RGB32);
-    const int rounds = 20;
-    // Mean full and fast redraw times (ms) of the view as it is set now.
+    const int rounds = 30;
+    // Median full and fast redraw times (ms) of the view as it is set now: the median rather
+    // than the mean, so that another program's burst on the machine does not decide it.
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return 1000 * v[v.size() / 2];
+    };
     const auto timeRedraws = [&] {
-        double full = 0, fast = 0;
+        std::vector<double> full, fast;
         for (int r = 0; r < rounds; ++r) {
             QPainter p(&img);
             QtCanvas c(p);
@@ -53,10 +60,10 @@ int main(int argc, char** argv) {
             auto t1 = Clock::now();
             DRAW_STRU_FLASH(ws, c);
             auto t2 = Clock::now();
-            full += std::chrono::duration<double>(t1 - t0).count();
-            fast += std::chrono::duration<double>(t2 - t1).count();
+            full.push_back(std::chrono::duration<double>(t1 - t0).count());
+            fast.push_back(std::chrono::duration<double>(t2 - t1).count());
         }
-        return std::pair<double, double>{1000 * full / rounds, 1000 * fast / rounds};
+        return std::pair<double, double>{median(full), median(fast)};
     };
     const auto [full, fast] = timeRedraws();
     std::printf("model: %d nodes, %d frames\n", ws.model.NUM_NODE, ws.model.NUM_FRAME);

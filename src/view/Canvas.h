@@ -70,10 +70,43 @@ public:
         for (const CanvasPoint& p : points) lineTo(p.x, p.y);
     }
 
+    // Front-to-back filling, for pictures of many overlapping filled polygons: between
+    // beginFrontFill and endFrontFill, fillFront fills a polygon of n corners with a colour,
+    // without outline, under every polygon filled before it (the first given stays on top), and
+    // frontHidden says whether a box of pixels (inclusive) is wholly covered already, so that
+    // what lies inside it need not even be worked out. Other primitives wait until endFrontFill.
+    // The default keeps the polygons and paints them in reverse order at endFrontFill
+    // (frontHidden always says false); a surface that can do better overrides all four.
+    virtual void beginFrontFill() { front_.clear(); }
+    virtual bool frontHidden(int /*x0*/, int /*y0*/, int /*x1*/, int /*y1*/) { return false; }
+    virtual void fillFront(const CanvasPoint* points, std::size_t n, Color color) {
+        front_.push_back({color, std::vector<CanvasPoint>(points, points + n)});
+    }
+    virtual void endFrontFill() {
+        const Pen keptPen = pen;
+        const Brush keptBrush = brush;
+        pen.style = PenStyle::Clear;
+        brush.style = BrushStyle::Solid;
+        for (auto p = front_.rbegin(); p != front_.rend(); ++p) {
+            brush.color = p->color;
+            polygon(p->points);
+        }
+        front_.clear();
+        pen = keptPen;
+        brush = keptBrush;
+    }
+
     void line(int x1, int y1, int x2, int y2) {
         moveTo(x1, y1);
         lineTo(x2, y2);
     }
+
+private:
+    struct FrontPolygon {
+        Color color;
+        std::vector<CanvasPoint> points;
+    };
+    std::vector<FrontPolygon> front_;
 };
 
 }  // namespace kavrel

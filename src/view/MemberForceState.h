@@ -16,6 +16,8 @@ struct DiagramCurve {
     std::vector<double> x, hi, lo;
     // Indexes of the extremes between the ends that are written (of hi and of lo), -1 none.
     int extremeHi = -1, extremeLo = -1;
+    double largest = 0;      // the largest size of hi and lo
+    bool twoCurves = false;  // lo differs from hi
 };
 
 // What the member force view shows. `sets` holds the diagrams of each result drawn: one for a
@@ -30,7 +32,15 @@ struct MemberForceView {
     double scale = 0;                   // in force: typed or automatic
     std::vector<std::vector<MemberDiagram>> sets;
     std::vector<DiagramCurve> curves;   // 1..NUM_FRAME
-    std::vector<double> lengths;        // 1..NUM_FRAME
+    // What drawing a frame's diagram needs besides its curve, side by side for a quick pass over
+    // every frame: its length (0: nothing to draw), the largest size of its values, and the
+    // global direction in which positive values are drawn. 1..NUM_FRAME.
+    struct FrameDrawing {
+        double length = 0;
+        double largest = 0;
+        double dir[3] = {0, 0, 0};
+    };
+    std::vector<FrameDrawing> frames;
 };
 
 }  // namespace kavrel

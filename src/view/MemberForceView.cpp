@@ -19,8 +19,10 @@ namespace {
 constexpr double kDegToRad = 3.14159265358979323846 / 180;
 // Samples inside a segment whose diagram is curved (between breakpoints and extremes).
 constexpr int kCurveSamples = 16;
-// Diagrams smaller than this on the screen are filled without an outline.
-constexpr double kOutlineMinPixels = 24;
+// Members shorter than this on the screen get their diagram filled without an outline.
+constexpr double kOutlineMinPixels = 40;
+// Pixels along a diagram per drawn sample at most, where it is small on the screen.
+constexpr double kSamplePixels = 4;
 // Members shorter than this on the screen get no values written.
 constexpr double kValueMinPixels = 40;
 constexpr Color kPositiveFill = rgb(230, 160, 40);
@@ -69,6 +71,8 @@ DiagramCurve makeCurve(const std::vector<const MemberDiagram*>& ds, int componen
             first = false;
         }
     }
+    for (std::size_t i = 0; i < x.size(); ++i) cv.largest = std::max({cv.largest, std::abs(cv.hi[i]), std::abs(cv.lo[i])});
+    cv.twoCurves = cv.lo != cv.hi;
     // The extremes between the ends: the largest of hi and the smallest of lo when inside.
     const std::size_t n = x.size();
     if (n > 2) {
@@ -97,12 +101,22 @@ DiagramCurve makeCurve(const std::vector<const MemberDiagram*>& ds, int componen
     return cv;
 }
 
+// Direction in global axes along which positive values of the component are drawn.
+std::array<double, 3> drawDirection(const TFRAME& f, int component) {
+    switch (component) {
+        case COMP_M3: return {-f.TX, -f.TY, -f.TZ};
+        case COMP_M2: return {-f.GX, -f.GY, -f.GZ};
+        case COMP_V3: return {f.GX, f.GY, f.GZ};
+        default: return {f.TX, f.TY, f.TZ};
+    }
+}
+
 // Rebuilds the curves of every frame for the view's component, and its scale.
 void rebuild(ModelScene& scene) {
     MemberForceView& v = scene.display.MEMBER_FORCES;
     const Model& m = scene.model;
     v.curves.assign(static_cast<std::size_t>(m.NUM_FRAME) + 1, DiagramCurve{});
-    v.lengths.assign(static_cast<std::size_t>(m.NUM_FRAME) + 1, 0.0);
+    v.frames.assign(static_cast<std::size_t>(m.NUM_FRAME) + 1, MemberForceView::FrameDrawing{});
     double largest = 0;
     std::vector<const MemberDiagram*> ds;
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
@@ -112,10 +126,13 @@ void rebuild(ModelScene& scene) {
         if (ds.empty() || ds.front()->C.empty()) continue;
         DiagramCurve& cv = v.curves[static_cast<std::size_t>(k)];
         cv = makeCurve(ds, v.component);
-        v.lengths[static_cast<std::size_t>(k)] = ds.front()->L;
+        MemberForceView::FrameDrawing& fd = v.frames[static_cast<std::size_t>(k)];
+        fd.length = cv.x.size() >= 2 ? ds.front()->L : 0;
+        fd.largest = cv.largest;
+        const auto d = drawDirection(m.FRAME[static_cast<std::size_t>(k)], v.component);
+        std::copy(d.begin(), d.end(), fd.dir);
         if (!m.FRAME[static_cast<std::size_t>(k)].SHOW_ITEM) continue;
-        for (std::size_t i = 0; i < cv.x.size(); ++i)
-            largest = std::max({largest, std::abs(cv.hi[i]), std::abs(cv.lo[i])});
+        largest = std::max(largest, cv.largest);
     }
     if (v.typedScale) {
         v.scale = *v.typedScale;
@@ -129,16 +146,6 @@ void rebuild(ModelScene& scene) {
         } else {
             v.scale = 1;
         }
-    }
-}
-
-// Direction in global axes along which positive values of the component are drawn.
-std::array<double, 3> drawDirection(const TFRAME& f, int component) {
-    switch (component) {
-        case COMP_M3: return {-f.TX, -f.TY, -f.TZ};
-        case COMP_M2: return {-f.GX, -f.GY, -f.GZ};
-        case COMP_V3: return {f.GX, f.GY, f.GZ};
-        default: return {f.TX, f.TY, f.TZ};
     }
 }
 
@@ -200,35 +207,57 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
     const Model& m = scene.model;
     const MemberForceView& v = scene.display.MEMBER_FORCES;
     const ViewState& view = scene.view;
-    if (v.curves.size() != static_cast<std::size_t>(m.NUM_FRAME) + 1) return;
+    if (v.curves.size() != static_cast<std::size_t>(m.NUM_FRAME) + 1 ||
+        v.frames.size() != static_cast<std::size_t>(m.NUM_FRAME) + 1)
+        return;
     const double ca = std::cos(view.VIEW_ANG_Z * kDegToRad), sa = std::sin(view.VIEW_ANG_Z * kDegToRad);
     const double cb = std::cos(view.VIEW_ANG_X * kDegToRad), sb = std::sin(view.VIEW_ANG_X * kDegToRad);
     const double pixelsPerMm = 1 / std::clamp(view.VIEW_SCALE, MIN_VIEW_SCALE, MAX_VIEW_SCALE);
     const double perValue = v.scale * pixelsPerMm * (isMoment(v.component) ? 1e-6 : 1e-3);
     values = values && v.showValues;
 
+    // The lobes are filled front to back, the last frame first: the picture of filling them in
+    // frame order, each over those before it, but a diagram lying wholly under those already
+    // filled is not even worked out (a dense building seen whole hides most of its diagrams).
+    // The outlines are drawn over the fills, the values over everything.
+    c.beginFrontFill();
     std::vector<CanvasPoint> poly;
+    std::vector<CanvasPoint> outline;    // pairs of points: segments of the curves
+    struct Label {
+        CanvasPoint at;
+        std::string text;
+    };
+    std::vector<Label> labels;
     std::vector<double> xs, vs;
-    c.pen.width = 1;
-    c.pen.mode = PenMode::Copy;
-    c.pen.style = PenStyle::Solid;
-    c.pen.color = kOutline;
-    c.brush.style = BrushStyle::Solid;
-    const auto clampPx = [](double p) { return static_cast<int>(std::clamp(std::nearbyint(p), -1e9, 1e9)); };
+    // To the nearest pixel (halves up), far points held at a billion pixels.
+    const auto clampPx = [](double p) {
+        const double h = std::clamp(p, -1e9, 1e9) + 0.5;
+        const int i = static_cast<int>(h);
+        return i - (h < i ? 1 : 0);
+    };
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
-        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
-        const DiagramCurve& cv = v.curves[static_cast<std::size_t>(k)];
-        if (!f.SHOW_ITEM || cv.x.size() < 2 || !m.validNode(f.I) || !m.validNode(f.J)) continue;
-        const double L = v.lengths[static_cast<std::size_t>(k)];
+        const MemberForceView::FrameDrawing& fd = v.frames[static_cast<std::size_t>(k)];
+        const double L = fd.length;
         if (!(L > 0)) continue;
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        if (!f.SHOW_ITEM || !m.validNode(f.I) || !m.validNode(f.J)) continue;
         const TNODE& a = m.NODE[static_cast<std::size_t>(f.I)];
         const TNODE& b = m.NODE[static_cast<std::size_t>(f.J)];
         // The screen offset of one unit of value: the drawing direction projected.
-        const auto d = drawDirection(f, v.component);
+        const double* d = fd.dir;
         const double du = ca * d[0] - sa * d[1];
         const double dw = sa * d[0] + ca * d[1];
         const double dv = sb * d[2] - cb * dw;
         const double ox = du * perValue, oy = dv * perValue;
+        {
+            // Nothing to work out when the box of the member's line moved by its largest value
+            // either way lies under the diagrams filled already.
+            const double rx = std::abs(ox) * fd.largest, ry = std::abs(oy) * fd.largest;
+            if (c.frontHidden(clampPx(std::min(a.DX, b.DX) - rx) - 1, clampPx(std::min(a.DY, b.DY) - ry) - 1,
+                              clampPx(std::max(a.DX, b.DX) + rx) + 1, clampPx(std::max(a.DY, b.DY) + ry) + 1))
+                continue;
+        }
+        const DiagramCurve& cv = v.curves[static_cast<std::size_t>(k)];
         const double ax = a.DX, ay = a.DY, ex = (b.DX - a.DX) / L, ey = (b.DY - a.DY) / L;
 
         const auto base = [&](double x) { return CanvasPoint{clampPx(ax + ex * x), clampPx(ay + ey * x)}; };
@@ -238,14 +267,14 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
         // How large the diagram is on the screen: nothing to add to the frame's line when it
         // fits in a pixel or two, fewer samples when it is small.
         const std::size_t n = cv.x.size();
-        double largest = 0;
-        for (std::size_t i = 0; i < n; ++i) largest = std::max({largest, std::abs(cv.hi[i]), std::abs(cv.lo[i])});
-        const double sizePx = std::hypot(b.DX - a.DX, b.DY - a.DY) + largest * std::hypot(ox, oy);
+        const double memberPx = std::sqrt((b.DX - a.DX) * (b.DX - a.DX) + (b.DY - a.DY) * (b.DY - a.DY));
+        const double sizePx = memberPx + cv.largest * std::sqrt(ox * ox + oy * oy);
         if (!(sizePx >= 2)) continue;
-        const std::size_t wanted = static_cast<std::size_t>(std::max(2.0, sizePx / 4));
+        const std::size_t wanted = static_cast<std::size_t>(std::max(2.0, sizePx / kSamplePixels));
         const std::size_t stride = std::max<std::size_t>(1, (n + wanted - 1) / wanted);
+        const bool outlined = memberPx >= kOutlineMinPixels;
         for (const std::vector<double>* curve : {&cv.hi, &cv.lo}) {
-            if (curve == &cv.lo && cv.lo == cv.hi) break;
+            if (curve == &cv.lo && !cv.twoCurves) break;
             const std::vector<double>& val = *curve;
             // The samples with the zeros between samples of opposite sign put in: lobes of one
             // sign run from zero to zero and are filled between the member and the curve.
@@ -270,44 +299,53 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
             for (std::size_t j = 1; j < xs.size(); ++j) {
                 if (vs[j] != 0 && j + 1 < xs.size()) continue;
                 double sign = 0;
-                poly.clear();
-                poly.push_back(base(xs[start]));
-                for (std::size_t i = start; i <= j; ++i) {
-                    poly.push_back(tip(xs[i], vs[i]));
+                for (std::size_t i = start; i <= j; ++i)
                     if (vs[i] != 0) sign = vs[i];
-                }
-                poly.push_back(base(xs[j]));
                 if (sign != 0) {
-                    // One call per lobe: filled, outlined with the curve's colour when the
-                    // diagram is large enough on the screen for the outline to be seen.
-                    c.brush.color = sign > 0 ? kPositiveFill : kNegativeFill;
-                    c.pen.style = sizePx >= kOutlineMinPixels ? PenStyle::Solid : PenStyle::Clear;
-                    c.polygon(poly);
+                    poly.clear();
+                    poly.push_back(base(xs[start]));
+                    for (std::size_t i = start; i <= j; ++i) poly.push_back(tip(xs[i], vs[i]));
+                    poly.push_back(base(xs[j]));
+                    c.fillFront(poly.data(), poly.size(), sign > 0 ? kPositiveFill : kNegativeFill);
+                    // Outlined but for the member's own line where the member is long enough on
+                    // the screen for the outline to be seen apart from its neighbours'.
+                    if (outlined)
+                        for (std::size_t i = 0; i + 1 < poly.size(); ++i) {
+                            outline.push_back(poly[i]);
+                            outline.push_back(poly[i + 1]);
+                        }
                 }
                 start = j;
             }
         }
         // Values where the member is long enough on the screen to carry them legibly.
-        if (!values || std::hypot(b.DX - a.DX, b.DY - a.DY) < kValueMinPixels) continue;
+        if (!values || memberPx < kValueMinPixels) continue;
         // Values at the ends and at the extremes between them.
-        c.brush.style = BrushStyle::Clear;
-        c.font.family = "Arial";
-        c.font.size = scene.display.style.TEXT_FONT_SIZE;
-        c.font.color = scene.display.style.TEXT;
         const auto label = [&](std::size_t i, double val) {
-            const CanvasPoint p = tip(cv.x[i], val);
-            c.textOut(p.x, p.y, valueText(v.component, val));
+            labels.push_back({tip(cv.x[i], val), valueText(v.component, val)});
         };
         label(0, cv.hi.front());
         label(cv.x.size() - 1, cv.hi.back());
         if (cv.extremeHi >= 0) label(static_cast<std::size_t>(cv.extremeHi), cv.hi[static_cast<std::size_t>(cv.extremeHi)]);
-        if (cv.lo != cv.hi) {
+        if (cv.twoCurves) {
             label(0, cv.lo.front());
             label(cv.x.size() - 1, cv.lo.back());
             if (cv.extremeLo >= 0) label(static_cast<std::size_t>(cv.extremeLo), cv.lo[static_cast<std::size_t>(cv.extremeLo)]);
         }
-        c.brush.style = BrushStyle::Solid;
     }
+    c.endFrontFill();
+    c.pen.width = 1;
+    c.pen.mode = PenMode::Copy;
+    c.pen.style = PenStyle::Solid;
+    c.pen.color = kOutline;
+    for (std::size_t i = 0; i + 1 < outline.size(); i += 2) c.line(outline[i].x, outline[i].y, outline[i + 1].x, outline[i + 1].y);
+    c.brush.style = BrushStyle::Clear;
+    c.font.family = "Arial";
+    c.font.size = scene.display.style.TEXT_FONT_SIZE;
+    c.font.color = scene.display.style.TEXT;
+    // In frame order, as the diagrams lie.
+    for (auto l = labels.rbegin(); l != labels.rend(); ++l) c.textOut(l->at.x, l->at.y, l->text);
+    c.brush.style = BrushStyle::Solid;
 }
 
 int frameAtPoint(const ModelScene& scene, int x, int y, int tolerance) {
