@@ -87,11 +87,12 @@ std::vector<StationRow> stationRows(const Model& m, const Sets& sets, int statio
 std::vector<std::string> stationLines(const Model& m, const Sets& sets,
                                       int stations, const std::string& caseName, bool envelope) {
     stations = std::clamp(stations, MIN_STATIONS, MAX_STATIONS);
-    const std::string dashes(120, '-');
-    std::string title = tableTitle("  Frame Stations", caseName);
-    if (title.size() < 120) title.append(120 - title.size(), ' ');
     std::string heading = std::string(" Frame") + (envelope ? " Envelope" : "") + "  Station" + tableCell("x (mm)", 15);
     for (int c = 0; c < FRAME_COMPONENT_COUNT; ++c) heading += tableCell(frameComponentName(c), 15);
+    // As wide as the rows: 120 characters, 129 with the envelope column.
+    const std::string dashes(heading.size(), '-');
+    std::string title = tableTitle("  Frame Stations", caseName);
+    if (title.size() < heading.size()) title.append(heading.size() - title.size(), ' ');
     std::vector<std::string> out = {dashes, title, dashes, heading, dashes};
     for (const StationRow& r : stationRows(m, sets, stations, envelope)) {
         std::string line = tableCell(formatD(r.frame), 6);

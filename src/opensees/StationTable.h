@@ -30,7 +30,8 @@ ResultTable frameStationTable(const Model& m, const std::vector<MemberDiagram>& 
                               const std::string& caseName = {});
 
 // The table of an envelope from its diagram sets (one per result, ResultDiagrams.h): after the
-// frame number an "Envelope" column (9 characters in the text) holding "max" or "min"; at every
+// frame number an "Envelope" column (9 characters in the text, whose dashes and title are 129
+// characters wide) holding "max" or "min"; at every
 // station the largest value over the sets ("max") and the smallest ("min"); then "Max" and its
 // "at" on "max" rows (the largest value of the max along the frame and where), "Min" and its
 // "at" on "min" rows. A frame is listed when a set has its diagram.

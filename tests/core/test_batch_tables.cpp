@@ -202,7 +202,10 @@ TEST(BatchTables, CombinationStationsAndEnvelopeRows) {
     for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
         lines.push_back(r.out.substr(at, end - at));
     ASSERT_EQ(lines.size(), 5u + 6u + 4u) << r.out;
+    EXPECT_EQ(lines[0], std::string(129, '-'));
     EXPECT_EQ(lines[3].substr(0, 30), " Frame Envelope  Station      ");
+    EXPECT_EQ(lines[3].size(), 129u);
+    EXPECT_EQ(lines[7].size(), 129u);
     EXPECT_EQ(lines[7].substr(0, 24), "     1      max        2");
     EXPECT_EQ(lines[7].substr(lines[7].size() - 15), "     8.775E+007");
     EXPECT_EQ(lines[8].substr(0, 24), "     1      min        2");

@@ -255,8 +255,8 @@ void MemberDiagramWindow::showFrame(int k) {
     };
     if (envelope_)
         for (std::size_t s = 0; s < v.sets.size(); ++s) lines << "  " + termName(s);
-    lines << "" << (envelope_ ? "Extremes: largest max, smallest min (kN, kN m; x in mm from I)"
-                              : "Extremes (kN, kN m; x in mm from I)");
+    lines << "" << "Extremes (kN, kN m; x in mm from I)";
+    if (envelope_) lines << "  the largest max, the smallest min";
     std::vector<const MemberDiagram*> all;
     for (const MemberDiagram& d : diagrams_) all.push_back(&d);
     for (int c = 0; c < FRAME_COMPONENT_COUNT; ++c) {
