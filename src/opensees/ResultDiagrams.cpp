@@ -22,11 +22,10 @@ const TCOMBO* combinationOf(const Model& m, int KJ) {
     return i >= 0 && i < static_cast<int>(m.COMBO.size()) ? &m.COMBO[static_cast<std::size_t>(i)] : nullptr;
 }
 
-MemberDiagram scaled(MemberDiagram d, double f) {
+void scale(MemberDiagram& d, double f) {
     for (auto& segment : d.C)
         for (auto& component : segment)
             for (double& c : component) c *= f;
-    return d;
 }
 
 }  // namespace
@@ -79,21 +78,26 @@ std::vector<ResultDiagrams> readResultDiagrams(const Model& m, const std::string
             }
         }
     }
+    // A result's last use takes its diagrams over instead of copying them.
+    std::map<int, int> uses;
+    for (const ResultTerm& t : terms) ++uses[t.KJ];
     std::vector<ResultDiagrams> out;
     out.reserve(terms.size());
     for (const ResultTerm& t : terms) {
-        const auto& [diagrams, nodes] = read[t.KJ];
+        auto& [diagrams, nodes] = read[t.KJ];
         ResultDiagrams r;
         r.term = t;
         r.loads = resultLoadSet(m, t.KJ);
         for (LoadSetTerm& l : r.loads) l.factor *= t.factor;
-        if (t.factor == 1) {
+        if (--uses[t.KJ] == 0) {
+            r.diagrams = std::move(diagrams);
+            r.nodes = std::move(nodes);
+        } else {
             r.diagrams = diagrams;
             r.nodes = nodes;
-        } else {
-            r.diagrams.reserve(diagrams.size());
-            for (const MemberDiagram& d : diagrams) r.diagrams.push_back(scaled(d, t.factor));
-            r.nodes = nodes;
+        }
+        if (t.factor != 1) {
+            for (MemberDiagram& d : r.diagrams) scale(d, t.factor);
             for (NodeDisplacement& u : r.nodes)
                 for (double& v : u) v *= t.factor;
         }
