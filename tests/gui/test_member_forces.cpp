@@ -224,6 +224,20 @@ private slots:
         QVERIFY2(std::abs(u2("min") + sag) < 0.005 * sag, qPrintable(values));
         QVERIFY2(std::abs(u2("max") - 0.4 * sag) < 0.005 * sag, qPrintable(values));
         member->close();
+
+        // Show Table's Frame Stations of ENV: a max and a min row at the middle station.
+        TForm10 table(ws);
+        table.show();
+        table.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(2);
+        table.findChild<QSpinBox*>("SpinStations")->setValue(3);
+        table.findChild<QPushButton*>("ButtonStations")->click();
+        const QAbstractItemModel* grid = table.findChild<QTableView*>("ResultGrid")->model();
+        QCOMPARE(grid->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Envelope"));
+        const QString point = QLocale().decimalPoint();
+        QCOMPARE(grid->index(2, 1).data().toString() + grid->index(2, 2).data().toString(), QString("max2"));
+        QVERIFY(grid->index(2, 9).data().toString().endsWith("4" + point + "500E+007"));
+        QCOMPARE(grid->index(3, 1).data().toString() + grid->index(3, 2).data().toString(), QString("min2"));
+        QVERIFY(grid->index(3, 9).data().toString().endsWith("-1" + point + "800E+007"));
     }
 
     void frameStationsInShowTable() {
