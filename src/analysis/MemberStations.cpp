@@ -379,20 +379,40 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
     return out;
 }
 
-FrameEndVector frameEndDisplacements(const Model& m, int k) {
+namespace {
+
+FrameEndVector endDisplacements(const Model& m, int k, const NodeDisplacement& atI, const NodeDisplacement& atJ) {
     const auto R = frameAnalysisAxes(m, k);
-    const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
     FrameEndVector D{};
-    const TNODE* ends[2] = {&m.NODE[static_cast<std::size_t>(f.I)], &m.NODE[static_cast<std::size_t>(f.J)]};
+    const NodeDisplacement* ends[2] = {&atI, &atJ};
     for (std::size_t e = 0; e < 2; ++e) {
-        const TNODE& n = *ends[e];
-        const Axes3 t{n.MX, n.MY, n.MZ}, rot{n.RX, n.RY, n.RZ};
+        const NodeDisplacement& n = *ends[e];
+        const Axes3 t{n[0], n[1], n[2]}, rot{n[3], n[4], n[5]};
         for (std::size_t i = 0; i < 3; ++i) {
             D[1 + 6 * e + i] = R[i][0] * t[0] + R[i][1] * t[1] + R[i][2] * t[2];
             D[4 + 6 * e + i] = R[i][0] * rot[0] + R[i][1] * rot[1] + R[i][2] * rot[2];
         }
     }
     return D;
+}
+
+}  // namespace
+
+FrameEndVector frameEndDisplacements(const Model& m, int k) {
+    const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+    const auto of = [&](int node) {
+        const TNODE& n = m.NODE[static_cast<std::size_t>(node)];
+        return NodeDisplacement{n.MX, n.MY, n.MZ, n.RX, n.RY, n.RZ};
+    };
+    return endDisplacements(m, k, of(f.I), of(f.J));
+}
+
+FrameEndVector frameEndDisplacements(const Model& m, int k, const std::vector<NodeDisplacement>& u) {
+    const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+    const auto of = [&](int node) {
+        return node >= 1 && static_cast<std::size_t>(node) < u.size() ? u[static_cast<std::size_t>(node)] : NodeDisplacement{};
+    };
+    return endDisplacements(m, k, of(f.I), of(f.J));
 }
 
 }  // namespace kavrel

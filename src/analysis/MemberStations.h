@@ -131,4 +131,10 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
 // LOAD_DEFORMATION_DATA reads them) turned into the frame's analysis axes.
 FrameEndVector frameEndDisplacements(const Model& m, int k);
 
+// MX, MY, MZ, RX, RY, RZ of one node.
+using NodeDisplacement = std::array<double, 6>;
+
+// The same from displacements held apart from the model: u[n] for node n (1..NUM_NODE).
+FrameEndVector frameEndDisplacements(const Model& m, int k, const std::vector<NodeDisplacement>& u);
+
 }  // namespace kavrel

@@ -18,6 +18,7 @@
 #include "opensees/CombinationTables.h"
 #include "model/Combinations.h"
 #include "opensees/ResultTables.h"
+#include "opensees/ResultDiagrams.h"
 #include "opensees/StationTable.h"
 
 namespace kavrel::batch {
@@ -113,23 +114,27 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::vector<std::string> files;
     for (const ResultKind kind : kinds)
         for (std::string& f : resultTableFiles(m, KJ, kind)) files.push_back(std::move(f));
-    if (wanted(t, "stations") && !wanted(t, "frames")) files.push_back(frameResultFileName(KJ));
-    const bool stale = checkResultsOfModel(m, ws.MODEL_CLOCK, t.dir, KJ, files);
-    // The Frame Stations table follows the frame table (its load set: the case's loads, or a
-    // linear combination's factored ones; an envelope is refused here, before anything is
-    // printed).
     const bool stationsWanted = wanted(t, "stations");
+    bool stale = !files.empty() && checkResultsOfModel(m, ws.MODEL_CLOCK, t.dir, KJ, files);
+    // The Frame Stations table follows the frame table: the diagrams of the case or linear
+    // combination (its factored loads), or of every result of an envelope with its max and
+    // min rows.
+    if (stationsWanted) stale = checkResultDiagrams(m, ws.MODEL_CLOCK, t.dir, KJ, false) || stale;
     const int stations = t.stations != 0 ? t.stations : DEFAULT_STATIONS;
-    const LoadSet set = stationsWanted ? resultLoadSet(m, KJ) : LoadSet{};
+    const bool envelope = isEnvelopeResult(m, KJ);
     const std::string name = resultName(m, KJ);
     std::vector<ResultTable> tables;   // with --csv
     std::vector<std::string> lines;    // without
     const auto append = [&](const std::vector<std::string>& part) { lines.insert(lines.end(), part.begin(), part.end()); };
     const auto addStations = [&] {
-        if (!wanted(t, "frames")) LOAD_FRAME_FORCE_DATA(m, t.dir, KJ);   // else the frame table read them
-        const std::vector<MemberDiagram> diagrams = memberDiagrams(m, set);
-        if (t.csv) tables.push_back(frameStationTable(m, diagrams, stations, name));
-        else append(frameStationTableLines(m, diagrams, stations));
+        const auto sets = diagramSets(readResultDiagrams(m, t.dir, KJ, false));
+        if (envelope) {
+            if (t.csv) tables.push_back(envelopeStationTable(m, sets, stations, name));
+            else append(envelopeStationTableLines(m, sets, stations));
+        } else {
+            if (t.csv) tables.push_back(frameStationTable(m, sets.front(), stations, name));
+            else append(frameStationTableLines(m, sets.front(), stations));
+        }
     };
     for (const ResultKind kind : kinds) {
         if (t.csv) tables.push_back(resultTableValue(m, t.dir, KJ, kind, name));

@@ -36,7 +36,7 @@ std::vector<std::string> resultTableLines(Model& m, const std::string& folder, i
 
 // The load set of result number KJ for values along frames: {(case, 1)} for a load case, the
 // factored cases of a linear combination. An envelope raises EListError (its values along a
-// frame are not one set of loads and end forces).
+// frame are not one set of loads and end forces: readResultDiagrams gives one per result).
 LoadSet resultLoadSet(const Model& m, int KJ);
 
 // The text the windows list for result number KJ: the load case name, "ULS1 (combination)" or

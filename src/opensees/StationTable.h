@@ -1,6 +1,7 @@
 // The Frame Stations table: each frame's P, V2, V3, T, M2, M3 (the frame table's columns and
 // signs) at n equal stations from node I to node J, then each component's largest and
-// smallest value along the frame and where it occurs.
+// smallest value along the frame and where it occurs; for an envelope a "max" and a "min" row
+// at each station and the largest of the max and the smallest of the min.
 #pragma once
 
 #include <string>
@@ -27,5 +28,16 @@ std::vector<std::string> frameStationTableLines(const Model& m, const std::vecto
 // Station column.
 ResultTable frameStationTable(const Model& m, const std::vector<MemberDiagram>& diagrams, int stations,
                               const std::string& caseName = {});
+
+// The table of an envelope from its diagram sets (one per result, ResultDiagrams.h): after the
+// frame number an "Envelope" column (9 characters in the text, whose dashes and title are 129
+// characters wide) holding "max" or "min"; at every
+// station the largest value over the sets ("max") and the smallest ("min"); then "Max" and its
+// "at" on "max" rows (the largest value of the max along the frame and where), "Min" and its
+// "at" on "min" rows. A frame is listed when a set has its diagram.
+std::vector<std::string> envelopeStationTableLines(const Model& m, const std::vector<std::vector<MemberDiagram>>& sets,
+                                                   int stations, const std::string& caseName = {});
+ResultTable envelopeStationTable(const Model& m, const std::vector<std::vector<MemberDiagram>>& sets, int stations,
+                                 const std::string& caseName = {});
 
 }  // namespace kavrel

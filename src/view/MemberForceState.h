@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/MemberStations.h"
+#include "opensees/ResultDiagrams.h"
 
 namespace kavrel {
 
@@ -21,11 +22,16 @@ struct DiagramCurve {
 };
 
 // What the member force view shows. `sets` holds the diagrams of each result drawn: one for a
-// load case or a linear combination, one per term of an envelope (the drawing then takes the
-// largest and the smallest of them at every point).
+// load case or a linear combination, one per result of an envelope (envelopeResults; the
+// drawing then takes the largest and the smallest of them at every point).
 struct MemberForceView {
     std::string caseName;
-    LoadSet loadSet;   // the loads of the case or linear combination shown (its factored cases)
+    bool envelope = false;   // the sets are an envelope's: max and min are drawn and listed
+    // Beside each set (same index; empty when the sets came alone): the result and its factor,
+    // its loads and its node displacements, both times the factor.
+    std::vector<ResultTerm> terms;
+    std::vector<LoadSet> loadSets;
+    std::vector<std::vector<NodeDisplacement>> displacements;
     int component = COMP_M3;
     bool showValues = true;
     std::optional<double> typedScale;   // model mm per kN (forces) or per kN m (moments)

@@ -162,6 +162,10 @@ void showMemberForces(ModelScene& scene, const std::string& caseName, std::vecto
                       int component, std::optional<double> scale, bool showValues) {
     MemberForceView& v = scene.display.MEMBER_FORCES;
     v.caseName = caseName;
+    v.envelope = false;
+    v.terms.clear();
+    v.loadSets.clear();
+    v.displacements.clear();
     v.sets = std::move(sets);
     v.component = std::clamp(component, 0, FRAME_COMPONENT_COUNT - 1);
     v.typedScale = scale;
@@ -185,22 +189,35 @@ void setMemberForceChoice(ModelScene& scene, int component, std::optional<double
 void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int component,
                       std::optional<double> scale, bool showValues) {
     Model& m = scene.model;
-    // Both files are read into a copy first: a failure leaves the model's results as they were.
-    Model copy = m;
-    LOAD_FRAME_FORCE_DATA(copy, folder, KJ);
-    LOAD_DEFORMATION_DATA(copy, folder, KJ);
-    // A load case, or a linear combination: its factored cases' loads with its own end forces.
-    const LoadSet set = resultLoadSet(m, KJ);
-    const std::string name = resultName(m, KJ);
-    std::vector<std::vector<MemberDiagram>> sets = {memberDiagrams(copy, set)};
-    for (int k = 1; k <= m.NUM_FRAME; ++k) m.FRAME[static_cast<std::size_t>(k)].FF6 = copy.FRAME[static_cast<std::size_t>(k)].FF6;
-    for (int n = 1; n <= m.NUM_NODE; ++n) {
-        TNODE& a = m.NODE[static_cast<std::size_t>(n)];
-        const TNODE& b = copy.NODE[static_cast<std::size_t>(n)];
-        a.MX = b.MX, a.MY = b.MY, a.MZ = b.MZ, a.RX = b.RX, a.RY = b.RY, a.RZ = b.RZ;
+    // Every file is read before anything changes: a failure leaves the view and the model's
+    // results as they were.
+    std::vector<ResultDiagrams> results = readResultDiagrams(m, folder, KJ, true);
+    const bool envelope = isEnvelopeResult(m, KJ);
+    // A load case or a linear combination also becomes the model's current results (its end
+    // forces and node displacements), as its tables leave them; an envelope has no single set.
+    if (!envelope) {
+        LOAD_FRAME_FORCE_DATA(m, folder, KJ);
+        const std::vector<NodeDisplacement>& u = results.front().nodes;
+        for (int n = 1; n <= m.NUM_NODE && static_cast<std::size_t>(n) < u.size(); ++n) {
+            TNODE& a = m.NODE[static_cast<std::size_t>(n)];
+            const NodeDisplacement& b = u[static_cast<std::size_t>(n)];
+            a.MX = b[0], a.MY = b[1], a.MZ = b[2], a.RX = b[3], a.RY = b[4], a.RZ = b[5];
+        }
     }
-    showMemberForces(scene, name, std::move(sets), component, scale, showValues);
-    scene.display.MEMBER_FORCES.loadSet = set;
+    std::vector<ResultTerm> terms;
+    std::vector<LoadSet> loadSets;
+    std::vector<std::vector<NodeDisplacement>> displacements;
+    for (ResultDiagrams& r : results) {
+        terms.push_back(r.term);
+        loadSets.push_back(std::move(r.loads));
+        displacements.push_back(std::move(r.nodes));
+    }
+    showMemberForces(scene, resultName(m, KJ), diagramSets(std::move(results)), component, scale, showValues);
+    MemberForceView& v = scene.display.MEMBER_FORCES;
+    v.envelope = envelope;
+    v.terms = std::move(terms);
+    v.loadSets = std::move(loadSets);
+    v.displacements = std::move(displacements);
 }
 
 void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {

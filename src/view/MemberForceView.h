@@ -40,8 +40,11 @@ void showMemberForces(ModelScene& scene, const std::string& caseName,
 // Another component, scale or values choice for the results already shown.
 void setMemberForceChoice(ModelScene& scene, int component, std::optional<double> scale, bool showValues);
 
-// Loads the end forces and node displacements of load case KJ from `folder` into the model and
-// shows its diagrams (showMemberForces). A failed read raises and changes nothing.
+// Reads the diagrams of result number KJ from `folder` (readResultDiagrams: a load case, a
+// linear combination or every result of an envelope, with their loads and node displacements)
+// and shows them (showMemberForces) titled with its name; a load case or linear combination's
+// end forces and node displacements also go into the model. A failed read raises and changes
+// nothing.
 void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int component,
                       std::optional<double> scale, bool showValues);
 

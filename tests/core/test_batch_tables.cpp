@@ -152,8 +152,8 @@ TEST(BatchTables, FrameStationsAtTheStationsAsked) {
 }
 
 // A linear combination's Frame Stations are its factored cases' (closed form: a simply supported
-// beam's midspan moment w L^2 / 8 per case); an envelope's tables pair max and min rows and have
-// no stations.
+// beam's midspan moment w L^2 / 8 per case); an envelope's tables pair max and min rows, its
+// stations too.
 TEST(BatchTables, CombinationStationsAndEnvelopeRows) {
     const fs::path dir = fs::path(testing::TempDir()) / "kavrel_batch_combo_tables";
     fs::remove_all(dir);
@@ -194,8 +194,23 @@ TEST(BatchTables, CombinationStationsAndEnvelopeRows) {
     EXPECT_NE(r.out.find("\r\n1,max,"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\r\n1,min,"), std::string::npos) << r.out;
 
-    r = runBatch("tables " + q + " --case ENV --stations 3" + qdir);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("\"ENV\" is an envelope"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+    // ENV's Frame Stations: at each station the larger (ULS, 19.5 N/mm) and the smaller (DEAD,
+    // 10 N/mm) value; the middle M3 is a L^2 / 8.
+    r = runBatch("tables " + q + " --case ENV --table stations --stations 3" + qdir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(r.out.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 5u + 6u + 4u) << r.out;
+    EXPECT_EQ(lines[0], std::string(129, '-'));
+    EXPECT_EQ(lines[3].substr(0, 30), " Frame Envelope  Station      ");
+    EXPECT_EQ(lines[3].size(), 129u);
+    EXPECT_EQ(lines[7].size(), 129u);
+    EXPECT_EQ(lines[7].substr(0, 24), "     1      max        2");
+    EXPECT_EQ(lines[7].substr(lines[7].size() - 15), "     8.775E+007");
+    EXPECT_EQ(lines[8].substr(0, 24), "     1      min        2");
+    EXPECT_EQ(lines[8].substr(lines[8].size() - 15), "     4.500E+007");
+    EXPECT_EQ(lines[11].substr(0, 24), "     1      max      Max");
+    EXPECT_EQ(lines[11].substr(lines[11].size() - 15), "     8.775E+007");
+    EXPECT_EQ(lines[14].substr(0, 24), "     1      min       at");
 }

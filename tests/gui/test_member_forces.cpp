@@ -150,6 +150,96 @@ private slots:
         QVERIFY(!member->isVisible());
     }
 
+    // ENV over DEAD (sagging, 45 kN m at the middle) and UP (4 N/mm up: hogging, -18 kN m):
+    // listed with the cases, drawn on both sides of the beam, max and min in the member window.
+    void envelopeDrawnOnBothSidesAndInTheMemberWindow() {
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        const QString path = dir.filePath("beam.s2k");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray text(kBeam);
+            text.replace("\nEND\n", "  NAME=UP\n    TYPE=DISTRIBUTED\n      ADD=1  RD=0,1  U2=4,4\n\n"
+                                     "COMBO\n  NAME=ENV  TYPE=ENVE\n    CASE=DEAD  SF=1\n    CASE=UP  SF=1\n\nEND\n");
+            f.write(text);
+        }
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Workspace& ws = form.workspace();
+        openModelFile(ws, path.toStdString());
+        QCOMPARE(ws.model.COMBO.size(), std::size_t{1});
+        ElementWork work;
+        runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
+        XZ_VIEW(ws);
+
+        form.runCommand("ShowMemberForces");
+        QWidget* window = form.form("MemberForces");
+        auto* cases = window->findChild<QComboBox*>("ComboBox1");
+        QStringList items;
+        for (int i = 0; i < cases->count(); ++i) items << cases->itemText(i);
+        QCOMPARE(items, QStringList({"DEAD", "UP", "ENV (envelope)"}));
+        cases->setCurrentIndex(2);
+        window->findChild<QPushButton*>("Button1")->click();
+        QCOMPARE(ws.display.DISPLAY_MODE, std::string(MEMBER_FORCE_MODE));
+        QCOMPARE(ws.display.MEMBER_FORCES.caseName, std::string("ENV"));
+        QCOMPARE(ws.display.MEMBER_FORCES.scale, 13.3);   // the largest value, 45 kN m, as for DEAD
+
+        form.modelView()->render(true);
+        const QImage img = form.modelView()->picture();
+        const QPoint a(ws.model.NODE[1].DX, ws.model.NODE[1].DY), b(ws.model.NODE[2].DX, ws.model.NODE[2].DY);
+        const QPoint mid = (a + b) / 2;
+        const int down = static_cast<int>(std::lround(45 * 13.3 / ws.view.VIEW_SCALE));
+        const int up = static_cast<int>(std::lround(18 * 13.3 / ws.view.VIEW_SCALE));
+        QVERIFY(up > 12);
+        const QColor fill(230, 160, 40), negative(60, 130, 230), background(0, 0, 0);
+        // The max sags (below the beam, positive), the min hogs (above, negative).
+        QCOMPARE(img.pixelColor(mid + QPoint(0, down / 2)), fill);
+        QCOMPARE(img.pixelColor(mid + QPoint(0, down + 3)), background);
+        QCOMPARE(img.pixelColor(mid + QPoint(0, -up / 2)), negative);
+        QCOMPARE(img.pixelColor(mid + QPoint(0, -up - 3)), background);
+
+        QTest::mouseClick(form.modelView(), Qt::LeftButton, Qt::NoModifier, mid);
+        auto* member = qobject_cast<MemberDiagramWindow*>(form.form("MemberDiagrams"));
+        QVERIFY(member && member->isVisible());
+        const QString values = member->valuesAt(3000);
+        QVERIFY2(values.contains("M3 max 45.00 min -18.00"), qPrintable(values));
+        QVERIFY2(values.contains("V2 max 0.00 min 0.00"), qPrintable(values));
+        const QString memo = member->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        QVERIFY2(memo.contains("Envelope ENV"), qPrintable(memo));
+        QVERIFY2(memo.contains("M3  max      45.00 at 3000\n    min     -18.00 at 3000"), qPrintable(memo));
+        // V2: DEAD's 30 kN at node J is the largest, its -30 kN at node I the smallest.
+        QVERIFY2(memo.contains("V2  max      30.00 at 6000\n    min     -30.00 at 0"), qPrintable(memo));
+        // The deflection: DEAD sags 5 w L^4 / (384 E I) + w L^2 / (8 G As) (As = 5/6 of the
+        // section), UP lifts 0.4 of it.
+        const QStringList parts = values.split("   ");
+        const auto u2 = [&](const char* side) {
+            for (const QString& p : parts)
+                if (p.startsWith("u2")) return QLocale().toDouble(p.section(' ', side[1] == 'a' ? 2 : 4, side[1] == 'a' ? 2 : 4));
+            return 0.0;
+        };
+        const double sag = 5 * 10 * std::pow(6000.0, 4) / (384 * 25500.0 * 300 * std::pow(600.0, 3) / 12) +
+                           10 * 6000.0 * 6000.0 / (8 * 25500.0 / 2.4 * 300 * 600 * 5 / 6);
+        QVERIFY2(std::abs(u2("min") + sag) < 0.005 * sag, qPrintable(values));
+        QVERIFY2(std::abs(u2("max") - 0.4 * sag) < 0.005 * sag, qPrintable(values));
+        member->close();
+
+        // Show Table's Frame Stations of ENV: a max and a min row at the middle station.
+        TForm10 table(ws);
+        table.show();
+        table.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(2);
+        table.findChild<QSpinBox*>("SpinStations")->setValue(3);
+        table.findChild<QPushButton*>("ButtonStations")->click();
+        const QAbstractItemModel* grid = table.findChild<QTableView*>("ResultGrid")->model();
+        QCOMPARE(grid->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Envelope"));
+        const QString point = QLocale().decimalPoint();
+        QCOMPARE(grid->index(2, 1).data().toString() + grid->index(2, 2).data().toString(), QString("max2"));
+        QVERIFY(grid->index(2, 9).data().toString().endsWith("4" + point + "500E+007"));
+        QCOMPARE(grid->index(3, 1).data().toString() + grid->index(3, 2).data().toString(), QString("min2"));
+        QVERIFY(grid->index(3, 9).data().toString().endsWith("-1" + point + "800E+007"));
+    }
+
     void frameStationsInShowTable() {
         QTemporaryDir dir;
         InFolder here(dir.path());

@@ -25,6 +25,7 @@
 #include "kit/ResultGrid.h"
 #include "model/Combinations.h"
 #include "opensees/CombinationTables.h"
+#include "opensees/ResultDiagrams.h"
 #include "opensees/ResultTables.h"
 #include "opensees/StationTable.h"
 
@@ -193,11 +194,13 @@ void TForm10::showTable(Table table) {
     const std::string name = resultName(ws_.model, KJ);
     const std::string folder = resultFolder();
     if (table == Table::Stations) {
-        // Frame end forces of the case or linear combination with its (factored) loads.
-        const LoadSet set = resultLoadSet(ws_.model, KJ);
-        const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, {frameResultFileName(KJ)});
-        LOAD_FRAME_FORCE_DATA(ws_.model, folder, KJ);
-        ResultTable shown = frameStationTable(ws_.model, memberDiagrams(ws_.model, set), stations_->value(), name);
+        // Frame end forces of the case or linear combination with its (factored) loads, or of
+        // every result of an envelope (max and min rows).
+        const bool stale = checkResultDiagrams(ws_.model, ws_.MODEL_CLOCK, folder, KJ, false);
+        auto sets = diagramSets(readResultDiagrams(ws_.model, folder, KJ, false));
+        ResultTable shown = isEnvelopeResult(ws_.model, KJ)
+                                ? envelopeStationTable(ws_.model, sets, stations_->value(), name)
+                                : frameStationTable(ws_.model, sets.front(), stations_->value(), name);
         shown_ = table;
         shownCase_ = name;
         display(std::move(shown), stale ? staleResultsWarning(ws_.model, KJ) : std::string());

@@ -11,10 +11,13 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "analysis/ElementStiffness.h"
 #include "base/NumberFormat.h"
 #include "kit/LocaleText.h"
+#include "opensees/ResultDiagrams.h"
 #include "view/MemberForceView.h"
 
 namespace kavrel {
@@ -25,7 +28,7 @@ constexpr int kStrips = 10;   // loads, six components, three deflections
 constexpr int kStripHeight = 72;
 constexpr int kLeft = 70, kRight = 20;
 constexpr int kDeflectionSamples = 400;
-const QColor kPositive(230, 160, 40), kNegative(60, 130, 230), kCurve(200, 40, 40);
+const QColor kPositive(230, 160, 40), kNegative(60, 130, 230), kCurve(200, 40, 40), kCurveMin(20, 50, 150);
 
 const char* stripName(int s) {
     static const char* const names[] = {"Loads", "P", "V2", "V3", "T", "M2", "M3", "u1", "u2", "u3"};
@@ -33,6 +36,20 @@ const char* stripName(int s) {
 }
 
 QString number(double v, int decimals = 2) { return localised(formatF(std::abs(v) < 5e-7 ? 0.0 : v, decimals)); }
+
+// Value of strip s (0 loads along axis 2, 1..6 the components, 7..9 the deflections) of
+// one result at x, in display units (kN/m, kN, kN m, mm).
+double stripValue(const MemberDiagram& d, const MemberDeflection& u, const std::vector<MemberLoadPiece>& loads, int s,
+                  double x) {
+    if (s == 0) {
+        double q = 0;
+        for (const MemberLoadPiece& p : loads)
+            if (x >= p.A && x <= p.B && p.B > p.A) q += p.QA[1] + (p.QB[1] - p.QA[1]) * (x - p.A) / (p.B - p.A);
+        return q;
+    }
+    if (s <= 6) return displayedValue(s - 1, d.value(s - 1, x));
+    return u.values(x)[static_cast<std::size_t>(s - 7)];
+}
 
 }  // namespace
 
@@ -46,55 +63,54 @@ public:
     }
 
     double xAt(int px) const {
-        const double L = w_.diagram_.L;
+        const double L = w_.length_;
         return std::clamp(static_cast<double>(px - kLeft) / std::max(1, width() - kLeft - kRight), 0.0, 1.0) * L;
     }
 
-    // Value of strip s at x (display units: kN, kN m, kN/m, mm).
-    double value(int s, double x) const {
-        if (s == 0) {
-            double q = 0;   // the load along axis 2 (the usual one); the others are drawn too
-            for (const MemberLoadPiece& p : w_.loads_)
-                if (x >= p.A && x <= p.B && p.B > p.A) q += p.QA[1] + (p.QB[1] - p.QA[1]) * (x - p.A) / (p.B - p.A);
-            return q;
+    // The largest and smallest value of strip s over the results at x.
+    std::pair<double, double> range(int s, double x) const {
+        double hi = 0, lo = 0;
+        for (std::size_t r = 0; r < w_.diagrams_.size(); ++r) {
+            const double v = stripValue(w_.diagrams_[r], w_.deflections_[r], w_.loads_[r], s, x);
+            hi = r == 0 ? v : std::max(hi, v);
+            lo = r == 0 ? v : std::min(lo, v);
         }
-        if (s <= 6) return displayedValue(s - 1, w_.diagram_.value(s - 1, x));
-        return w_.deflection_.values(x)[static_cast<std::size_t>(s - 7)];
+        return {hi, lo};
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        const double L = w_.diagram_.L;
-        if (!(L > 0)) return;
+        const double L = w_.length_;
+        if (!(L > 0) || w_.diagrams_.empty()) return;
         const int plotW = width() - kLeft - kRight;
+        const bool envelope = w_.envelope_;
+        std::vector<double> xs;
+        for (int i = 0; i <= kDeflectionSamples; ++i) xs.push_back(L * i / kDeflectionSamples);
+        auto px = [&](double x) { return kLeft + x / L * plotW; };
         for (int s = 0; s < kStrips; ++s) {
             const int top = s * kStripHeight, mid = top + kStripHeight / 2;
             const int half = kStripHeight / 2 - 12;
             p.setPen(QColor(120, 120, 120));
-            p.drawText(6, mid + 5, stripName(s));
-            // Samples: the deflection and the loads evenly, the diagrams at breakpoints too.
-            std::vector<double> xs;
-            for (int i = 0; i <= kDeflectionSamples; ++i) xs.push_back(L * i / kDeflectionSamples);
-            std::vector<std::array<double, 3>> loadV;
+            p.drawText(6, mid + 5, envelope && s == 0 ? "q2" : stripName(s));
+            // Samples: evenly along the member.
             double largest = 0;
-            std::vector<double> vals(xs.size());
+            std::vector<double> hi(xs.size()), lo(xs.size());
             for (std::size_t i = 0; i < xs.size(); ++i) {
-                vals[i] = value(s, xs[i]);
-                largest = std::max(largest, std::abs(vals[i]));
+                std::tie(hi[i], lo[i]) = range(s, xs[i]);
+                largest = std::max({largest, std::abs(hi[i]), std::abs(lo[i])});
             }
-            if (s == 0) {
+            if (s == 0 && !envelope) {
                 // Loads along 1 and 3 count for the scale as well.
-                for (const MemberLoadPiece& lp : w_.loads_)
+                for (const MemberLoadPiece& lp : w_.loads_.front())
                     for (std::size_t a = 0; a < 3; ++a)
                         largest = std::max({largest, std::abs(lp.QA[a]), std::abs(lp.QB[a])});
             }
             const double k = largest > 0 ? half / largest : 0;
-            auto px = [&](double x) { return kLeft + x / L * plotW; };
-            if (s == 0) {
+            if (s == 0 && !envelope) {
                 // Each direction's pieces as trapezoids: axis 2 filled, axes 1 and 3 outlined.
-                for (const MemberLoadPiece& lp : w_.loads_)
+                for (const MemberLoadPiece& lp : w_.loads_.front())
                     for (std::size_t a = 0; a < 3; ++a) {
                         if (lp.QA[a] == 0 && lp.QB[a] == 0) continue;
                         QPolygonF poly;
@@ -110,11 +126,21 @@ protected:
                     }
                 p.setBrush(Qt::NoBrush);
             } else {
-                QPolygonF curve;
-                for (std::size_t i = 0; i < xs.size(); ++i) curve << QPointF(px(xs[i]), mid - vals[i] * k);
-                QPolygonF fill = curve;
-                fill.prepend(QPointF(px(0), mid));
-                fill.append(QPointF(px(L), mid));
+                // One result: filled between the axis and the curve. An envelope: filled
+                // between its max and its min curve, both drawn. Above the axis in the
+                // positive colour, below in the negative.
+                QPolygonF upper, lower;
+                for (std::size_t i = 0; i < xs.size(); ++i) {
+                    upper << QPointF(px(xs[i]), mid - hi[i] * k);
+                    lower << QPointF(px(xs[i]), mid - lo[i] * k);
+                }
+                QPolygonF fill = upper;
+                if (envelope) {
+                    for (auto it = lower.crbegin(); it != lower.crend(); ++it) fill << *it;
+                } else {
+                    fill.prepend(QPointF(px(0), mid));
+                    fill.append(QPointF(px(L), mid));
+                }
                 p.setPen(Qt::NoPen);
                 QPainterPath path;
                 path.addPolygon(fill);
@@ -125,11 +151,23 @@ protected:
                 p.fillPath(path, kNegative);
                 p.restore();
                 p.setPen(QPen(kCurve, 1));
-                p.drawPolyline(curve);
-                p.setPen(Qt::black);
-                p.drawText(QPointF(px(0) + 2, top + 12), number(vals.front(), s >= 7 ? 3 : 2));
-                const QString end = number(vals.back(), s >= 7 ? 3 : 2);
-                p.drawText(QPointF(px(L) - 2 - p.fontMetrics().horizontalAdvance(end), top + 12), end);
+                p.drawPolyline(upper);
+                if (envelope) {
+                    p.setPen(QPen(kCurveMin, 1));
+                    p.drawPolyline(lower);
+                }
+                const int decimals = s >= 7 ? 3 : 2;
+                const auto endTexts = [&](double a, double b, int y) {
+                    p.drawText(QPointF(px(0) + 2, y), number(a, decimals));
+                    const QString end = number(b, decimals);
+                    p.drawText(QPointF(px(L) - 2 - p.fontMetrics().horizontalAdvance(end), y), end);
+                };
+                p.setPen(envelope ? kCurve : QColor(Qt::black));
+                endTexts(hi.front(), hi.back(), top + 12);
+                if (envelope) {
+                    p.setPen(kCurveMin);
+                    endTexts(lo.front(), lo.back(), top + kStripHeight - 4);
+                }
             }
             p.setPen(QColor(0, 0, 0));
             p.drawLine(kLeft, mid, kLeft + plotW, mid);
@@ -174,48 +212,80 @@ MemberDiagramWindow::MemberDiagramWindow(Workspace& ws, QWidget* parent) : QWidg
 void MemberDiagramWindow::showFrame(int k) {
     const Model& m = ws_.model;
     const MemberForceView& v = ws_.display.MEMBER_FORCES;
-    if (!m.validFrame(k) || v.sets.empty() || static_cast<std::size_t>(k) >= v.sets.front().size()) return;
-    const MemberDiagram& d = v.sets.front()[static_cast<std::size_t>(k)];
-    if (d.C.empty()) return;
-    // The analysis axes' loads, then the stored axes for the drawing.
-    const LoadSet set = v.loadSet.empty() ? LoadSet{{v.caseName, 1}} : v.loadSet;
-    const std::vector<MemberLoadPiece> pieces = loadSetPieces(m, set)[static_cast<std::size_t>(k)];
+    if (!m.validFrame(k) || v.sets.empty()) return;
+    const auto i = static_cast<std::size_t>(k);
+    for (const auto& set : v.sets)
+        if (i >= set.size() || set[i].C.empty()) return;
     const MemberRigidity r = memberRigidity(m, k);
-    deflection_ = memberDeflection(d.L, r, frameEndDisplacements(m, k), pieces);
-    diagram_ = d;
+    // Per result: its diagram, its loads (analysis axes for the deflection, then the stored
+    // axes for the drawing) and its deflection from its own node displacements.
+    std::vector<MemberDiagram> diagrams;
+    std::vector<MemberDeflection> deflections;
+    std::vector<std::vector<MemberLoadPiece>> loads;
+    for (std::size_t s = 0; s < v.sets.size(); ++s) {
+        const MemberDiagram& d = v.sets[s][i];
+        const LoadSet set = s < v.loadSets.size() ? v.loadSets[s] : LoadSet{{v.caseName, 1}};
+        std::vector<MemberLoadPiece> pieces = loadSetPieces(m, set)[i];
+        const FrameEndVector ends =
+            s < v.displacements.size() ? frameEndDisplacements(m, k, v.displacements[s]) : frameEndDisplacements(m, k);
+        deflections.push_back(memberDeflection(d.L, r, ends, pieces));
+        for (MemberLoadPiece& p : pieces)
+            for (Axes3* q : {&p.QA, &p.QB}) (*q)[1] = -(*q)[1], (*q)[2] = -(*q)[2];
+        loads.push_back(std::move(pieces));   // N/mm = kN/m
+        diagrams.push_back(d);
+    }
+    diagrams_ = std::move(diagrams);
+    deflections_ = std::move(deflections);
+    loads_ = std::move(loads);
+    envelope_ = v.envelope;
+    length_ = diagrams_.front().L;
     frame_ = k;
-    loads_ = pieces;
-    for (MemberLoadPiece& p : loads_)
-        for (Axes3* q : {&p.QA, &p.QB}) (*q)[1] = -(*q)[1], (*q)[2] = -(*q)[2];
-    // Loads in kN/m for the strip (N/mm = kN/m).
     setWindowTitle(QString("Member %1 - %2").arg(k).arg(QString::fromStdString(v.caseName)));
 
     QStringList lines;
-    lines << QString("Frame %1   L = %2 mm").arg(k).arg(number(d.L, 1));
-    const bool combination = resultNumberOf(m, v.caseName) > m.NUM_CASE;
-    lines << QString(combination ? "Combination %1" : "Load case %1").arg(QString::fromStdString(v.caseName));
+    lines << QString("Frame %1   L = %2 mm").arg(k).arg(number(length_, 1));
+    const int KJ = resultNumberOf(m, v.caseName);
+    lines << QString(envelope_ ? "Envelope %1" : KJ > m.NUM_CASE ? "Combination %1" : "Load case %1")
+                 .arg(QString::fromStdString(v.caseName));
+    // An envelope's results with their factors.
+    const auto termName = [&](std::size_t s) {
+        return s < v.terms.size() ? QString("%1 x %2").arg(QString::fromStdString(resultName(m, v.terms[s].KJ)),
+                                                           number(v.terms[s].factor, 3))
+                                  : QString::number(s + 1);
+    };
+    if (envelope_)
+        for (std::size_t s = 0; s < v.sets.size(); ++s) lines << "  " + termName(s);
     lines << "" << "Extremes (kN, kN m; x in mm from I)";
+    if (envelope_) lines << "  the largest max, the smallest min";
+    std::vector<const MemberDiagram*> all;
+    for (const MemberDiagram& d : diagrams_) all.push_back(&d);
     for (int c = 0; c < FRAME_COMPONENT_COUNT; ++c) {
-        const ComponentExtremes e = componentExtremes(d, c);
+        const ComponentExtremes e = componentExtremes(all, c);
         lines << QString("%1  max %2 at %3").arg(frameComponentName(c), -2).arg(number(displayedValue(c, e.max.value)), 10).arg(number(e.max.x, 0));
         lines << QString("    min %1 at %2").arg(number(displayedValue(c, e.min.value)), 10).arg(number(e.min.x, 0));
     }
     lines << "" << "Deflection (mm, local axes)";
     for (std::size_t a = 0; a < 3; ++a) {
         double hi = -HUGE_VAL, lo = HUGE_VAL, xh = 0, xl = 0;
-        for (int i = 0; i <= kDeflectionSamples; ++i) {
-            const double x = d.L * i / kDeflectionSamples, u = deflection_.values(x)[a];
-            if (u > hi) hi = u, xh = x;
-            if (u < lo) lo = u, xl = x;
+        for (int n = 0; n <= kDeflectionSamples; ++n) {
+            const double x = length_ * n / kDeflectionSamples;
+            for (const MemberDeflection& u : deflections_) {
+                const double value = u.values(x)[a];
+                if (value > hi) hi = value, xh = x;
+                if (value < lo) lo = value, xl = x;
+            }
         }
         lines << QString("u%1  max %2 at %3").arg(a + 1).arg(number(hi, 3), 10).arg(number(xh, 0));
         lines << QString("    min %1 at %2").arg(number(lo, 3), 10).arg(number(xl, 0));
     }
     lines << "" << "Loads (kN/m, local axes)";
-    for (const MemberLoadPiece& p : loads_)
-        for (std::size_t a = 0; a < 3; ++a)
-            if (p.QA[a] != 0 || p.QB[a] != 0)
-                lines << QString("q%1 %2 .. %3 from %4 to %5").arg(a + 1).arg(number(p.QA[a])).arg(number(p.QB[a])).arg(number(p.A, 0)).arg(number(p.B, 0));
+    for (std::size_t s = 0; s < loads_.size(); ++s) {
+        if (envelope_ && !loads_[s].empty()) lines << termName(s);
+        for (const MemberLoadPiece& p : loads_[s])
+            for (std::size_t a = 0; a < 3; ++a)
+                if (p.QA[a] != 0 || p.QB[a] != 0)
+                    lines << QString("q%1 %2 .. %3 from %4 to %5").arg(a + 1).arg(number(p.QA[a])).arg(number(p.QB[a])).arg(number(p.A, 0)).arg(number(p.B, 0));
+    }
     memo_->setPlainText(lines.join('\n'));
     pointer_->setText(valuesAt(0));
     plot_->update();
@@ -225,11 +295,14 @@ QString MemberDiagramWindow::valuesAt(double x) const {
     if (frame_ == 0) return {};
     QStringList parts;
     parts << QString("x = %1 mm").arg(number(x, 0));
-    const ComponentValues v = diagram_.values(x);
-    for (int c = 0; c < FRAME_COMPONENT_COUNT; ++c)
-        parts << QString("%1 = %2").arg(frameComponentName(c)).arg(number(displayedValue(c, v[static_cast<std::size_t>(c)])));
-    const auto u = deflection_.values(x);
-    for (std::size_t a = 0; a < 3; ++a) parts << QString("u%1 = %2 mm").arg(a + 1).arg(number(u[a], 3));
+    for (int s = 1; s < kStrips; ++s) {
+        const auto [hi, lo] = plot_->range(s, x);
+        const QString name = s <= 6 ? frameComponentName(s - 1) : QString("u%1").arg(s - 6);
+        const int decimals = s <= 6 ? 2 : 3;
+        const QString unit = s <= 6 ? "" : " mm";
+        if (envelope_) parts << QString("%1 max %2 min %3%4").arg(name, number(hi, decimals), number(lo, decimals), unit);
+        else parts << QString("%1 = %2%3").arg(name, number(hi, decimals), unit);
+    }
     return parts.join("   ");
 }
 

@@ -1,6 +1,9 @@
 // Member window: clicking a frame in the member force view shows its loads, its six diagrams
 // (P, V2, V3, T, M2, M3) one under another and its deflection along local axes 1, 2 and 3, the
-// values under the pointer and each curve's extremes and where they occur.
+// values under the pointer and each curve's extremes and where they occur. For an envelope
+// each strip shows the largest (max) and the smallest (min) value over the envelope's results
+// with the band between them filled; the extremes listed are the largest of the max and the
+// smallest of the min.
 #pragma once
 
 #include <QWidget>
@@ -33,9 +36,12 @@ public:
 private:
     Workspace& ws_;
     int frame_ = 0;
-    MemberDiagram diagram_;
-    MemberDeflection deflection_;
-    std::vector<MemberLoadPiece> loads_;   // stored axes
+    bool envelope_ = false;
+    double length_ = 0;
+    // One entry per result shown (one for a load case or linear combination).
+    std::vector<MemberDiagram> diagrams_;
+    std::vector<MemberDeflection> deflections_;
+    std::vector<std::vector<MemberLoadPiece>> loads_;   // stored axes
     MemberDiagramPlot* plot_;
     QLabel* pointer_;
     QPlainTextEdit* memo_;

@@ -2,6 +2,7 @@
 #include "view/forms/MemberForcesWindow.h"
 
 #include "opensees/CombinationTables.h"
+#include "opensees/ResultDiagrams.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -91,12 +92,11 @@ void MemberForcesWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     const QString current = cases_->currentText();
     cases_->clear();
-    // The load cases, then the linear combinations (an envelope has no single set of end forces
-    // and loads to draw along a member); each item keeps its result number.
+    // The load cases, then the combinations (an envelope draws its largest and smallest values);
+    // each item keeps its result number.
     const Model& m = ws_.model;
     for (int KJ = 1; KJ <= m.NUM_CASE + static_cast<int>(m.COMBO.size()); ++KJ) {
         if (KJ > MAX_LOAD_CASE && KJ <= m.NUM_CASE) continue;
-        if (KJ > m.NUM_CASE && m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].TYPE != COMBO_ADD) continue;
         cases_->addItem(QString::fromStdString(resultListName(m, KJ)), KJ);
     }
     const int again = cases_->findText(current);
@@ -117,8 +117,7 @@ void MemberForcesWindow::OkClick() {
     }
     const std::string folder = resultFolder();
     const int KJ = cases_->itemData(index).toInt();
-    const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ,
-                                           {nodeResultFileName(KJ), frameResultFileName(KJ)});
+    const bool stale = checkResultDiagrams(ws_.model, ws_.MODEL_CLOCK, folder, KJ, true);
     MEMBER_FORCES_OK(ws_, folder, KJ, component_->currentIndex(), scale, values_->isChecked());
     if (!scale) {
         QLocale shown;

@@ -1,6 +1,7 @@
-// Member Forces window (Display > Member Forces...): the load case, the component (P, V2, V3,
-// T, M2, M3), the scale (Auto, or model mm per kN or kN m) and whether values are written; OK
-// reads the case's results and draws the diagrams until "Show Undeformed Shape".
+// Member Forces window (Display > Member Forces...): the load case or combination (an envelope
+// draws its max and min), the component (P, V2, V3, T, M2, M3), the scale (Auto, or model mm
+// per kN or kN m) and whether values are written; OK reads the results and draws the diagrams
+// until "Show Undeformed Shape".
 #pragma once
 
 #include <QWidget>
