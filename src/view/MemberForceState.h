@@ -36,6 +36,7 @@ struct MemberForceView {
     bool showValues = true;
     std::optional<double> typedScale;   // model mm per kN (forces) or per kN m (moments)
     double scale = 0;                   // in force: typed or automatic
+    double reach = 0;                   // model mm the largest shown value is drawn from its member
     std::vector<std::vector<MemberDiagram>> sets;
     std::vector<DiagramCurve> curves;   // 1..NUM_FRAME
     // What drawing a frame's diagram needs besides its curve, side by side for a quick pass over

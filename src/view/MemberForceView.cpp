@@ -147,6 +147,7 @@ void rebuild(ModelScene& scene) {
             v.scale = 1;
         }
     }
+    v.reach = std::abs(displayedValue(v.component, largest) * v.scale);
 }
 
 std::string valueText(int component, double v) {

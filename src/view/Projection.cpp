@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/NumberFormat.h"
+#include "view/MemberForceView.h"
 
 namespace kavrel {
 
@@ -110,6 +111,8 @@ void ZOOM_ALL(ModelScene& scene) {
         x1 += LOAD_ROOM, y1 += LOAD_ROOM, x2 -= LOAD_ROOM, y2 -= LOAD_ROOM;
     }
     const double fitW = (1 - 2 * ZOOM_MARGIN) * (x2 - x1), fitH = (1 - 2 * ZOOM_MARGIN) * (y2 - y1);
+    // Member force diagrams reach out from their members by up to this many model mm.
+    const double reach = d.DISPLAY_MODE == MEMBER_FORCE_MODE ? d.MEMBER_FORCES.reach : 0;
     for (int pass = 0; pass < 2; ++pass) {
         double minX = m.NODE[1].DX, maxX = minX, minY = m.NODE[1].DY, maxY = minY;
         for (int n = 2; n <= m.NUM_NODE; ++n) {
@@ -119,6 +122,10 @@ void ZOOM_ALL(ModelScene& scene) {
             maxY = std::max<double>(maxY, m.NODE[n].DY);
         }
         const double scale = clampScale(v.VIEW_SCALE);
+        if (reach > 0) {
+            const double px = reach / scale;
+            minX -= px, maxX += px, minY -= px, maxY += px;
+        }
         // The model point drawn at the middle of the projected box goes to the middle of the
         // free part; the scale then changes about the projection centre, which the second pass
         // puts right.

@@ -119,6 +119,14 @@ private slots:
         const QRect label(mid.x(), mid.y() + depth, 40, 16);
         QVERIFY(textPixels(img, label) > 5);
 
+        // Zoom All leaves room for the diagrams: the 6 m span and the largest value's reach
+        // (45 kN m at 13.3 mm per kN m) on either side fill the width the span alone filled.
+        const double plainFit = ws.view.VIEW_SCALE;
+        ZOOM_ALL(ws);
+        // (within the rounding of node positions to whole pixels)
+        QVERIFY(std::abs(ws.view.VIEW_SCALE / plainFit - (6000 + 2 * 45 * 13.3) / 6000) < 3e-3);
+        XZ_VIEW(ws);
+
         // Without values the label goes; V2 is drawn in the same plane, negative (blue) first.
         ws.display.MEMBER_FORCES.showValues = false;
         setMemberForceChoice(ws, COMP_V2, std::nullopt, false);
