@@ -86,15 +86,15 @@ int main(int argc, char** argv) {
     Model m = bench::building(nx, ny, levels, true);
     fourCases(m);
     const std::string folder = (std::filesystem::temp_directory_path() / "kavrel_bench_combinations").string();
-    // Alternate the two runs; the median of five of each.
+    // Alternate the two runs; the median of nine of each (the machine drifts between runs).
     std::vector<double> without, with;
-    for (int r = 0; r < 5; ++r) {
+    for (int r = 0; r < 9; ++r) {
         without.push_back(run(m, false, folder));
         with.push_back(run(m, true, folder));
     }
     std::sort(without.begin(), without.end());
     std::sort(with.begin(), with.end());
-    const double a = without[2], b = with[2];
+    const double a = without[4], b = with[4];
     std::printf("building %d x %d x %d (mixed): %d nodes, %d frames, 4 load cases\n", nx, ny, levels, m.NUM_NODE,
                 m.NUM_FRAME);
     std::printf("whole analysis without combinations   %.2f s\n", a);

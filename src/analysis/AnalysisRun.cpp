@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <limits>
@@ -34,9 +36,24 @@ const std::string HYPHENS(36, '-');
 }  // namespace
 
 void writeResultFile(const std::string& folder, const std::string& name,
-                     const std::vector<std::string>& lines) {
+                     const std::vector<std::string>& lines, FolderSync folderSync) {
     const std::filesystem::path path = std::filesystem::path(folder) / name;
-    writeTextFile(path.string(), lines, TextEncoding::Windows1252);
+    // Numbers and spaces: the bytes are the lines themselves, joined here in one pass (the
+    // text encoder's checks for other characters cost more than the numbers on a large model).
+    std::size_t total = 0;
+    for (const std::string& l : lines) total += l.size() + 2;
+    std::string bytes;
+    bytes.reserve(total);
+    unsigned char high = 0;
+    for (const std::string& l : lines) {
+        for (const char c : l) high |= static_cast<unsigned char>(c);
+        bytes += l;
+        bytes += "\r\n";
+    }
+    if (high & 0x80)
+        writeTextFile(path.string(), lines, TextEncoding::Windows1252);
+    else
+        writeFileSafely(path.string(), bytes, folderSync);
 }
 
 const char* solverName(SolverKind kind) { return kind == SolverKind::SparSolv ? "sparsolv" : "cholesky"; }
@@ -60,12 +77,14 @@ std::string frameResultFileName(int KJ, ResultSide side) {
 
 std::string resultValue(double v) { return formatE(checkedResult(v), 5) + " "; }
 
-void appendResultValue(std::string& line, double v) {
-    checkedResult(v);
-    if (v == 0) {   // zero, either sign
-        line += "0.0000E+000 ";
-        return;
-    }
+namespace {
+
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The "%0.5E " form of any finite value, from the exact decimal expansion (the library's).
+void appendResultValueExactly(std::string& line, double v) {
     char buf[40];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 4);
     const char* end = r.ptr;
@@ -76,6 +95,70 @@ void appendResultValue(std::string& line, double v) {
     for (std::ptrdiff_t digits = end - (e + 2); digits < 3; ++digits) line += '0';
     line.append(e + 2, end);
     line += ' ';
+}
+
+}  // namespace
+
+void appendResultValue(std::string& line, double v) {
+    checkedResult(v);
+    if (v == 0) {   // zero, either sign
+        line += "0.0000E+000 ";
+        return;
+    }
+    // Five significant digits the quick way: the size scaled by an exact power of ten into
+    // [10^4, 10^5) with one rounding, then rounded to a whole number. That rounding error is
+    // far below a millionth, so the digits are the exact expansion's unless the scaled value
+    // lies within a millionth of a half (a tie, or nearly): that, and sizes beyond the exact
+    // powers, take the library's exact form. A result file holds millions of numbers.
+    const double a = std::abs(v);
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1023;   // a = 1.f x 2^binaryExponent
+    // floor(log10(a)) or one less: 78913 / 2^18 is a little under log10(2) (the shift floors).
+    int e = (binaryExponent * 78913) >> 18;
+    const auto scaled = [&](int decimalExponent, double& m) {
+        const int k = 4 - decimalExponent;
+        if (k > 22 || k < -22) return false;
+        m = k >= 0 ? a * kExactPowersOfTen[k] : a / kExactPowersOfTen[-k];
+        return true;
+    };
+    double m = 0;
+    if (bits >> 52 == 0 || !scaled(e, m)) {   // below the normal range, or far out
+        appendResultValueExactly(line, v);
+        return;
+    }
+    if (m >= 100000) {
+        ++e;
+        if (!scaled(e, m)) {
+            appendResultValueExactly(line, v);
+            return;
+        }
+    }
+    const auto whole = static_cast<std::int64_t>(m);
+    const double fraction = m - static_cast<double>(whole);
+    if (std::abs(fraction - 0.5) < 1e-6 || m < 9999.5) {
+        appendResultValueExactly(line, v);
+        return;
+    }
+    int n = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (n == 100000) n = 10000, ++e;
+    char out[16];
+    char* p = out;
+    if (v < 0) *p++ = '-';
+    *p++ = static_cast<char>('0' + n / 10000);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + n / 1000 % 10);
+    *p++ = static_cast<char>('0' + n / 100 % 10);
+    *p++ = static_cast<char>('0' + n / 10 % 10);
+    *p++ = static_cast<char>('0' + n % 10);
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
+    const int ae = e < 0 ? -e : e;
+    *p++ = static_cast<char>('0' + ae / 100);
+    *p++ = static_cast<char>('0' + (ae / 10) % 10);
+    *p++ = static_cast<char>('0' + ae % 10);
+    *p++ = ' ';
+    line.append(out, p);
 }
 
 std::vector<std::string> nodeResultLines(int numNode, const std::vector<double>& u) {
@@ -283,15 +366,16 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         CHECK_DISPLACEMENTS(m, sys.GLOBAL_FORCE, m.LOAD_CASE[kj - 1]);
         addLine("[8] SAVE STRU DEFORMATION");
         if (KJ == 1) writeResultStamp(folder, stamp);
-        writeResultFile(folder, nodeResultFileName(KJ), nodeResultLines(m.NUM_NODE, sys.GLOBAL_FORCE));
+        // The stamp written after the case's three files syncs the folder for them all.
+        writeResultFile(folder, nodeResultFileName(KJ), nodeResultLines(m.NUM_NODE, sys.GLOBAL_FORCE), FolderSync::Later);
         addLine("[9] CALC FRAME DEFORMATION");
         CALC_FRAME_DEFORMATION(m, sys.GLOBAL_FORCE, work);
         addLine("[10] CALC FRAME INTER-FORCE");
         CALC_FRAME_INTER_FORCE(m, work, KJ);
         addLine("[11] SAVE FRAME INTER-FORCE");
-        writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m));
+        writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m), FolderSync::Later);
         const std::vector<Reaction> reactions = computeReactions(m, KJ, work);
-        writeResultFile(folder, reactionResultFileName(KJ), reactionResultLines(reactions));
+        writeResultFile(folder, reactionResultFileName(KJ), reactionResultLines(reactions), FolderSync::Later);
         if (!m.COMBO.empty()) {
             caseResults.push_back(packCaseResults(m, sys.GLOBAL_FORCE, reactions));
             if (KJ == 1)

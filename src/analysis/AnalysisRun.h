@@ -26,6 +26,7 @@
 
 #include "analysis/Assembly.h"
 #include "analysis/ElementStiffness.h"
+#include "io/TextFile.h"
 #include "model/Model.h"
 
 namespace kavrel {
@@ -96,8 +97,11 @@ void CHECK_DISPLACEMENTS(const Model& m, const std::vector<double>& u, const std
 std::vector<std::string> checkFrameLengths(const Model& m);
 
 // Writes one result file (the lines, CR LF after each) into `folder`: every result file of the
-// static and the modal analysis goes through here.
-void writeResultFile(const std::string& folder, const std::string& name, const std::vector<std::string>& lines);
+// static and the modal analysis goes through here. FolderSync::Later where a write that syncs
+// the folder follows (the result stamp after each case and after the combinations, the modes
+// summary after the mode shapes), so that a batch of files costs one sync of the folder.
+void writeResultFile(const std::string& folder, const std::string& name, const std::vector<std::string>& lines,
+                     FolderSync folderSync = FolderSync::Now);
 
 // Which file of a result number: the values of a load case or linear combination, or the
 // largest or smallest values of an envelope ("node_7_max.out", "node_7_min.out").

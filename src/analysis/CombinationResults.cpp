@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <filesystem>
 #include <thread>
 
+#include "base/NumberFormat.h"
+#include "io/TextFile.h"
 #include "model/Combinations.h"
 
 namespace kavrel {
@@ -35,26 +38,30 @@ std::vector<double> packCaseResults(const Model& m, const std::vector<double>& u
     return v;
 }
 
-ResultFileLines packedResultLines(const Model& m, const std::vector<double>& packed,
-                                  const std::vector<int>& reactionNodes) {
-    ResultFileLines out;
-    out.node = nodeResultLines(m.NUM_NODE, packed);
-    const std::size_t frameStart = 1 + 6 * static_cast<std::size_t>(m.NUM_NODE);
-    out.frame.reserve(static_cast<std::size_t>(m.NUM_FRAME));
-    for (int f = 0; f < m.NUM_FRAME; ++f) {
-        std::string line;
-        line.reserve(144);
-        for (std::size_t j = 0; j < 12; ++j) appendResultValue(line, packed[frameStart + 12 * static_cast<std::size_t>(f) + j]);
-        out.frame.push_back(std::move(line));
+void packedResultBytes(const Model& m, const std::vector<double>& packed, const std::vector<int>& reactionNodes,
+                       ResultFileBytes& out) {
+    // Written straight into each file's bytes: millions of numbers for a large model, where a
+    // string per line would cost more than the numbers.
+    out.node.clear();
+    out.frame.clear();
+    out.reaction.clear();
+    const auto lines = [&](std::string& bytes, std::size_t first, std::size_t count, std::size_t perLine) {
+        bytes.reserve(count * (perLine * 13 + 2));
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t j = 0; j < perLine; ++j) appendResultValue(bytes, packed[first + perLine * i + j]);
+            bytes += "\r\n";
+        }
+    };
+    const std::size_t nodes = static_cast<std::size_t>(m.NUM_NODE), frames = static_cast<std::size_t>(m.NUM_FRAME);
+    lines(out.node, 1, nodes, 6);
+    lines(out.frame, 1 + 6 * nodes, frames, 12);
+    std::size_t at = 1 + 6 * nodes + 12 * frames;
+    for (const int node : reactionNodes) {
+        out.reaction += formatD(node);
+        out.reaction += ' ';
+        for (std::size_t d = 0; d < 6; ++d) appendResultValue(out.reaction, packed[at++]);
+        out.reaction += "\r\n";
     }
-    std::vector<Reaction> reactions(reactionNodes.size());
-    std::size_t at = frameStart + 12 * static_cast<std::size_t>(m.NUM_FRAME);
-    for (std::size_t i = 0; i < reactionNodes.size(); ++i) {
-        reactions[i].node = reactionNodes[i];
-        for (std::size_t d = 1; d <= 6; ++d) reactions[i].R[d] = packed[at++];
-    }
-    out.reaction = reactionResultLines(reactions);
-    return out;
 }
 
 void writeCombinationResults(const Model& m, const std::string& folder,
@@ -65,27 +72,33 @@ void writeCombinationResults(const Model& m, const std::string& folder,
     std::vector<const std::vector<double>*> cases;
     cases.reserve(caseResults.size());
     for (const std::vector<double>& c : caseResults) cases.push_back(&c);
-    const std::vector<CombinationValues> values = combineCaseValues(m, cases);
-    const auto write = [&](int KJ, ResultSide side, const std::vector<double>& packed) {
-        const ResultFileLines lines = packedResultLines(m, packed, reactionNodes);
-        writeResultFile(folder, nodeResultFileName(KJ, side), lines.node);
-        writeResultFile(folder, frameResultFileName(KJ, side), lines.frame);
-        writeResultFile(folder, reactionResultFileName(KJ, side), lines.reaction);
+    const auto write = [&](int KJ, ResultSide side, const std::vector<double>& packed, ResultFileBytes& bytes) {
+        packedResultBytes(m, packed, reactionNodes, bytes);
+        // The stamp written once all are complete syncs the folder for them.
+        const std::filesystem::path dir(folder);
+        writeFileSafely((dir / nodeResultFileName(KJ, side)).string(), bytes.node, FolderSync::Later);
+        writeFileSafely((dir / frameResultFileName(KJ, side)).string(), bytes.frame, FolderSync::Later);
+        writeFileSafely((dir / reactionResultFileName(KJ, side)).string(), bytes.reaction, FolderSync::Later);
     };
     // Each combination's files are independent of the others': they are written on up to as
     // many threads as the machine has cores, and reported in order once all are complete.
     const std::size_t n = m.COMBO.size();
     std::vector<std::exception_ptr> failure(n);
     std::atomic<std::size_t> next{0};
+    // Each thread works out one combination's values at a time into buffers it keeps: memory
+    // for a few results, however many combinations.
     const auto work = [&] {
+        ResultFileBytes bytes;
+        CombinationValues values;
         for (std::size_t i; (i = next++) < n;) {
             try {
                 const int KJ = m.NUM_CASE + 1 + static_cast<int>(i);
+                combinationValues(m, static_cast<int>(i), cases, values);
                 if (m.COMBO[i].TYPE == COMBO_ENVELOPE) {
-                    write(KJ, ResultSide::Max, values[i].max);
-                    write(KJ, ResultSide::Min, values[i].min);
+                    write(KJ, ResultSide::Max, values.max, bytes);
+                    write(KJ, ResultSide::Min, values.min, bytes);
                 } else {
-                    write(KJ, ResultSide::Value, values[i].max);
+                    write(KJ, ResultSide::Value, values.max, bytes);
                 }
             } catch (...) {
                 failure[i] = std::current_exception();
@@ -97,11 +110,10 @@ void writeCombinationResults(const Model& m, const std::string& folder,
     for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
     for (std::thread& t : helpers) t.join();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (failure[i]) std::rethrow_exception(failure[i]);
-        addLine("    COMBINATION: " + m.COMBO[i].NAME);
-        written(static_cast<int>(i) + 1);
-    }
+    std::size_t complete = 0;
+    while (complete < n && !failure[complete]) addLine("    COMBINATION: " + m.COMBO[complete++].NAME);
+    if (complete > 0) written(static_cast<int>(complete));
+    if (complete < n) std::rethrow_exception(failure[complete]);
 }
 
 }  // namespace kavrel

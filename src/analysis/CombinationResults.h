@@ -20,19 +20,21 @@ namespace kavrel {
 std::vector<double> packCaseResults(const Model& m, const std::vector<double>& u,
                                     const std::vector<Reaction>& reactions);
 
-// The result file lines of packed values (the reactions at the nodes of `reactionNodes`):
-// node file, frame file, reaction file.
-struct ResultFileLines {
-    std::vector<std::string> node, frame, reaction;
+// The bytes of the result files of packed values (the reactions at the nodes of
+// `reactionNodes`): node file, frame file, reaction file, each line as the case files have it
+// (nodeResultLines, frameResultLines, reactionResultLines) with CR LF after it.
+struct ResultFileBytes {
+    std::string node, frame, reaction;
 };
-ResultFileLines packedResultLines(const Model& m, const std::vector<double>& packed,
-                                  const std::vector<int>& reactionNodes);
+// `out` is cleared first and keeps its capacity: one per thread serves every combination.
+void packedResultBytes(const Model& m, const std::vector<double>& packed, const std::vector<int>& reactionNodes,
+                       ResultFileBytes& out);
 
 // Writes the files of every combination of m.COMBO (numbered NUM_CASE + 1 ...) from the packed
 // results of the load cases (caseResults[k - 1] for case k), on up to as many threads as the
 // machine has cores; once all are written, sends "    COMBINATION: <name>" for each to addLine
-// and calls `written` with the number of combinations whose files are complete, in order. A
-// failure raises the first combination's error after every thread has ended. The combinations must be sound (combinationsRefusal).
+// and calls `written` once with the number of combinations whose files are complete, in order
+// (those before the first that failed). A failure then raises that combination's error. The combinations must be sound (combinationsRefusal).
 void writeCombinationResults(const Model& m, const std::string& folder,
                              const std::vector<std::vector<double>>& caseResults,
                              const std::vector<int>& reactionNodes, const MemoSink& addLine,

@@ -319,8 +319,9 @@ ModalResult runModalAnalysis(Model& m, ElementWork& work, const std::string& fol
     shapes.reserve(r.modes.size());
     for (const Mode& mode : r.modes) shapes.push_back(nodeResultLines(m.NUM_NODE, mode.shape));
     addLine("[7] SAVE MODES");
+    // The summary, written last, syncs the folder for the shapes too.
     for (std::size_t k = 0; k < shapes.size(); ++k)
-        writeResultFile(folder, modeShapeFileName(static_cast<int>(k) + 1), shapes[k]);
+        writeResultFile(folder, modeShapeFileName(static_cast<int>(k) + 1), shapes[k], FolderSync::Later);
     writeResultFile(folder, modesFileName(), summary);
     addLine("FINISH!!");
     return r;

@@ -403,7 +403,7 @@ void syncFolder(const std::filesystem::path& folder) {
 
 void setSafeWriteHook(SafeWriteHook hook) { safeWriteHook = hook; }
 
-void writeFileSafely(const std::string& path, std::string_view bytes) {
+void writeFileSafely(const std::string& path, std::string_view bytes, FolderSync folderSync) {
     // A link stays a link: its target is the file replaced.
     std::filesystem::path target(path);
     std::error_code ec;
@@ -445,7 +445,7 @@ void writeFileSafely(const std::string& path, std::string_view bytes) {
     if (::close(fd) != 0) fail(errno, false);
     if (const int injected = hookError(SafeWriteStep::Rename, path, written)) fail(injected, false);
     if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, false);
-    syncFolder(target.parent_path());
+    if (folderSync == FolderSync::Now) syncFolder(target.parent_path());
 }
 
 TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,

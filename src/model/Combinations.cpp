@@ -145,56 +145,52 @@ std::vector<double> linearCaseFactors(const Model& m, int index) {
     return factors;
 }
 
+void combinationValues(const Model& m, int index, const std::vector<const std::vector<double>*>& caseValues,
+                       CombinationValues& v) {
+    const std::size_t size = caseValues.empty() ? 0 : caseValues.front()->size();
+    const TCOMBO& c = m.COMBO[static_cast<std::size_t>(index)];
+    if (c.TYPE == COMBO_ADD) {
+        const std::vector<double> factors = linearCaseFactors(m, index);
+        v.max.assign(size, 0.0);
+        v.min.clear();
+        for (std::size_t k = 1; k < factors.size() && k <= caseValues.size(); ++k) {
+            const double f = factors[k];
+            if (f == 0) continue;
+            const std::vector<double>& values = *caseValues[k - 1];
+            for (std::size_t e = 0; e < size; ++e) v.max[e] += f * values[e];
+        }
+        return;
+    }
+    bool first = true;
+    v.max.resize(size);
+    v.min.resize(size);
+    const auto take = [&](const std::vector<double>& hi, const std::vector<double>& lo, double sf) {
+        for (std::size_t e = 0; e < size; ++e) {
+            double a = sf * hi[e], b = sf * lo[e];
+            if (a < b) std::swap(a, b);
+            v.max[e] = first ? a : std::max(v.max[e], a);
+            v.min[e] = first ? b : std::min(v.min[e], b);
+        }
+        first = false;
+    };
+    CombinationValues term;
+    for (const TCOMBO_TERM& t : c.TERMS) {
+        if (const int k = caseNumber(m, t.NAME); k != 0) {
+            const std::vector<double>& values = *caseValues[static_cast<std::size_t>(k - 1)];
+            take(values, values, t.SF);
+        } else if (const int j = indexIn(m.COMBO, t.NAME); j >= 0) {
+            // A term that is a combination is worked out again here (the same sums, so the
+            // same numbers): no combination's values need be kept for another's.
+            combinationValues(m, j, caseValues, term);
+            take(term.max, term.min.empty() ? term.max : term.min, t.SF);
+        }
+    }
+}
+
 std::vector<CombinationValues> combineCaseValues(const Model& m,
                                                  const std::vector<const std::vector<double>*>& caseValues) {
-    const std::size_t n = m.COMBO.size();
-    const std::size_t size = caseValues.empty() ? 0 : caseValues.front()->size();
-    std::vector<CombinationValues> out(n);
-    std::vector<char> done(n, 0);
-    std::function<void(int)> compute = [&](int i) {
-        const std::size_t u = static_cast<std::size_t>(i);
-        if (done[u]) return;
-        const TCOMBO& c = m.COMBO[u];
-        CombinationValues& v = out[u];
-        if (c.TYPE == COMBO_ADD) {
-            const std::vector<double> factors = linearCaseFactors(m, i);
-            v.max.assign(size, 0.0);
-            for (std::size_t k = 1; k < factors.size() && k <= caseValues.size(); ++k) {
-                const double f = factors[k];
-                if (f == 0) continue;
-                const std::vector<double>& values = *caseValues[k - 1];
-                for (std::size_t e = 0; e < size; ++e) v.max[e] += f * values[e];
-            }
-            v.min = v.max;
-            done[u] = 1;
-            return;
-        }
-        bool first = true;
-        const auto take = [&](const std::vector<double>& hi, const std::vector<double>& lo, double sf) {
-            if (first) {
-                v.max.resize(size);
-                v.min.resize(size);
-            }
-            for (std::size_t e = 0; e < size; ++e) {
-                double a = sf * hi[e], b = sf * lo[e];
-                if (a < b) std::swap(a, b);
-                v.max[e] = first ? a : std::max(v.max[e], a);
-                v.min[e] = first ? b : std::min(v.min[e], b);
-            }
-            first = false;
-        };
-        for (const TCOMBO_TERM& term : c.TERMS) {
-            if (const int k = caseNumber(m, term.NAME); k != 0) {
-                const std::vector<double>& values = *caseValues[static_cast<std::size_t>(k - 1)];
-                take(values, values, term.SF);
-            } else if (const int j = indexIn(m.COMBO, term.NAME); j >= 0) {
-                compute(j);
-                take(out[static_cast<std::size_t>(j)].max, out[static_cast<std::size_t>(j)].min, term.SF);
-            }
-        }
-        done[u] = 1;
-    };
-    for (std::size_t i = 0; i < n; ++i) compute(static_cast<int>(i));
+    std::vector<CombinationValues> out(m.COMBO.size());
+    for (std::size_t i = 0; i < out.size(); ++i) combinationValues(m, static_cast<int>(i), caseValues, out[i]);
     return out;
 }
 

@@ -47,11 +47,16 @@ std::vector<double> linearCaseFactors(const Model& m, int index);
 
 // The values of every combination of m.COMBO from the values of every load case:
 // caseValues[k - 1] holds the values of load case k, all of the same length. For a linear
-// combination max and min are the same factored sum; for an envelope they are, value by
-// value, the largest and smallest over its terms. The combinations must be sound.
+// combination max holds the factored sum and min is left empty (it would be the same: on a
+// large model each copy is megabytes); for an envelope they are, value by value, the largest
+// and smallest over its terms. The combinations must be sound.
 struct CombinationValues {
     std::vector<double> max, min;
 };
+// The values of combination `index` alone, into `v` (its vectors keep their capacity): the same
+// numbers as combineCaseValues gives it, without keeping any other combination's.
+void combinationValues(const Model& m, int index, const std::vector<const std::vector<double>*>& caseValues,
+                       CombinationValues& v);
 std::vector<CombinationValues> combineCaseValues(const Model& m,
                                                  const std::vector<const std::vector<double>*>& caseValues);
 

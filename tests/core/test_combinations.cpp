@@ -136,7 +136,7 @@ TEST(Combinations, EnvelopesTakeTheLargestAndSmallestOfFactoredTerms) {
     ASSERT_EQ(v.size(), 4u);
     // ULS = DEAD + 2 LIVE by hand.
     EXPECT_EQ(v[0].max, (std::vector<double>{7, 0, -2}));
-    EXPECT_EQ(v[0].min, v[0].max);
+    EXPECT_TRUE(v[0].min.empty());   // a linear combination's one value is max
     // Terms: DEAD {1,-2,0}, ULS {7,0,-2}, -WIND {10,-4,-0.5}.
     EXPECT_EQ(v[1].max, (std::vector<double>{10, 0, 0}));
     EXPECT_EQ(v[1].min, (std::vector<double>{1, -4, -2}));
@@ -355,6 +355,25 @@ TEST(CombinationResults, LinearCombinationsEqualADirectSolutionOfTheFactoredLoad
     EXPECT_EQ(stamp->combosWritten, 2);
 }
 
+// A combination's files are written by their own quick writer: one of a single case with factor
+// 1 must be that case's files byte for byte (numbers, node numbers, spacing, line ends).
+TEST(CombinationResults, ACombinationOfOneCaseWritesThatCasesFilesByteForByte) {
+    const std::string folder = freshFolder("combos_bytes");
+    Model m = portal();
+    m.COMBO = {combo("D", COMBO_ADD, {{"DEAD", 1}}), combo("E", COMBO_ENVELOPE, {{"DEAD", 1}})};
+    runLines(m, folder);
+    const auto bytes = [&](const std::string& name) { return readFileBytes(folder + "/" + name); };
+    for (const ResultSide side : {ResultSide::Max, ResultSide::Min}) {
+        EXPECT_EQ(bytes(nodeResultFileName(4)), bytes(nodeResultFileName(1)));
+        EXPECT_EQ(bytes(frameResultFileName(4)), bytes(frameResultFileName(1)));
+        EXPECT_EQ(bytes(reactionResultFileName(4)), bytes(reactionResultFileName(1)));
+        EXPECT_EQ(bytes(nodeResultFileName(5, side)), bytes(nodeResultFileName(1)));
+        EXPECT_EQ(bytes(frameResultFileName(5, side)), bytes(frameResultFileName(1)));
+        EXPECT_EQ(bytes(reactionResultFileName(5, side)), bytes(reactionResultFileName(1)));
+    }
+    EXPECT_NE(bytes(reactionResultFileName(1)).find("\r\n"), std::string::npos);
+}
+
 TEST(CombinationResults, EnvelopesHoldTheLargestAndSmallestOfEveryValue) {
     const std::string folder = freshFolder("combos_envelope");
     Model m = portal();
@@ -471,7 +490,10 @@ TEST(Combinations, LoadCaseRenamesFollowAndDeletesAreRefused) {
 // The result files' fast number form is the "%0.5E " form (formatE), value for value.
 TEST(CombinationResults, AppendedResultValuesAreTheFormattedOnes) {
     std::vector<double> values = {0.0, -0.0, 1, -1, 9.99995, 9.99994999, 0.5, 123456789, -2.5e-7, 1e100, -1e-100,
-                                  1e-310, -4.9e-324, 1.7976931348623157e308, 99999.5, 1e-5, 12345.65};
+                                  1e-310, -4.9e-324, 1.7976931348623157e308, 99999.5, 1e-5, 12345.65,
+                                  // exact halves at the sixth digit (ties), and their neighbours
+                                  12345.5, 12346.5, -98765.5, 2.03125, -2.03125, 1.0000500000000001, 99999.49999999999,
+                                  9.99995e-23, 9.99995e22, 1e-22, 1e22, 1e23, 1e-23};
     std::uint64_t x = 88172645463325252ull;
     for (int i = 0; i < 2000; ++i) {
         x ^= x << 13, x ^= x >> 7, x ^= x << 17;
@@ -479,6 +501,8 @@ TEST(CombinationResults, AppendedResultValuesAreTheFormattedOnes) {
         std::memcpy(&v, &x, sizeof v);
         if (std::isfinite(v)) values.push_back(v);
         values.push_back(static_cast<double>(static_cast<std::int64_t>(x >> 20)) * 1e-9);
+        // Sizes results have (1e-12 to 1e12), mantissas of every kind.
+        values.push_back((static_cast<double>(x >> 11) / 9007199254740992.0 - 0.5) * std::pow(10.0, static_cast<int>(x % 25) - 12));
     }
     for (const double v : values) {
         std::string line = "x";
