@@ -30,6 +30,7 @@ public:
     // Front-to-back filling straight into the picture when the painter paints a plain 32-bit
     // image with no transform or clip (the model view's picture); the painter otherwise.
     void beginFrontFill() override;
+    using Canvas::frontHidden;
     bool frontHidden(int x0, int y0, int x1, int y1) override;
     void fillFront(const CanvasPoint* points, std::size_t n, Color color) override;
     void endFrontFill() override;

@@ -3,6 +3,7 @@
 // program implements it with QPainter; tests record the calls.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ public:
     // (frontHidden always says false); a surface that can do better overrides all four.
     virtual void beginFrontFill() { front_.clear(); }
     virtual bool frontHidden(int /*x0*/, int /*y0*/, int /*x1*/, int /*y1*/) { return false; }
+    bool frontHidden(const std::array<int, 4>& box) { return frontHidden(box[0], box[1], box[2], box[3]); }
     virtual void fillFront(const CanvasPoint* points, std::size_t n, Color color) {
         front_.push_back({color, std::vector<CanvasPoint>(points, points + n)});
     }

@@ -267,16 +267,25 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
         const double dw = sa * d[0] + ca * d[1];
         const double dv = sb * d[2] - cb * dw;
         const double ox = du * perValue, oy = dv * perValue;
+        const double ax = a.DX, ay = a.DY, ex = (b.DX - a.DX) / L, ey = (b.DY - a.DY) / L;
+        // The pixel box of the part of the member from x0 to x1 (mm) with its values moved out
+        // to `value` (and the member itself), a pixel more all round.
+        const auto lobeBox = [&](double x0, double x1, double value) {
+            const double px0 = ax + ex * x0, py0 = ay + ey * x0, px1 = ax + ex * x1, py1 = ay + ey * x1;
+            const double dx = ox * value, dy = oy * value;
+            const double left = std::min({px0, px1, px0 + dx, px1 + dx}), right = std::max({px0, px1, px0 + dx, px1 + dx});
+            const double top = std::min({py0, py1, py0 + dy, py1 + dy}), bottom = std::max({py0, py1, py0 + dy, py1 + dy});
+            return std::array<int, 4>{clampPx(left) - 1, clampPx(top) - 1, clampPx(right) + 1, clampPx(bottom) + 1};
+        };
+        // Nothing to work out when the box of the member's line moved by its largest value
+        // either way lies under the diagrams filled already.
         {
-            // Nothing to work out when the box of the member's line moved by its largest value
-            // either way lies under the diagrams filled already.
-            const double rx = std::abs(ox) * fd.largest, ry = std::abs(oy) * fd.largest;
-            if (c.frontHidden(clampPx(std::min(a.DX, b.DX) - rx) - 1, clampPx(std::min(a.DY, b.DY) - ry) - 1,
-                              clampPx(std::max(a.DX, b.DX) + rx) + 1, clampPx(std::max(a.DY, b.DY) + ry) + 1))
+            const auto side = lobeBox(0, L, fd.largest), other = lobeBox(0, L, -fd.largest);
+            if (c.frontHidden(std::min(side[0], other[0]), std::min(side[1], other[1]), std::max(side[2], other[2]),
+                              std::max(side[3], other[3])))
                 continue;
         }
         const DiagramCurve& cv = v.curves[static_cast<std::size_t>(k)];
-        const double ax = a.DX, ay = a.DY, ex = (b.DX - a.DX) / L, ey = (b.DY - a.DY) / L;
 
         const auto base = [&](double x) { return CanvasPoint{clampPx(ax + ex * x), clampPx(ay + ey * x)}; };
         const auto tip = [&](double x, double val) {
@@ -316,10 +325,13 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
             std::size_t start = 0;
             for (std::size_t j = 1; j < xs.size(); ++j) {
                 if (vs[j] != 0 && j + 1 < xs.size()) continue;
-                double sign = 0;
+                double sign = 0, peak = 0;
                 for (std::size_t i = start; i <= j; ++i)
-                    if (vs[i] != 0) sign = vs[i];
-                if (sign != 0) {
+                    if (vs[i] != 0) {
+                        sign = vs[i];
+                        if (std::abs(vs[i]) > std::abs(peak)) peak = vs[i];
+                    }
+                if (sign != 0 && !c.frontHidden(lobeBox(xs[start], xs[j], peak))) {
                     poly.clear();
                     poly.push_back(base(xs[start]));
                     for (std::size_t i = start; i <= j; ++i) poly.push_back(tip(xs[i], vs[i]));
