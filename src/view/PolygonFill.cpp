@@ -50,6 +50,26 @@ struct EdgeWalk {
     }
 };
 
+// Calls visit(row, dir, pixel) for every row y0..y1 whose centre line an edge of the polygon
+// crosses: dir +1 for an edge going down, -1 going up, pixel the first at or right of the
+// crossing. Rows whose centre line lies in [top, bottom) of an edge: its lower end belongs to
+// the next edge, so a corner is counted once.
+template <class Visit>
+void forEachCrossing(const CanvasPoint* p, std::size_t n, int y0, int y1, Visit&& visit) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const CanvasPoint& a = p[i];
+        const CanvasPoint& b = p[i + 1 == n ? 0 : i + 1];
+        if (a.y == b.y) continue;
+        const bool down = a.y < b.y;
+        const CanvasPoint& top = down ? a : b;
+        const CanvasPoint& bottom = down ? b : a;
+        const int r0 = std::max(top.y, y0), r1 = std::min(bottom.y, y1 + 1);
+        if (r0 >= r1) continue;
+        EdgeWalk walk(top, bottom, r0);
+        for (int r = r0; r < r1; ++r, walk.next()) visit(r, down ? 1 : -1, walk.pixel());
+    }
+}
+
 CanvasPoint held(const CanvasPoint& p) { return {std::clamp(p.x, -kFar, kFar), std::clamp(p.y, -kFar, kFar)}; }
 
 }  // namespace
@@ -142,24 +162,10 @@ void CoverageFill::fillMonotone(const CanvasPoint* p, std::size_t n, int y0, int
     std::fill(right_.begin(), right_.begin() + static_cast<std::ptrdiff_t>(rows), std::numeric_limits<int>::min());
     int* lo = left_.data() - y0;
     int* hi = right_.data() - y0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const CanvasPoint& a = p[i];
-        const CanvasPoint& b = p[i + 1 == n ? 0 : i + 1];
-        if (a.y == b.y) continue;
-        // Rows whose centre line lies in [top, bottom): the edge's lower end belongs to the
-        // next edge, so a corner is counted once.
-        const bool down = a.y < b.y;
-        const CanvasPoint& top = down ? a : b;
-        const CanvasPoint& bottom = down ? b : a;
-        const int r0 = std::max(top.y, y0), r1 = std::min(bottom.y, y1 + 1);
-        if (r0 >= r1) continue;
-        EdgeWalk walk(top, bottom, r0);
-        for (int r = r0; r < r1; ++r, walk.next()) {
-            const int x = walk.pixel();
-            lo[r] = std::min(lo[r], x);
-            hi[r] = std::max(hi[r], x);
-        }
-    }
+    forEachCrossing(p, n, y0, y1, [&](int r, int, int x) {
+        lo[r] = std::min(lo[r], x);
+        hi[r] = std::max(hi[r], x);
+    });
     for (int r = y0; r <= y1; ++r)
         if (lo[r] < hi[r]) span(r, lo[r], hi[r], pixel);
 }
@@ -193,18 +199,7 @@ void CoverageFill::fill(std::uint32_t pixel, const CanvasPoint* given, std::size
     // Any other outline: every crossing of each row with the direction of its edge, in order
     // along the row; spans where the winding number is not zero.
     xs_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        const CanvasPoint& a = p[i];
-        const CanvasPoint& b = p[i + 1 == n ? 0 : i + 1];
-        if (a.y == b.y) continue;
-        const bool down = a.y < b.y;
-        const CanvasPoint& top = down ? a : b;
-        const CanvasPoint& bottom = down ? b : a;
-        const int r0 = std::max(top.y, y0), r1 = std::min(bottom.y, y1 + 1);
-        if (r0 >= r1) continue;
-        EdgeWalk walk(top, bottom, r0);
-        for (int r = r0; r < r1; ++r, walk.next()) xs_.push_back({r, down ? 1 : -1, walk.pixel()});
-    }
+    forEachCrossing(p, n, y0, y1, [&](int r, int dir, int x) { xs_.push_back({r, dir, x}); });
     std::sort(xs_.begin(), xs_.end(), [](const Crossing& u, const Crossing& v) {
         return u.row != v.row ? u.row < v.row : u.x < v.x;
     });
