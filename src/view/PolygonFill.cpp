@@ -160,14 +160,15 @@ void CoverageFill::fillMonotone(const CanvasPoint* p, std::size_t n, int y0, int
     if (left_.size() < rows) left_.resize(rows), right_.resize(rows);
     std::fill(left_.begin(), left_.begin() + static_cast<std::ptrdiff_t>(rows), std::numeric_limits<int>::max());
     std::fill(right_.begin(), right_.begin() + static_cast<std::ptrdiff_t>(rows), std::numeric_limits<int>::min());
-    int* lo = left_.data() - y0;
-    int* hi = right_.data() - y0;
     forEachCrossing(p, n, y0, y1, [&](int r, int, int x) {
-        lo[r] = std::min(lo[r], x);
-        hi[r] = std::max(hi[r], x);
+        const auto i = static_cast<std::size_t>(r - y0);
+        left_[i] = std::min(left_[i], x);
+        right_[i] = std::max(right_[i], x);
     });
-    for (int r = y0; r <= y1; ++r)
-        if (lo[r] < hi[r]) span(r, lo[r], hi[r], pixel);
+    for (int r = y0; r <= y1; ++r) {
+        const auto i = static_cast<std::size_t>(r - y0);
+        if (left_[i] < right_[i]) span(r, left_[i], right_[i], pixel);
+    }
 }
 
 bool CoverageFill::hidden(int x0, int y0, int x1, int y1) const {
