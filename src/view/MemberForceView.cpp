@@ -234,10 +234,10 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
     const double perValue = v.scale * pixelsPerMm * (isMoment(v.component) ? 1e-6 : 1e-3);
     values = values && v.showValues;
 
-    // The lobes are filled front to back, the last frame first: the picture of filling them in
-    // frame order, each over those before it, but a diagram lying wholly under those already
-    // filled is not even worked out (a dense building seen whole hides most of its diagrams).
-    // The outlines are drawn over the fills, the values over everything.
+    // The lobes are filled front to back in frame order, so where diagrams overlap the frame
+    // with the lower number lies on top, and a diagram lying wholly under those already filled
+    // is not even worked out (a dense building seen whole hides most of its diagrams). The
+    // outlines are drawn over the fills, the values over everything.
     c.beginFrontFill();
     std::vector<CanvasPoint> poly;
     std::vector<CanvasPoint> outline;    // pairs of points: segments of the curves
@@ -373,7 +373,7 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
     c.font.family = "Arial";
     c.font.size = scene.display.style.TEXT_FONT_SIZE;
     c.font.color = scene.display.style.TEXT;
-    // In frame order, as the diagrams lie.
+    // The first frame's values last, on top as its diagram is.
     for (auto l = labels.rbegin(); l != labels.rend(); ++l) c.textOut(l->at.x, l->at.y, l->text);
     c.brush.style = BrushStyle::Solid;
 }
