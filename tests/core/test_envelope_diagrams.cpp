@@ -45,7 +45,9 @@ struct Analysed {
     fs::path dir;
     Workspace ws;
     Analysed() {
-        dir = fs::path(testing::TempDir()) / "kavrel_envelope_diagrams";
+        // A folder of the test's own: the tests of this file run side by side.
+        dir = fs::path(testing::TempDir()) /
+              ("kavrel_envelope_diagrams_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         const fs::path model = dir / "beam.s2k";
