@@ -38,22 +38,7 @@ const std::string HYPHENS(36, '-');
 void writeResultFile(const std::string& folder, const std::string& name,
                      const std::vector<std::string>& lines, FolderSync folderSync) {
     const std::filesystem::path path = std::filesystem::path(folder) / name;
-    // Numbers and spaces: the bytes are the lines themselves, joined here in one pass (the
-    // text encoder's checks for other characters cost more than the numbers on a large model).
-    std::size_t total = 0;
-    for (const std::string& l : lines) total += l.size() + 2;
-    std::string bytes;
-    bytes.reserve(total);
-    unsigned char high = 0;
-    for (const std::string& l : lines) {
-        for (const char c : l) high |= static_cast<unsigned char>(c);
-        bytes += l;
-        bytes += "\r\n";
-    }
-    if (high & 0x80)
-        writeTextFile(path.string(), lines, TextEncoding::Windows1252);
-    else
-        writeFileSafely(path.string(), bytes, folderSync);
+    writeTextFile(path.string(), lines, TextEncoding::Windows1252, folderSync);
 }
 
 const char* solverName(SolverKind kind) { return kind == SolverKind::SparSolv ? "sparsolv" : "cholesky"; }

@@ -287,8 +287,15 @@ std::string encodeText(const std::vector<std::string>& lines, TextEncoding encod
         std::string out;
         out.reserve(total);
         std::string line;
-        bool fits = true;
+        bool fits = true, ascii = true;
         for (const std::string& l : lines) {
+            // A line of plain ASCII is its own bytes (result files are millions of numbers).
+            if (std::all_of(l.begin(), l.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                out += l;
+                out += "\r\n";
+                continue;
+            }
+            ascii = false;
             if (!toCp1252(l, line)) {
                 fits = false;
                 break;
@@ -298,8 +305,6 @@ std::string encodeText(const std::vector<std::string>& lines, TextEncoding encod
         }
         // Code page bytes read back as the same text unless they look like a mark or like
         // UTF-8 ("\xC3\xA9" would come back as one character, not two).
-        const bool ascii = std::all_of(out.begin(), out.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (fits && (ascii || (!isValidUtf8(out) && !startsWithMark(out)))) {
             if (used) *used = TextEncoding::Windows1252;
             return out;
@@ -449,9 +454,9 @@ void writeFileSafely(const std::string& path, std::string_view bytes, FolderSync
 }
 
 TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,
-                           TextEncoding encoding) {
+                           TextEncoding encoding, FolderSync folderSync) {
     TextEncoding used = encoding;
-    writeFileSafely(path, encodeText(lines, encoding, &used));
+    writeFileSafely(path, encodeText(lines, encoding, &used), folderSync);
     return used;
 }
 

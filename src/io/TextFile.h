@@ -44,20 +44,20 @@ TextFileContent readTextFile(const std::string& path);
 // The file's bytes as they are, with the same error.
 std::string readFileBytes(const std::string& path);
 
-// Writes `lines` to `path` as writeFileSafely does; returns the encoding actually used (see
-// encodeText).
-TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,
-                           TextEncoding encoding);
-
 // Whether a safe write ends by syncing the file's folder (making the new name durable), or
 // leaves that to a later write into the same folder that does (one sync for a batch of files).
 enum class FolderSync { Now, Later };
 
+// Writes `lines` to `path` as writeFileSafely does; returns the encoding actually used (see
+// encodeText).
+TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,
+                           TextEncoding encoding, FolderSync folderSync = FolderSync::Now);
+
 // Replaces the file at `path` with `bytes` without ever leaving less than a whole file there:
 // the bytes go to a new file of a unique hidden name in the same folder, which is flushed to the
 // disk and then renamed over `path` (a link is followed: its target is replaced); the folder is
-// synced last unless `folderSync` says Later. A new file gets the permissions the process gives new files, a replaced one
-// keeps its own. On any failure the temporary file is removed, the old file is untouched and
+// synced last unless `folderSync` says Later. A new file gets the permissions the process gives
+// new files, a replaced one keeps its own. On any failure the temporary file is removed, the old file is untouched and
 // EFileError names the file and the system's reason: "Cannot create file "PATH". Permission
 // denied", "Cannot write file "PATH". No space left on device".
 void writeFileSafely(const std::string& path, std::string_view bytes, FolderSync folderSync = FolderSync::Now);

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <algorithm>
 
-
 namespace kavrel {
 
 namespace {

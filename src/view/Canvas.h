@@ -75,7 +75,7 @@ public:
     // beginFrontFill and endFrontFill, fillFront fills a polygon of n corners with a colour,
     // without outline, under every polygon filled before it (the first given stays on top), and
     // frontHidden says whether a box of pixels (inclusive) is wholly covered already, so that
-    // what lies inside it need not even be worked out. Other primitives wait until endFrontFill.
+    // what lies inside it need not even be worked out. Draw nothing else in between.
     // The default keeps the polygons and paints them in reverse order at endFrontFill
     // (frontHidden always says false); a surface that can do better overrides all four.
     virtual void beginFrontFill() { front_.clear(); }
