@@ -1,5 +1,6 @@
-// Full and fast redraw of a model with 20,000 frames into a 846 x 662 picture, and the full
-// redraw with a gravity load on every beam shown.
+// Full and fast redraw of a model with 20,000 frames into a 846 x 662 picture, the full redraw
+// with a gravity load on every beam shown, and the member force view (its diagrams filled on as
+// many threads as the machine has, up to four, and on one).
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -106,6 +107,10 @@ int main(int argc, char** argv) {
         std::printf("member force view (M3%s): full redraw %.1f ms, fast redraw %.1f ms\n",
                     values ? ", values written" : "", dfull, dfast);
     }
+    // The same with the diagrams filled on one thread only.
+    ws.display.MEMBER_FORCES.drawThreads = 1;
+    const auto [sfull, sfast] = timeRedraws();
+    std::printf("member force view (M3, values written, one thread): full redraw %.1f ms, fast redraw %.1f ms\n", sfull, sfast);
     if (argc > 1) img.save(argv[1]);
     return 0;
 }

@@ -149,48 +149,23 @@ void QtCanvas::polygon(const std::vector<CanvasPoint>& points) {
     p_.setBrush(Qt::NoBrush);
 }
 
-void QtCanvas::beginFrontFill() {
+bool QtCanvas::pixels(PixelBuffer& out) {
     flush();
-    front_.reset();
     QPaintDevice* device = p_.device();
-    if (device && device->devType() == QInternal::Image && !p_.hasClipping() &&
-        p_.worldTransform().type() == QTransform::TxNone && p_.opacity() == 1.0 &&
-        p_.compositionMode() == QPainter::CompositionMode_SourceOver) {
-        QImage& image = *static_cast<QImage*>(device);
-        const QImage::Format f = image.format();
-        if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied) &&
-            image.devicePixelRatio() == 1.0 && image.bytesPerLine() % 4 == 0) {
-            PixelBuffer buffer;
-            buffer.bits = reinterpret_cast<std::uint32_t*>(image.bits());
-            buffer.width = image.width();
-            buffer.height = image.height();
-            buffer.stride = image.bytesPerLine() / 4;
-            front_ = std::make_unique<CoverageFill>(buffer);
-            return;
-        }
-    }
-    Canvas::beginFrontFill();
-}
-
-bool QtCanvas::frontHidden(int x0, int y0, int x1, int y1) {
-    return front_ ? front_->hidden(x0, y0, x1, y1) : Canvas::frontHidden(x0, y0, x1, y1);
-}
-
-void QtCanvas::fillFront(const CanvasPoint* points, std::size_t n, Color color) {
-    // Opaque pixels whatever the image's format.
-    if (front_)
-        front_->fill(0xFF000000u | (static_cast<std::uint32_t>(redOf(color)) << 16) |
-                         (static_cast<std::uint32_t>(greenOf(color)) << 8) | static_cast<std::uint32_t>(blueOf(color)),
-                     points, n);
-    else
-        Canvas::fillFront(points, n, color);
-}
-
-void QtCanvas::endFrontFill() {
-    if (front_)
-        front_.reset();
-    else
-        Canvas::endFrontFill();
+    if (!device || device->devType() != QInternal::Image || p_.hasClipping() ||
+        p_.worldTransform().type() != QTransform::TxNone || p_.opacity() != 1.0 ||
+        p_.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QImage& image = *static_cast<QImage*>(device);
+    const QImage::Format f = image.format();
+    if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
+        image.devicePixelRatio() != 1.0 || image.bytesPerLine() % 4 != 0)
+        return false;
+    out.bits = reinterpret_cast<std::uint32_t*>(image.bits());
+    out.width = image.width();
+    out.height = image.height();
+    out.stride = image.bytesPerLine() / 4;
+    return true;
 }
 
 void QtCanvas::lineTo(int x, int y) {

@@ -6,11 +6,9 @@
 #pragma once
 
 #include <QPainter>
-#include <memory>
 #include <vector>
 
 #include "view/Canvas.h"
-#include "view/PolygonFill.h"
 
 namespace kavrel {
 
@@ -27,13 +25,9 @@ public:
     void lineTo(int x, int y) override;
     void textOut(int x, int y, const std::string& text) override;
     void polygon(const std::vector<CanvasPoint>& points) override;
-    // Front-to-back filling straight into the picture when the painter paints a plain 32-bit
-    // image with no transform or clip (the model view's picture); the painter otherwise.
-    void beginFrontFill() override;
-    using Canvas::frontHidden;
-    bool frontHidden(int x0, int y0, int x1, int y1) override;
-    void fillFront(const CanvasPoint* points, std::size_t n, Color color) override;
-    void endFrontFill() override;
+    // The picture's pixels when the painter paints a plain 32-bit image with no transform, clip
+    // or blending (the model view's picture), the lines waiting painted first.
+    bool pixels(PixelBuffer& out) override;
 
     static QColor toQColor(Color c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
     // Pixel height of a font of `points` points on the 96-dpi surface.
@@ -55,7 +49,6 @@ private:
     Pen applied_;
     bool penApplied_ = false;
     std::vector<QLine> pending_;
-    std::unique_ptr<CoverageFill> front_;   // filling front to back into the image
 };
 
 }  // namespace kavrel

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,13 @@ struct Pen {
 struct Brush {
     Color color = 0xFFFFFF;
     BrushStyle style = BrushStyle::Solid;
+};
+
+// A surface's pixels, 32 bits each (0xAARRGGBB), for drawing that writes them itself.
+struct PixelBuffer {
+    std::uint32_t* bits = nullptr;
+    int width = 0, height = 0;
+    std::ptrdiff_t stride = 0;   // pixels from one row to the next
 };
 
 struct Font {
@@ -71,13 +80,18 @@ public:
         for (const CanvasPoint& p : points) lineTo(p.x, p.y);
     }
 
+    // The surface's pixels when it is a plain 32-bit picture that may be written directly (every
+    // primitive drawn so far is in them); false otherwise. Valid until the next primitive.
+    virtual bool pixels(PixelBuffer& /*out*/) { return false; }
+
     // Front-to-back filling, for pictures of many overlapping filled polygons: between
     // beginFrontFill and endFrontFill, fillFront fills a polygon of n corners with a colour,
     // without outline, under every polygon filled before it (the first given stays on top), and
     // frontHidden says whether a box of pixels (inclusive) is wholly covered already, so that
     // what lies inside it need not even be worked out. Draw nothing else in between.
     // The default keeps the polygons and paints them in reverse order at endFrontFill
-    // (frontHidden always says false); a surface that can do better overrides all four.
+    // (frontHidden always says false); a surface that can do better overrides all four. (A
+    // surface with pixels() is better filled by CoverageFill, view/PolygonFill.h.)
     virtual void beginFrontFill() { front_.clear(); }
     virtual bool frontHidden(int /*x0*/, int /*y0*/, int /*x1*/, int /*y1*/) { return false; }
     bool frontHidden(const std::array<int, 4>& box) { return frontHidden(box[0], box[1], box[2], box[3]); }

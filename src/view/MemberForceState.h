@@ -2,6 +2,7 @@
 // case, the component, the scale, whether values are written, and the curves drawn.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,18 @@ struct DiagramCurve {
     int extremeHi = -1, extremeLo = -1;
     double largest = 0;      // the largest size of hi and lo
     bool twoCurves = false;  // lo differs from hi
+};
+
+// Memory the drawing of the diagrams keeps from one redraw to the next (its picture layer, the
+// bands' coverage, the frames of each band), so a redraw does not ask for it afresh. Not part
+// of what is shown: a copy starts empty.
+struct DiagramScratch;
+struct DiagramCache {
+    std::unique_ptr<DiagramScratch> scratch;
+    DiagramCache();
+    ~DiagramCache();
+    DiagramCache(const DiagramCache&);
+    DiagramCache& operator=(const DiagramCache&);
 };
 
 // What the member force view shows. `sets` holds the diagrams of each result drawn: one for a
@@ -48,6 +61,9 @@ struct MemberForceView {
         double dir[3] = {0, 0, 0};
     };
     std::vector<FrameDrawing> frames;
+    // Threads that fill the diagrams on a redraw; 0: as many as the machine has, up to four.
+    int drawThreads = 0;
+    DiagramCache cache;
 };
 
 }  // namespace kavrel

@@ -5,11 +5,19 @@
 #include "opensees/CombinationTables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <tuple>
 
 #include "analysis/ResultFiles.h"
 #include "base/NumberFormat.h"
 #include "model/ModelSize.h"
+#include "view/PolygonFill.h"
 #include "view/Projection.h"
 
 namespace kavrel {
@@ -221,139 +229,463 @@ void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int 
     v.displacements = std::move(displacements);
 }
 
-void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
+namespace {
+
+// To the nearest pixel (halves up), far points held at a billion pixels.
+int clampPx(double p) {
+    const double h = std::clamp(p, -1e9, 1e9) + 0.5;
+    const int i = static_cast<int>(h);
+    return i - (h < i ? 1 : 0);
+}
+
+std::uint32_t opaquePixel(Color c) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(redOf(c)) << 16) | (static_cast<std::uint32_t>(greenOf(c)) << 8) |
+           static_cast<std::uint32_t>(blueOf(c));
+}
+
+// What drawing the diagrams needs from the view, worked out once per redraw.
+struct DiagramView {
+    const Model& m;
+    const MemberForceView& v;
+    double ca, sa, cb, sb, perValue;
+    explicit DiagramView(const ModelScene& scene) : m(scene.model), v(scene.display.MEMBER_FORCES) {
+        const ViewState& view = scene.view;
+        ca = std::cos(view.VIEW_ANG_Z * kDegToRad), sa = std::sin(view.VIEW_ANG_Z * kDegToRad);
+        cb = std::cos(view.VIEW_ANG_X * kDegToRad), sb = std::sin(view.VIEW_ANG_X * kDegToRad);
+        const double pixelsPerMm = 1 / std::clamp(view.VIEW_SCALE, MIN_VIEW_SCALE, MAX_VIEW_SCALE);
+        perValue = v.scale * pixelsPerMm * (isMoment(v.component) ? 1e-6 : 1e-3);
+    }
+};
+
+// A frame's diagram on the screen: where its member lies and where a value along it is drawn.
+struct FrameOnScreen {
+    int frame = 0;
+    std::array<int, 4> whole{};              // wholeBox()
+    const DiagramCurve* cv = nullptr;
+    double length = 0, largest = 0;
+    double ax = 0, ay = 0, ex = 0, ey = 0;   // node I's pixel, and the pixels per mm along the member
+    double ox = 0, oy = 0;                   // the pixels one unit of value moves a point
+    double memberPx = 0;                     // the member's length on the screen
+
+    CanvasPoint base(double x) const { return {clampPx(ax + ex * x), clampPx(ay + ey * x)}; }
+    CanvasPoint tip(double x, double val) const { return {clampPx(ax + ex * x + ox * val), clampPx(ay + ey * x + oy * val)}; }
+    // The pixel box of the part of the member from x0 to x1 (mm) with its values moved out to
+    // `value` (and the member itself), a pixel more all round.
+    std::array<int, 4> box(double x0, double x1, double value) const {
+        const double px0 = ax + ex * x0, py0 = ay + ey * x0, px1 = ax + ex * x1, py1 = ay + ey * x1;
+        const double dx = ox * value, dy = oy * value;
+        const double left = std::min({px0, px1, px0 + dx, px1 + dx}), right = std::max({px0, px1, px0 + dx, px1 + dx});
+        const double top = std::min({py0, py1, py0 + dy, py1 + dy}), bottom = std::max({py0, py1, py0 + dy, py1 + dy});
+        return {clampPx(left) - 1, clampPx(top) - 1, clampPx(right) + 1, clampPx(bottom) + 1};
+    }
+    // The box of the member's line moved by its largest value either way: the whole diagram.
+    std::array<int, 4> wholeBox() const {
+        const double bx = ax + ex * length, by = ay + ey * length;
+        const double rx = std::abs(ox) * largest, ry = std::abs(oy) * largest;
+        return {clampPx(std::min(ax, bx) - rx) - 1, clampPx(std::min(ay, by) - ry) - 1, clampPx(std::max(ax, bx) + rx) + 1,
+                clampPx(std::max(ay, by) + ry) + 1};
+    }
+};
+
+// Whether frame k has a diagram to draw, and where it lies.
+bool frameOnScreen(const DiagramView& dv, int k, FrameOnScreen& s) {
+    const MemberForceView::FrameDrawing& fd = dv.v.frames[static_cast<std::size_t>(k)];
+    if (!(fd.length > 0)) return false;
+    const TFRAME& f = dv.m.FRAME[static_cast<std::size_t>(k)];
+    if (!f.SHOW_ITEM || !dv.m.validNode(f.I) || !dv.m.validNode(f.J)) return false;
+    const TNODE& a = dv.m.NODE[static_cast<std::size_t>(f.I)];
+    const TNODE& b = dv.m.NODE[static_cast<std::size_t>(f.J)];
+    // The screen offset of one unit of value: the drawing direction projected.
+    const double* d = fd.dir;
+    const double du = dv.ca * d[0] - dv.sa * d[1];
+    const double dw = dv.sa * d[0] + dv.ca * d[1];
+    const double dvv = dv.sb * d[2] - dv.cb * dw;
+    s.cv = &dv.v.curves[static_cast<std::size_t>(k)];
+    s.length = fd.length;
+    s.largest = fd.largest;
+    s.ox = du * dv.perValue, s.oy = dvv * dv.perValue;
+    const double lx = static_cast<double>(b.DX) - a.DX, ly = static_cast<double>(b.DY) - a.DY;
+    s.ax = a.DX, s.ay = a.DY, s.ex = lx / fd.length, s.ey = ly / fd.length;
+    s.memberPx = std::sqrt(lx * lx + ly * ly);
+    s.frame = k;
+    s.whole = s.wholeBox();
+    return true;
+}
+
+// Every frame's diagram that reaches into a picture of width x height pixels (any, when 0), in
+// frame order.
+void collectDiagrams(const DiagramView& dv, int width, int height, std::vector<FrameOnScreen>& out) {
+    out.clear();
+    FrameOnScreen fs;
+    for (int k = 1; k <= dv.m.NUM_FRAME; ++k) {
+        if (!frameOnScreen(dv, k, fs)) continue;
+        if (width > 0 && (fs.whole[2] < 0 || fs.whole[0] >= width || fs.whole[3] < 0 || fs.whole[1] >= height)) continue;
+        out.push_back(fs);
+    }
+}
+
+// An outline segment of a filled lobe; `lobe` names the lobe (frame, curve, lobe along it), so
+// a lobe filled in two bands of the picture is outlined once.
+struct OutlineSegment {
+    std::uint64_t lobe;
+    CanvasPoint a, b;
+};
+
+// What filling diagrams leaves for afterwards: the diagrams not wholly hidden (their indexes in
+// the list filled, in order) and the outlines of the lobes filled.
+struct FillResult {
+    std::vector<std::uint32_t> seen;
+    std::vector<OutlineSegment> outline;
+};
+
+struct FillTemp {
+    std::vector<CanvasPoint> poly;
+    std::vector<double> xs, vs;
+};
+
+// Filling through the canvas's own front-to-back fill.
+struct CanvasSink {
+    Canvas& c;
+    bool hidden(const std::array<int, 4>& box) { return c.frontHidden(box); }
+    void fill(const std::vector<CanvasPoint>& p, Color color) { c.fillFront(p.data(), p.size(), color); }
+};
+
+// Filling one band of the picture's layer of diagrams.
+struct BandSink {
+    CoverageFill& f;
+    bool hidden(const std::array<int, 4>& box) const { return f.hidden(box[0], box[1], box[2], box[3]); }
+    void fill(const std::vector<CanvasPoint>& p, Color color) { f.fill(opaquePixel(color), p.data(), p.size()); }
+};
+
+// Fills frame k's diagram (under those filled before it) unless it lies wholly under them.
+template <class Sink>
+void fillDiagram(const FrameOnScreen& s, std::uint32_t index, Sink& sink, FillResult& out, FillTemp& t) {
+    if (sink.hidden(s.whole)) return;
+    out.seen.push_back(index);
+    const int k = s.frame;
+    const DiagramCurve& cv = *s.cv;
+    // How large the diagram is on the screen: nothing to add to the frame's line when it fits
+    // in a pixel or two, fewer samples when it is small.
+    const std::size_t n = cv.x.size();
+    const double sizePx = s.memberPx + cv.largest * std::sqrt(s.ox * s.ox + s.oy * s.oy);
+    if (!(sizePx >= 2)) return;
+    const std::size_t wanted = static_cast<std::size_t>(std::max(2.0, sizePx / kSamplePixels));
+    const std::size_t stride = std::max<std::size_t>(1, (n + wanted - 1) / wanted);
+    const bool outlined = s.memberPx >= kOutlineMinPixels;
+    std::uint64_t lobe = static_cast<std::uint64_t>(k) << 24;
+    for (const std::vector<double>* curve : {&cv.hi, &cv.lo}) {
+        if (curve == &cv.lo) {
+            if (!cv.twoCurves) break;
+            lobe = (static_cast<std::uint64_t>(k) << 24) | (std::uint64_t{1} << 23);
+        }
+        const std::vector<double>& val = *curve;
+        // The samples with the zeros between samples of opposite sign put in: lobes of one
+        // sign run from zero to zero and are filled between the member and the curve.
+        t.xs.clear();
+        t.vs.clear();
+        // Small on the screen: every stride-th sample, the last and the extremes.
+        double px = 0, pv = 0;
+        for (std::size_t i = 0, multiple = 0;;) {
+            if (i > 0 && ((pv > 0 && val[i] < 0) || (pv < 0 && val[i] > 0))) {
+                t.xs.push_back(px + (cv.x[i] - px) * pv / (pv - val[i]));
+                t.vs.push_back(0);
+            }
+            t.xs.push_back(cv.x[i]);
+            t.vs.push_back(val[i]);
+            px = cv.x[i], pv = val[i];
+            if (i + 1 >= n) break;
+            while (multiple <= i) multiple += stride;
+            std::size_t next = std::min(multiple, n - 1);
+            for (const int e : {cv.extremeHi, cv.extremeLo})
+                if (e > static_cast<int>(i) && static_cast<std::size_t>(e) < next) next = static_cast<std::size_t>(e);
+            i = next;
+        }
+        std::size_t start = 0;
+        for (std::size_t j = 1; j < t.xs.size(); ++j) {
+            if (t.vs[j] != 0 && j + 1 < t.xs.size()) continue;
+            double sign = 0, peak = 0;
+            for (std::size_t i = start; i <= j; ++i)
+                if (t.vs[i] != 0) {
+                    sign = t.vs[i];
+                    if (std::abs(t.vs[i]) > std::abs(peak)) peak = t.vs[i];
+                }
+            if (sign != 0 && !sink.hidden(s.box(t.xs[start], t.xs[j], peak))) {
+                t.poly.clear();
+                t.poly.push_back(s.base(t.xs[start]));
+                for (std::size_t i = start; i <= j; ++i) t.poly.push_back(s.tip(t.xs[i], t.vs[i]));
+                t.poly.push_back(s.base(t.xs[j]));
+                sink.fill(t.poly, sign > 0 ? kPositiveFill : kNegativeFill);
+                // Outlined but for the member's own line where the member is long enough on
+                // the screen for the outline to be seen apart from its neighbours'.
+                if (outlined)
+                    for (std::size_t i = 0; i + 1 < t.poly.size(); ++i) out.outline.push_back({lobe, t.poly[i], t.poly[i + 1]});
+            }
+            ++lobe;
+            start = j;
+        }
+    }
+}
+
+}  // namespace
+
+// The memory kept between redraws.
+struct DiagramScratch {
+    std::vector<std::uint32_t> layer;          // the diagrams' pixels, as large as the picture
+    std::vector<int> tops;                     // each band's first row, then the picture's height
+    std::vector<FrameOnScreen> diagrams;       // those reaching into the picture, in frame order
+    std::vector<std::vector<std::uint32_t>> bandFrames;  // the diagrams whose box reaches into each band (several)
+    std::vector<CoverageFill> fills;           // each band's coverage
+    std::vector<FillResult> results;           // each band's
+    std::vector<int> centres;                  // diagrams whose box is centred on each row
+};
+
+DiagramCache::DiagramCache() = default;
+DiagramCache::~DiagramCache() = default;
+DiagramCache::DiagramCache(const DiagramCache&) {}
+DiagramCache& DiagramCache::operator=(const DiagramCache&) { return *this; }
+
+// The picture is cut into bands of rows, each holding about as many diagrams, and the bands are
+// filled side by side into a layer of the picture's size: each band front to back in frame
+// order, exactly as the whole picture would be (every pixel takes the first diagram covering it,
+// the same pixels whichever band it falls in). A frame whose diagram reaches into two bands is
+// worked out in both. The layer is laid over the picture when the frames under it are drawn.
+struct MemberForceDrawing::Job {
+    ModelScene& scene;
+    Canvas& c;
+    bool values;
+    DiagramView dv;
+    PixelBuffer picture;
+    bool direct = false;                       // filling into the layer (else through the canvas)
+    int wantedBands = 1;
+    std::unique_ptr<DiagramScratch> s;         // the view's cache, held while drawing
+    std::atomic<int> binned{0};                // 0 not begun, 1 under way, 2 done
+    int bands = 0;                             // set before binned becomes 2
+    std::atomic<int> nextBand{0};
+    std::vector<std::thread> workers;
+    std::mutex errorMutex;
+    std::exception_ptr error;
+
+    Job(ModelScene& sc, Canvas& canvas, bool v) : scene(sc), c(canvas), values(v), dv(sc) {}
+
+    void bin() {
+        DiagramScratch& S = *s;
+        const int W = picture.width, H = picture.height;
+        collectDiagrams(dv, W, H, S.diagrams);
+        S.centres.assign(static_cast<std::size_t>(H), 0);
+        const auto rows = [H](const FrameOnScreen& d) { return std::pair{std::max(d.whole[1], 0), std::min(d.whole[3], H - 1)}; };
+        if (wantedBands > 1)
+            for (const FrameOnScreen& d : S.diagrams) {
+                const auto [y0, y1] = rows(d);
+                ++S.centres[static_cast<std::size_t>(y0 + (y1 - y0) / 2)];
+            }
+        // Band edges on rows of whole 8 x 8 tiles, with about as many diagrams centred in each.
+        S.tops.assign(1, 0);
+        const std::size_t total = S.diagrams.size();
+        std::size_t sum = 0;
+        int row = 0;
+        for (int j = 1; j < wantedBands; ++j) {
+            const std::size_t target = total * static_cast<std::size_t>(j) / static_cast<std::size_t>(wantedBands);
+            while (row < H && sum < target) sum += static_cast<std::size_t>(S.centres[static_cast<std::size_t>(row++)]);
+            const int top = row / 8 * 8;
+            if (top > S.tops.back() && top < H) S.tops.push_back(top);
+        }
+        S.tops.push_back(H);
+        const std::size_t count = S.tops.size() - 1;
+        S.bandFrames.resize(count);
+        for (auto& f : S.bandFrames) f.clear();
+        S.fills.resize(count);
+        S.results.resize(count);
+        if (count > 1)
+            for (std::size_t i = 0; i < S.diagrams.size(); ++i) {
+                const auto [y0, y1] = rows(S.diagrams[i]);
+                std::size_t j = static_cast<std::size_t>(std::upper_bound(S.tops.begin(), S.tops.end(), y0) - S.tops.begin()) - 1;
+                for (; j < count && S.tops[j] <= y1; ++j) S.bandFrames[j].push_back(static_cast<std::uint32_t>(i));
+            }
+        const std::size_t size = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+        if (S.layer.size() < size) S.layer.resize(size);
+        bands = static_cast<int>(count);
+    }
+
+    void fillBand(std::size_t j, FillTemp& t) {
+        DiagramScratch& S = *s;
+        const int W = picture.width, top = S.tops[j];
+        CoverageFill& f = S.fills[j];
+        f.reset(PixelBuffer{S.layer.data() + static_cast<std::ptrdiff_t>(top) * W, W, S.tops[j + 1] - top, W}, top);
+        BandSink sink{f};
+        FillResult& out = S.results[j];
+        out.seen.clear();
+        out.outline.clear();
+        if (S.tops.size() == 2) {
+            for (std::size_t i = 0; i < S.diagrams.size(); ++i) fillDiagram(S.diagrams[i], static_cast<std::uint32_t>(i), sink, out, t);
+        } else {
+            for (const std::uint32_t i : S.bandFrames[j]) fillDiagram(S.diagrams[i], i, sink, out, t);
+        }
+    }
+
+    // Run by every thread: the first to come cuts the picture into bands, then each takes the
+    // next band left until none is.
+    void work() noexcept {
+        try {
+            int expected = 0;
+            if (binned.compare_exchange_strong(expected, 1)) {
+                try {
+                    bin();
+                } catch (...) {
+                    bands = 0;
+                    binned.store(2);
+                    binned.notify_all();
+                    throw;
+                }
+                binned.store(2);
+                binned.notify_all();
+            } else {
+                while (binned.load() != 2) binned.wait(1);
+            }
+            FillTemp t;
+            for (int j; (j = nextBand.fetch_add(1)) < bands;) fillBand(static_cast<std::size_t>(j), t);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(errorMutex);
+            if (!error) error = std::current_exception();
+        }
+    }
+
+    void join() {
+        nextBand.store(1 << 30);   // no band left for a thread still running
+        for (std::thread& w : workers) w.join();
+        workers.clear();
+    }
+
+    ~Job() {
+        // Threads still running read the scene: they end before it may change.
+        for (std::thread& w : workers)
+            if (w.joinable()) w.join();
+        if (s) scene.display.MEMBER_FORCES.cache.scratch = std::move(s);
+    }
+};
+
+MemberForceDrawing::MemberForceDrawing(ModelScene& scene, Canvas& c, bool values) {
     const Model& m = scene.model;
-    const MemberForceView& v = scene.display.MEMBER_FORCES;
-    const ViewState& view = scene.view;
+    MemberForceView& v = scene.display.MEMBER_FORCES;
     if (v.curves.size() != static_cast<std::size_t>(m.NUM_FRAME) + 1 ||
         v.frames.size() != static_cast<std::size_t>(m.NUM_FRAME) + 1)
         return;
-    const double ca = std::cos(view.VIEW_ANG_Z * kDegToRad), sa = std::sin(view.VIEW_ANG_Z * kDegToRad);
-    const double cb = std::cos(view.VIEW_ANG_X * kDegToRad), sb = std::sin(view.VIEW_ANG_X * kDegToRad);
-    const double pixelsPerMm = 1 / std::clamp(view.VIEW_SCALE, MIN_VIEW_SCALE, MAX_VIEW_SCALE);
-    const double perValue = v.scale * pixelsPerMm * (isMoment(v.component) ? 1e-6 : 1e-3);
-    values = values && v.showValues;
+    job_ = std::make_unique<Job>(scene, c, values && v.showValues);
+    Job& J = *job_;
+    if (!c.pixels(J.picture) || J.picture.width <= 0 || J.picture.height <= 0) return;
+    J.direct = true;
+    J.s = std::move(v.cache.scratch);
+    if (!J.s) J.s = std::make_unique<DiagramScratch>();
+    int threads = v.drawThreads > 0 ? v.drawThreads : static_cast<int>(std::min(std::thread::hardware_concurrency(), 4u));
+    threads = std::max(threads, 1);
+    // A band a thread: more bands balance the threads better, but a diagram reaching into two
+    // bands is worked out in both, and that cost more than it saved on the bench building.
+    // None under 16 rows.
+    J.wantedBands = std::clamp(threads, 1, std::max(1, J.picture.height / 16));
+    // The other threads begin at once.
+    for (int i = 1; i < threads; ++i) {
+        try {
+            J.workers.emplace_back([&J] { J.work(); });
+        } catch (const std::system_error&) {
+            break;   // no thread to be had: this one does it all
+        }
+    }
+}
 
-    // The lobes are filled front to back in frame order, so where diagrams overlap the frame
-    // with the lower number lies on top, and a diagram lying wholly under those already filled
-    // is not even worked out (a dense building seen whole hides most of its diagrams). The
-    // outlines are drawn over the fills, the values over everything.
-    c.beginFrontFill();
-    std::vector<CanvasPoint> poly;
-    std::vector<CanvasPoint> outline;    // pairs of points: segments of the curves
+MemberForceDrawing::~MemberForceDrawing() = default;
+
+void MemberForceDrawing::fill() {
+    if (!job_ || !job_->direct || filled_) return;
+    Job& J = *job_;
+    J.work();
+    J.join();
+    if (J.error) {
+        job_.reset();
+        std::rethrow_exception(J.error);
+    }
+    filled_ = true;
+}
+
+bool MemberForceDrawing::hides(int x0, int y0, int x1, int y1) const {
+    if (!filled_) return false;
+    const DiagramScratch& S = *job_->s;
+    for (int j = 0; j < job_->bands; ++j) {
+        const int top = S.tops[static_cast<std::size_t>(j)], bottom = S.tops[static_cast<std::size_t>(j) + 1] - 1;
+        if (y1 < top || y0 > bottom) continue;
+        if (!S.fills[static_cast<std::size_t>(j)].hidden(x0, y0, x1, y1)) return false;
+    }
+    return true;
+}
+
+void MemberForceDrawing::finish() {
+    fill();
+    if (!job_) return;
+    const std::unique_ptr<Job> job = std::move(job_);
+    filled_ = false;
+    Job& J = *job;
+    Canvas& c = J.c;
+    const DiagramView& dv = J.dv;
+    const MemberForceView& v = dv.v;
+    std::vector<OutlineSegment> outline;
+    std::vector<FrameOnScreen> own;   // the diagrams, when not in the cache
+    std::vector<std::uint8_t> seen;
+    if (J.direct) {
+        // The layer over the picture, once every line drawn meanwhile is in it.
+        PixelBuffer now;
+        if (c.pixels(now) && now.bits == J.picture.bits && now.width == J.picture.width && now.height == J.picture.height)
+            for (int j = 0; j < J.bands; ++j) {
+                const int top = J.s->tops[static_cast<std::size_t>(j)];
+                J.s->fills[static_cast<std::size_t>(j)].copyFilledTo(
+                    PixelBuffer{now.bits + static_cast<std::ptrdiff_t>(top) * now.stride, now.width,
+                                J.s->tops[static_cast<std::size_t>(j) + 1] - top, now.stride});
+            }
+        seen.assign(J.s->diagrams.size(), 0);
+        for (int j = 0; j < J.bands; ++j) {
+            const FillResult& r = J.s->results[static_cast<std::size_t>(j)];
+            for (const std::uint32_t i : r.seen) seen[i] = 1;
+            outline.insert(outline.end(), r.outline.begin(), r.outline.end());
+        }
+        // A lobe filled in two bands is outlined once.
+        std::sort(outline.begin(), outline.end(), [](const OutlineSegment& a, const OutlineSegment& b) {
+            return std::tie(a.lobe, a.a.x, a.a.y, a.b.x, a.b.y) < std::tie(b.lobe, b.a.x, b.a.y, b.b.x, b.b.y);
+        });
+        outline.erase(std::unique(outline.begin(), outline.end(),
+                                  [](const OutlineSegment& a, const OutlineSegment& b) {
+                                      return a.lobe == b.lobe && a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x &&
+                                             a.b.y == b.b.y;
+                                  }),
+                      outline.end());
+    } else {
+        c.beginFrontFill();
+        CanvasSink sink{c};
+        FillResult r;
+        FillTemp t;
+        collectDiagrams(dv, 0, 0, own);
+        for (std::size_t i = 0; i < own.size(); ++i) fillDiagram(own[i], static_cast<std::uint32_t>(i), sink, r, t);
+        c.endFrontFill();
+        seen.assign(own.size(), 0);
+        for (const std::uint32_t i : r.seen) seen[i] = 1;
+        outline = std::move(r.outline);
+    }
+    // The outlines over the fills, the values over everything.
+    c.pen.width = 1;
+    c.pen.mode = PenMode::Copy;
+    c.pen.style = PenStyle::Solid;
+    c.pen.color = kOutline;
+    for (const OutlineSegment& o : outline) c.line(o.a.x, o.a.y, o.b.x, o.b.y);
+    if (!J.values) return;
+    // Values at the ends and at the extremes between them, where the member is long enough on
+    // the screen to carry them legibly.
     struct Label {
         CanvasPoint at;
         std::string text;
     };
     std::vector<Label> labels;
-    std::vector<double> xs, vs;
-    // To the nearest pixel (halves up), far points held at a billion pixels.
-    const auto clampPx = [](double p) {
-        const double h = std::clamp(p, -1e9, 1e9) + 0.5;
-        const int i = static_cast<int>(h);
-        return i - (h < i ? 1 : 0);
-    };
-    for (int k = 1; k <= m.NUM_FRAME; ++k) {
-        const MemberForceView::FrameDrawing& fd = v.frames[static_cast<std::size_t>(k)];
-        const double L = fd.length;
-        if (!(L > 0)) continue;
-        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
-        if (!f.SHOW_ITEM || !m.validNode(f.I) || !m.validNode(f.J)) continue;
-        const TNODE& a = m.NODE[static_cast<std::size_t>(f.I)];
-        const TNODE& b = m.NODE[static_cast<std::size_t>(f.J)];
-        // The screen offset of one unit of value: the drawing direction projected.
-        const double* d = fd.dir;
-        const double du = ca * d[0] - sa * d[1];
-        const double dw = sa * d[0] + ca * d[1];
-        const double dv = sb * d[2] - cb * dw;
-        const double ox = du * perValue, oy = dv * perValue;
-        const double ax = a.DX, ay = a.DY, ex = (b.DX - a.DX) / L, ey = (b.DY - a.DY) / L;
-        // The pixel box of the part of the member from x0 to x1 (mm) with its values moved out
-        // to `value` (and the member itself), a pixel more all round.
-        const auto lobeBox = [&](double x0, double x1, double value) {
-            const double px0 = ax + ex * x0, py0 = ay + ey * x0, px1 = ax + ex * x1, py1 = ay + ey * x1;
-            const double dx = ox * value, dy = oy * value;
-            const double left = std::min({px0, px1, px0 + dx, px1 + dx}), right = std::max({px0, px1, px0 + dx, px1 + dx});
-            const double top = std::min({py0, py1, py0 + dy, py1 + dy}), bottom = std::max({py0, py1, py0 + dy, py1 + dy});
-            return std::array<int, 4>{clampPx(left) - 1, clampPx(top) - 1, clampPx(right) + 1, clampPx(bottom) + 1};
-        };
-        // Nothing to work out when the box of the member's line moved by its largest value
-        // either way lies under the diagrams filled already.
-        {
-            const auto side = lobeBox(0, L, fd.largest), other = lobeBox(0, L, -fd.largest);
-            if (c.frontHidden(std::min(side[0], other[0]), std::min(side[1], other[1]), std::max(side[2], other[2]),
-                              std::max(side[3], other[3])))
-                continue;
-        }
-        const DiagramCurve& cv = v.curves[static_cast<std::size_t>(k)];
-
-        const auto base = [&](double x) { return CanvasPoint{clampPx(ax + ex * x), clampPx(ay + ey * x)}; };
-        const auto tip = [&](double x, double val) {
-            return CanvasPoint{clampPx(ax + ex * x + ox * val), clampPx(ay + ey * x + oy * val)};
-        };
-        // How large the diagram is on the screen: nothing to add to the frame's line when it
-        // fits in a pixel or two, fewer samples when it is small.
-        const std::size_t n = cv.x.size();
-        const double memberPx = std::sqrt((b.DX - a.DX) * (b.DX - a.DX) + (b.DY - a.DY) * (b.DY - a.DY));
-        const double sizePx = memberPx + cv.largest * std::sqrt(ox * ox + oy * oy);
-        if (!(sizePx >= 2)) continue;
-        const std::size_t wanted = static_cast<std::size_t>(std::max(2.0, sizePx / kSamplePixels));
-        const std::size_t stride = std::max<std::size_t>(1, (n + wanted - 1) / wanted);
-        const bool outlined = memberPx >= kOutlineMinPixels;
-        for (const std::vector<double>* curve : {&cv.hi, &cv.lo}) {
-            if (curve == &cv.lo && !cv.twoCurves) break;
-            const std::vector<double>& val = *curve;
-            // The samples with the zeros between samples of opposite sign put in: lobes of one
-            // sign run from zero to zero and are filled between the member and the curve.
-            xs.clear();
-            vs.clear();
-            bool havePrev = false;
-            double px = 0, pv = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                // Small on the screen: every stride-th sample, the last and the extremes.
-                if (i % stride != 0 && i + 1 != n && static_cast<int>(i) != cv.extremeHi &&
-                    static_cast<int>(i) != cv.extremeLo)
-                    continue;
-                if (havePrev && ((pv > 0 && val[i] < 0) || (pv < 0 && val[i] > 0))) {
-                    xs.push_back(px + (cv.x[i] - px) * pv / (pv - val[i]));
-                    vs.push_back(0);
-                }
-                xs.push_back(cv.x[i]);
-                vs.push_back(val[i]);
-                px = cv.x[i], pv = val[i], havePrev = true;
-            }
-            std::size_t start = 0;
-            for (std::size_t j = 1; j < xs.size(); ++j) {
-                if (vs[j] != 0 && j + 1 < xs.size()) continue;
-                double sign = 0, peak = 0;
-                for (std::size_t i = start; i <= j; ++i)
-                    if (vs[i] != 0) {
-                        sign = vs[i];
-                        if (std::abs(vs[i]) > std::abs(peak)) peak = vs[i];
-                    }
-                if (sign != 0 && !c.frontHidden(lobeBox(xs[start], xs[j], peak))) {
-                    poly.clear();
-                    poly.push_back(base(xs[start]));
-                    for (std::size_t i = start; i <= j; ++i) poly.push_back(tip(xs[i], vs[i]));
-                    poly.push_back(base(xs[j]));
-                    c.fillFront(poly.data(), poly.size(), sign > 0 ? kPositiveFill : kNegativeFill);
-                    // Outlined but for the member's own line where the member is long enough on
-                    // the screen for the outline to be seen apart from its neighbours'.
-                    if (outlined)
-                        for (std::size_t i = 0; i + 1 < poly.size(); ++i) {
-                            outline.push_back(poly[i]);
-                            outline.push_back(poly[i + 1]);
-                        }
-                }
-                start = j;
-            }
-        }
-        // Values where the member is long enough on the screen to carry them legibly.
-        if (!values || memberPx < kValueMinPixels) continue;
-        // Values at the ends and at the extremes between them.
-        const auto label = [&](std::size_t i, double val) {
-            labels.push_back({tip(cv.x[i], val), valueText(v.component, val)});
-        };
+    const std::vector<FrameOnScreen>& diagrams = J.direct ? J.s->diagrams : own;
+    for (std::size_t i = 0; i < diagrams.size(); ++i) {
+        const FrameOnScreen& fs = diagrams[i];
+        if (!seen[i] || fs.memberPx < kValueMinPixels) continue;
+        const DiagramCurve& cv = *fs.cv;
+        const auto label = [&](std::size_t at, double val) { labels.push_back({fs.tip(cv.x[at], val), valueText(v.component, val)}); };
         label(0, cv.hi.front());
         label(cv.x.size() - 1, cv.hi.back());
         if (cv.extremeHi >= 0) label(static_cast<std::size_t>(cv.extremeHi), cv.hi[static_cast<std::size_t>(cv.extremeHi)]);
@@ -363,19 +695,18 @@ void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
             if (cv.extremeLo >= 0) label(static_cast<std::size_t>(cv.extremeLo), cv.lo[static_cast<std::size_t>(cv.extremeLo)]);
         }
     }
-    c.endFrontFill();
-    c.pen.width = 1;
-    c.pen.mode = PenMode::Copy;
-    c.pen.style = PenStyle::Solid;
-    c.pen.color = kOutline;
-    for (std::size_t i = 0; i + 1 < outline.size(); i += 2) c.line(outline[i].x, outline[i].y, outline[i + 1].x, outline[i + 1].y);
     c.brush.style = BrushStyle::Clear;
     c.font.family = "Arial";
-    c.font.size = scene.display.style.TEXT_FONT_SIZE;
-    c.font.color = scene.display.style.TEXT;
+    c.font.size = J.scene.display.style.TEXT_FONT_SIZE;
+    c.font.color = J.scene.display.style.TEXT;
     // The first frame's values last, on top as its diagram is.
     for (auto l = labels.rbegin(); l != labels.rend(); ++l) c.textOut(l->at.x, l->at.y, l->text);
     c.brush.style = BrushStyle::Solid;
+}
+
+void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
+    MemberForceDrawing drawing(scene, c, values);
+    drawing.finish();
 }
 
 int frameAtPoint(const ModelScene& scene, int x, int y, int tolerance) {

@@ -9,6 +9,7 @@
 // Forces are written in kN, moments in kN m.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,32 @@ void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int 
 // Draws the diagrams of the shown frames (after the frames, before the nodes); values only when
 // `values` and the view's choice agree.
 void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values);
+
+// DRAW_MEMBER_FORCES in steps, so that what lies wholly under the diagrams need not be drawn:
+// on a surface with pixels (Canvas::pixels) the constructor starts filling the diagrams on other
+// threads (MemberForceView::drawThreads in all) into a layer of their own, fill() fills with them until every diagram is in the layer, hides() then says whether a
+// box of pixels lies wholly under them, and finish() lays the layer over the picture with the
+// outlines and values: the same picture as drawing the diagrams over whatever was drawn in
+// between. Between the constructor and finish(), draw on the canvas only what lies under the
+// diagrams and change nothing in the scene. Another surface gets everything at finish() (hides
+// says false). Destroyed unfinished, it draws nothing more.
+class MemberForceDrawing {
+public:
+    MemberForceDrawing(ModelScene& scene, Canvas& c, bool values);
+    ~MemberForceDrawing();
+    MemberForceDrawing(const MemberForceDrawing&) = delete;
+    MemberForceDrawing& operator=(const MemberForceDrawing&) = delete;
+    void fill();
+    // Whether every pixel of the picture in the box x0..x1, y0..y1 (inclusive) is a diagram's
+    // (after fill(); may say false for some such boxes, never true for another).
+    bool hides(int x0, int y0, int x1, int y1) const;
+    void finish();
+
+private:
+    struct Job;
+    std::unique_ptr<Job> job_;
+    bool filled_ = false;
+};
 
 // The frame drawn nearest to screen point (x, y) within `tolerance` pixels, 0 for none.
 int frameAtPoint(const ModelScene& scene, int x, int y, int tolerance = 5);

@@ -14,12 +14,23 @@ namespace {
 // 64-bit integers.
 constexpr int kFar = 1000000000;
 
-// Set bits of each byte (the machine's own instruction is not assumed).
-constexpr std::array<std::uint8_t, 256> kBitsOf = [] {
-    std::array<std::uint8_t, 256> t{};
-    for (int i = 1; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i & 1) + t[static_cast<std::size_t>(i >> 1)]);
-    return t;
-}();
+// The top bit of each byte of x that is all ones.
+constexpr std::uint64_t fullBytes(std::uint64_t x) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL, high = 0x8080808080808080ULL;
+    const std::uint64_t y = ~x;   // a byte of y is zero where x's is all ones
+    return ~(((y & low7) + low7) | y) & high;
+}
+
+// Whether bits from..to (inclusive) of the bit row are all set.
+inline bool allSet(const std::uint64_t* bits, int from, int to) {
+    const int w0 = from >> 6, w1 = to >> 6;
+    for (int w = w0; w <= w1; ++w) {
+        const int lo = w == w0 ? from & 63 : 0, hi = w == w1 ? (to & 63) + 1 : 64;
+        const std::uint64_t want = (hi == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1) & ~((std::uint64_t{1} << lo) - 1);
+        if ((bits[w] & want) != want) return false;
+    }
+    return true;
+}
 
 // An edge walked down its rows, exactly: at row r the first pixel whose centre is at or right
 // of the point where the edge crosses the row's centre line y = r + 1/2. With the edge from
@@ -74,33 +85,64 @@ CanvasPoint held(const CanvasPoint& p) { return {std::clamp(p.x, -kFar, kFar), s
 
 }  // namespace
 
-CoverageFill::CoverageFill(const PixelBuffer& buffer) : b_(buffer) {
+void CoverageFill::reset(const PixelBuffer& buffer, int firstRow) {
+    b_ = buffer;
+    origin_ = firstRow;
     if (!b_.bits || b_.width <= 0 || b_.height <= 0) {
         b_.bits = nullptr;
         return;
     }
     words_ = (b_.width + 63) / 64;
     mask_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(b_.height), 0);
+    // Pixels past the picture's right edge count as filled, so that a tile is full when every
+    // pixel of it in the picture is (rows past the bottom edge likewise, in tileDone).
+    const int spare = b_.width % 64;
+    if (spare != 0)
+        for (int r = 0; r < b_.height; ++r) mask_[static_cast<std::size_t>(r) * static_cast<std::size_t>(words_) + static_cast<std::size_t>(words_ - 1)] = ~((std::uint64_t{1} << spare) - 1);
     tilesX_ = words_ * (64 / kTile);
     tilesY_ = (b_.height + kTile - 1) / kTile;
-    tiles_.assign(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), 0);
-    // Pixels of the tiles past the picture's right and bottom edges are never filled: counted
-    // as filled, so a tile is full when every pixel of it in the picture is.
+    fullWords_ = (tilesX_ + 63) / 64;
+    full_.assign(static_cast<std::size_t>(fullWords_) * static_cast<std::size_t>(tilesY_), 0);
     for (int ty = 0; ty < tilesY_; ++ty)
-        for (int tx = 0; tx < tilesX_; ++tx) {
-            const int w = std::clamp(b_.width - tx * kTile, 0, kTile);
-            const int h = std::clamp(b_.height - ty * kTile, 0, kTile);
-            tiles_[static_cast<std::size_t>(ty * tilesX_ + tx)] = static_cast<std::uint8_t>(kTile * kTile - w * h);
+        for (int tx = 0; tx < tilesX_; ++tx) tileDone(ty * kTile, tx);
+}
+
+void CoverageFill::tileDone(int row, int tx) {
+    const int first = row / kTile * kTile, last = std::min(first + kTile, b_.height);
+    const int word = tx / (64 / kTile), shift = tx % (64 / kTile) * kTile;
+    for (int r = first; r < last; ++r)
+        if (((mask_[static_cast<std::size_t>(r) * static_cast<std::size_t>(words_) + static_cast<std::size_t>(word)] >> shift) & 0xFF) != 0xFF)
+            return;
+    full_[static_cast<std::size_t>(row / kTile) * static_cast<std::size_t>(fullWords_) + static_cast<std::size_t>(tx >> 6)] |= std::uint64_t{1} << (tx & 63);
+}
+
+void CoverageFill::copyFilledTo(const PixelBuffer& target) const {
+    if (!b_.bits || !target.bits) return;
+    const int rows = std::min(b_.height, target.height);
+    const int width = std::min(b_.width, target.width);
+    for (int r = 0; r < rows; ++r) {
+        const std::uint64_t* mask = mask_.data() + static_cast<std::ptrdiff_t>(r) * words_;
+        const std::uint32_t* from = b_.bits + static_cast<std::ptrdiff_t>(r) * b_.stride;
+        std::uint32_t* to = target.bits + static_cast<std::ptrdiff_t>(r) * target.stride;
+        for (int w = 0; w < words_ && w * 64 < width; ++w) {
+            std::uint64_t bits = mask[w];
+            if (!bits) continue;
+            const int at = w * 64;
+            if (bits == ~std::uint64_t{0} && at + 64 <= width) {
+                std::copy(from + at, from + at + 64, to + at);
+                continue;
+            }
+            for (; bits; bits &= bits - 1) {
+                const int i = at + std::countr_zero(bits);
+                if (i < width) to[i] = from[i];
+            }
         }
+    }
 }
 
 bool CoverageFill::openRows(int x0, int x1, int& y0, int& y1) const {
-    const auto full = [&](int ty) {
-        const std::uint8_t* row = tiles_.data() + static_cast<std::ptrdiff_t>(ty) * tilesX_;
-        for (int tx = x0 / kTile; tx <= x1 / kTile; ++tx)
-            if (row[tx] != kTile * kTile) return false;
-        return true;
-    };
+    const int tx0 = x0 / kTile, tx1 = x1 / kTile;
+    const auto full = [&](int ty) { return allSet(full_.data() + static_cast<std::ptrdiff_t>(ty) * fullWords_, tx0, tx1); };
     int first = y0 / kTile, last = y1 / kTile;
     while (first <= last && full(first)) ++first;
     if (first > last) return false;
@@ -115,21 +157,18 @@ inline void CoverageFill::span(int row, int from, int to, std::uint32_t pixel) {
     to = std::min(to, b_.width);
     if (from >= to) return;
     std::uint64_t* mask = mask_.data() + static_cast<std::ptrdiff_t>(row) * words_;
-    std::uint8_t* tiles = tiles_.data() + static_cast<std::ptrdiff_t>(row / kTile) * tilesX_;
     std::uint32_t* line = b_.bits + static_cast<std::ptrdiff_t>(row) * b_.stride;
     const int wLast = (to - 1) >> 6;
     for (int w = from >> 6; w <= wLast; ++w) {
         const int lo = std::max(from - w * 64, 0), hi = std::min(to - w * 64, 64);
         const std::uint64_t want = (hi == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1) & ~((std::uint64_t{1} << lo) - 1);
-        const std::uint64_t fresh = want & ~mask[w];
+        const std::uint64_t before = mask[w];
+        const std::uint64_t fresh = want & ~before;
         if (!fresh) continue;
-        mask[w] |= fresh;
-        for (std::uint64_t left = fresh; left;) {
-            const int t = std::countr_zero(left) / kTile;
-            std::uint8_t& count = tiles[w * (64 / kTile) + t];
-            count = static_cast<std::uint8_t>(count + kBitsOf[(left >> (t * kTile)) & 0xFF]);
-            left &= ~(std::uint64_t{0xFF} << (t * kTile));
-        }
+        mask[w] = before | fresh;
+        // A byte of this row that became full may have made its tile full.
+        for (std::uint64_t done = fullBytes(before | fresh) & ~fullBytes(before); done; done &= done - 1)
+            tileDone(row, w * (64 / kTile) + std::countr_zero(done) / kTile);
         std::uint32_t* at = line + w * 64;
         if (fresh == want) {
             for (int i = lo; i < hi; ++i) at[i] = pixel;
@@ -156,32 +195,36 @@ bool CoverageFill::monotone(const CanvasPoint* p, std::size_t n) {
 void CoverageFill::fillMonotone(const CanvasPoint* p, std::size_t n, int y0, int y1, std::uint32_t pixel) {
     // Each row line crosses one edge going down and one going up: the pixels from the first at
     // or right of the left crossing to the last left of the right one.
+    // Every row line from the top corner's to the bottom one's crosses one edge going down and
+    // one going up (the outline goes down one side and up the other): each is written once.
     const std::size_t rows = static_cast<std::size_t>(y1 - y0 + 1);
     if (left_.size() < rows) left_.resize(rows), right_.resize(rows);
-    std::fill(left_.begin(), left_.begin() + static_cast<std::ptrdiff_t>(rows), std::numeric_limits<int>::max());
-    std::fill(right_.begin(), right_.begin() + static_cast<std::ptrdiff_t>(rows), std::numeric_limits<int>::min());
-    forEachCrossing(p, n, y0, y1, [&](int r, int, int x) {
-        const auto i = static_cast<std::size_t>(r - y0);
-        left_[i] = std::min(left_[i], x);
-        right_[i] = std::max(right_[i], x);
-    });
+    forEachCrossing(p, n, y0, y1, [&](int r, int dir, int x) { (dir > 0 ? left_ : right_)[static_cast<std::size_t>(r - y0)] = x; });
     for (int r = y0; r <= y1; ++r) {
         const auto i = static_cast<std::size_t>(r - y0);
-        if (left_[i] < right_[i]) span(r, left_[i], right_[i], pixel);
+        const int a = std::min(left_[i], right_[i]), b = std::max(left_[i], right_[i]);
+        if (a < b) span(r, a, b, pixel);
     }
 }
 
 bool CoverageFill::hidden(int x0, int y0, int x1, int y1) const {
     if (!b_.bits) return true;
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-    x1 = std::min(x1, b_.width - 1), y1 = std::min(y1, b_.height - 1);
-    return x0 > x1 || y0 > y1 || !openRows(x0, x1, y0, y1);
+    const long long top = std::max(static_cast<long long>(y0) - origin_, 0LL);
+    const long long bottom = std::min(static_cast<long long>(y1) - origin_, static_cast<long long>(b_.height) - 1);
+    x0 = std::max(x0, 0), x1 = std::min(x1, b_.width - 1);
+    if (x0 > x1 || top > bottom) return true;
+    int r0 = static_cast<int>(top), r1 = static_cast<int>(bottom);
+    return !openRows(x0, x1, r0, r1);
 }
 
 void CoverageFill::fill(std::uint32_t pixel, const CanvasPoint* given, std::size_t n) {
     if (!b_.bits || n < 3) return;
     corners_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) corners_[i] = held(given[i]);
+    // In the buffer's rows: corners held first, so the band's offset cannot overflow.
+    for (std::size_t i = 0; i < n; ++i) {
+        corners_[i] = held(given[i]);
+        corners_[i].y -= origin_;
+    }
     const CanvasPoint* p = corners_.data();
     int x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (std::size_t i = 1; i < n; ++i) {

@@ -1,6 +1,8 @@
 // Rendering of the model view; see Render.h.
 #include "view/Render.h"
 
+#include <optional>
+
 #include "base/NumberFormat.h"
 #include "view/LoadDrawing.h"
 #include "view/MemberForceView.h"
@@ -49,24 +51,34 @@ void DRAW_BLANK(ModelScene& scene, Canvas& c) {
     c.textOut(8, 110, scene.display.DISPLAY_MODE);
 }
 
-void DRAW_FRAME(ModelScene& scene, Canvas& c) {
+// Whether the line a to b drawn `width` pixels wide lies wholly under the member force diagrams
+// (drawn over it later): then it need not be drawn.
+bool underDiagrams(const MemberForceDrawing* diagrams, const TNODE& a, const TNODE& b, int width) {
+    if (!diagrams) return false;
+    const int r = width + 1;
+    return diagrams->hides(std::min(a.DX, b.DX) - r, std::min(a.DY, b.DY) - r, std::max(a.DX, b.DX) + r, std::max(a.DY, b.DY) + r);
+}
+
+void DRAW_FRAME(ModelScene& scene, Canvas& c, const MemberForceDrawing* diagrams = nullptr) {
     const Model& m = scene.model;
     c.pen.width = scene.display.style.FRAME_WIDTH;
     c.pen.style = PenStyle::Solid;
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[k];
         if (!f.SHOW_ITEM || !frameDrawable(m, f)) continue;
+        if (underDiagrams(diagrams, m.NODE[f.I], m.NODE[f.J], c.pen.width)) continue;
         c.pen.color = m.validSection(f.SECNUM) ? m.SEC[f.SECNUM].COLOR : kNoSectionColor;
         c.line(m.NODE[f.I].DX, m.NODE[f.I].DY, m.NODE[f.J].DX, m.NODE[f.J].DY);
     }
     scene.ui->statusText(5, formatD(m.NUM_FRAME));
 }
 
-void DRAW_SEL_FRAME(ModelScene& scene, Canvas& c) {
+void DRAW_SEL_FRAME(ModelScene& scene, Canvas& c, const MemberForceDrawing* diagrams = nullptr) {
     const Model& m = scene.model;
     for (int k : m.selectedFrames()) {
         const TFRAME& f = m.FRAME[k];
         if (!f.SHOW_ITEM || !frameDrawable(m, f)) continue;
+        if (underDiagrams(diagrams, m.NODE[f.I], m.NODE[f.J], scene.display.style.FRAME_WIDTH + 2)) continue;
         c.pen.width = scene.display.style.FRAME_WIDTH + 2;
         c.pen.color = scene.display.style.SELECTION;
         c.pen.style = PenStyle::Solid;
@@ -234,11 +246,17 @@ void DRAW_STRU(ModelScene& scene, Canvas& c) {
     DRAW_BLANK(scene, c);
     CALC_NODE_POINT(scene);
     CALC_FRAME_AXIS(scene);
-    if (d.SHOW_FRAME) {
-        DRAW_FRAME(scene, c);
-        DRAW_SEL_FRAME(scene, c);
+    // The diagrams are filled first, so that the frames lying wholly under them are not drawn.
+    std::optional<MemberForceDrawing> forces;
+    if (d.DISPLAY_MODE == MEMBER_FORCE_MODE) {
+        forces.emplace(scene, c, true);
+        forces->fill();
     }
-    if (d.DISPLAY_MODE == MEMBER_FORCE_MODE) DRAW_MEMBER_FORCES(scene, c, true);
+    if (d.SHOW_FRAME) {
+        DRAW_FRAME(scene, c, forces ? &*forces : nullptr);
+        DRAW_SEL_FRAME(scene, c, forces ? &*forces : nullptr);
+    }
+    if (forces) forces->finish();
     if (d.SHOW_NODE_NUM) DRAW_NODE_NUM(scene, c);
     if (d.SHOW_FRAME_NUM) DRAW_FRAME_NUM(scene, c);
     if (d.SHOW_FRAME_AXIS) DRAW_FRAME_AXIS(scene, c);
@@ -256,8 +274,13 @@ void DRAW_STRU_FLASH(ModelScene& scene, Canvas& c) {
     DRAW_BLANK(scene, c);
     CALC_NODE_POINT(scene);
     CALC_FRAME_AXIS(scene);
-    if (scene.display.SHOW_FRAME) DRAW_FRAME(scene, c);
-    if (scene.display.DISPLAY_MODE == MEMBER_FORCE_MODE) DRAW_MEMBER_FORCES(scene, c, false);
+    std::optional<MemberForceDrawing> forces;
+    if (scene.display.DISPLAY_MODE == MEMBER_FORCE_MODE) {
+        forces.emplace(scene, c, false);
+        forces->fill();
+    }
+    if (scene.display.SHOW_FRAME) DRAW_FRAME(scene, c, forces ? &*forces : nullptr);
+    if (forces) forces->finish();
 }
 
 }  // namespace kavrel

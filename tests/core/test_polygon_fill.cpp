@@ -139,3 +139,33 @@ TEST(PolygonFill, BottomAndRightEdgeTilesCountOnlyThePicture) {
     EXPECT_TRUE(fill.hidden(56, 40, 1000, 1000));
     for (int y = 0; y < H; ++y) EXPECT_EQ(pic.at(W, y), PAD);
 }
+
+TEST(PolygonFill, BandsOfThePictureFillAsTheWholeDoes) {
+    // The same polygons filled front to back into the whole picture, and into three bands of
+    // rows of a layer (each band on its own) laid over the picture: the same pixels, and the
+    // same boxes known to be hidden.
+    std::mt19937 rng(7);
+    std::vector<std::vector<CanvasPoint>> polygons;
+    for (int i = 0; i < 40; ++i) polygons.push_back(randomPolygon(rng, 3 + i % 6, -10, 70));
+    Picture whole, layered, layer;
+    CoverageFill all(whole.buffer());
+    const int tops[] = {0, 16, 40, H};
+    std::vector<CoverageFill> bands;
+    for (int j = 0; j < 3; ++j)
+        bands.emplace_back(PixelBuffer{layer.px.data() + tops[j] * STRIDE, W, tops[j + 1] - tops[j], STRIDE}, tops[j]);
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const auto colour = static_cast<std::uint32_t>(0xFF000000u + i);
+        all.fill(colour, polygons[i].data(), polygons[i].size());
+        for (CoverageFill& band : bands) band.fill(colour, polygons[i].data(), polygons[i].size());
+    }
+    for (int j = 0; j < 3; ++j)
+        bands[static_cast<std::size_t>(j)].copyFilledTo(PixelBuffer{layered.px.data() + tops[j] * STRIDE, W, tops[j + 1] - tops[j], STRIDE});
+    EXPECT_TRUE(layered.px == whole.px);
+    for (int y0 = -8; y0 < H; y0 += 5)
+        for (int x0 = -8; x0 < W; x0 += 7) {
+            const int x1 = x0 + 9, y1 = y0 + 11;
+            bool inBands = true;
+            for (int j = 0; j < 3; ++j) inBands = inBands && bands[static_cast<std::size_t>(j)].hidden(x0, y0, x1, y1);
+            EXPECT_EQ(inBands, all.hidden(x0, y0, x1, y1)) << x0 << "," << y0;
+        }
+}
