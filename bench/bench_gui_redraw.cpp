@@ -107,6 +107,13 @@ int main(int argc, char** argv) {
         std::printf("member force view (M3%s): full redraw %.1f ms, fast redraw %.1f ms\n",
                     values ? ", values written" : "", dfull, dfast);
     }
+    // A quarter of the automatic scale: smaller diagrams, far more of the frames showing.
+    const double autoScale = ws.display.MEMBER_FORCES.scale;
+    setMemberForceChoice(ws, COMP_M3, autoScale / 4, true);
+    const auto [qfull, qfast] = timeRedraws();
+    std::printf("member force view (M3, values written, a quarter of the Auto scale): full redraw %.1f ms, fast redraw %.1f ms\n", qfull, qfast);
+    if (argc > 2) img.save(argv[2]);
+    setMemberForceChoice(ws, COMP_M3, std::nullopt, true);
     // The same with the diagrams filled on one thread only.
     ws.display.MEMBER_FORCES.drawThreads = 1;
     const auto [sfull, sfast] = timeRedraws();

@@ -12,14 +12,10 @@
 
 namespace kavrel {
 
-// A frame's drawn curve: positions along it (mm from node I) and the largest and smallest value
-// there (equal unless the set is an envelope of several results).
-struct DiagramCurve {
-    std::vector<double> x, hi, lo;
-    // Indexes of the extremes between the ends that are written (of hi and of lo), -1 none.
-    int extremeHi = -1, extremeLo = -1;
-    double largest = 0;      // the largest size of hi and lo
-    bool twoCurves = false;  // lo differs from hi
+// A point of a frame's drawn curve: its position along the member (mm from node I) and the
+// largest and smallest value there (equal unless the set is an envelope of several results).
+struct CurvePoint {
+    double x = 0, hi = 0, lo = 0;
 };
 
 // Memory the drawing of the diagrams keeps from one redraw to the next (its picture layer, the
@@ -51,16 +47,21 @@ struct MemberForceView {
     double scale = 0;                   // in force: typed or automatic
     double reach = 0;                   // model mm the largest shown value is drawn from its member
     std::vector<std::vector<MemberDiagram>> sets;
-    std::vector<DiagramCurve> curves;   // 1..NUM_FRAME
-    // What drawing a frame's diagram needs besides its curve, side by side for a quick pass over
-    // every frame: its length (0: nothing to draw), the largest size of its values, and the
-    // global direction in which positive values are drawn. 1..NUM_FRAME.
+    // What drawing a frame's diagram needs, side by side for a quick pass over every frame: its
+    // length (0: nothing to draw), the largest size of its values, the global direction in which
+    // positive values are drawn, and its curve: `count` points from `first` in `points`, the
+    // indexes in it of the extremes between the ends that are written (of hi and of lo, -1 none),
+    // and whether lo differs from hi. 1..NUM_FRAME.
     struct FrameDrawing {
         double length = 0;
         double largest = 0;
         double dir[3] = {0, 0, 0};
+        std::size_t first = 0, count = 0;
+        int extremeHi = -1, extremeLo = -1;
+        bool twoCurves = false;
     };
     std::vector<FrameDrawing> frames;
+    std::vector<CurvePoint> points;     // every frame's curve, one frame after the other
     // Threads that fill the diagrams on a redraw; 0: as many as the machine has, up to four.
     int drawThreads = 0;
     DiagramCache cache;

@@ -47,6 +47,15 @@ bool curved(const MemberDiagram& d, std::size_t s, int component) {
     return std::abs(c[2]) * h * h + std::abs(c[3]) * h * h * h > 1e-9 * size;
 }
 
+// A frame's drawn curve as it is worked out: positions along it and the largest and smallest
+// value there.
+struct DiagramCurve {
+    std::vector<double> x, hi, lo;
+    int extremeHi = -1, extremeLo = -1;
+    double largest = 0;
+    bool twoCurves = false;
+};
+
 DiagramCurve makeCurve(const std::vector<const MemberDiagram*>& ds, int component) {
     DiagramCurve cv;
     std::vector<double>& x = cv.x;
@@ -123,8 +132,8 @@ std::array<double, 3> drawDirection(const TFRAME& f, int component) {
 void rebuild(ModelScene& scene) {
     MemberForceView& v = scene.display.MEMBER_FORCES;
     const Model& m = scene.model;
-    v.curves.assign(static_cast<std::size_t>(m.NUM_FRAME) + 1, DiagramCurve{});
     v.frames.assign(static_cast<std::size_t>(m.NUM_FRAME) + 1, MemberForceView::FrameDrawing{});
+    v.points.clear();
     double largest = 0;
     std::vector<const MemberDiagram*> ds;
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
@@ -132,11 +141,15 @@ void rebuild(ModelScene& scene) {
         for (const auto& set : v.sets)
             if (static_cast<std::size_t>(k) < set.size()) ds.push_back(&set[static_cast<std::size_t>(k)]);
         if (ds.empty() || ds.front()->C.empty()) continue;
-        DiagramCurve& cv = v.curves[static_cast<std::size_t>(k)];
-        cv = makeCurve(ds, v.component);
+        const DiagramCurve cv = makeCurve(ds, v.component);
         MemberForceView::FrameDrawing& fd = v.frames[static_cast<std::size_t>(k)];
         fd.length = cv.x.size() >= 2 ? ds.front()->L : 0;
         fd.largest = cv.largest;
+        fd.first = v.points.size();
+        fd.count = cv.x.size();
+        fd.extremeHi = cv.extremeHi, fd.extremeLo = cv.extremeLo;
+        fd.twoCurves = cv.twoCurves;
+        for (std::size_t i = 0; i < cv.x.size(); ++i) v.points.push_back({cv.x[i], cv.hi[i], cv.lo[i]});
         const auto d = drawDirection(m.FRAME[static_cast<std::size_t>(k)], v.component);
         std::copy(d.begin(), d.end(), fd.dir);
         if (!m.FRAME[static_cast<std::size_t>(k)].SHOW_ITEM) continue;
@@ -261,7 +274,8 @@ struct DiagramView {
 struct FrameOnScreen {
     int frame = 0;
     std::array<int, 4> whole{};              // wholeBox()
-    const DiagramCurve* cv = nullptr;
+    const MemberForceView::FrameDrawing* fd = nullptr;
+    const CurvePoint* points = nullptr;      // its curve
     double length = 0, largest = 0;
     double ax = 0, ay = 0, ex = 0, ey = 0;   // node I's pixel, and the pixels per mm along the member
     double ox = 0, oy = 0;                   // the pixels one unit of value moves a point
@@ -300,7 +314,8 @@ bool frameOnScreen(const DiagramView& dv, int k, FrameOnScreen& s) {
     const double du = dv.ca * d[0] - dv.sa * d[1];
     const double dw = dv.sa * d[0] + dv.ca * d[1];
     const double dvv = dv.sb * d[2] - dv.cb * dw;
-    s.cv = &dv.v.curves[static_cast<std::size_t>(k)];
+    s.fd = &fd;
+    s.points = dv.v.points.data() + fd.first;
     s.length = fd.length;
     s.largest = fd.largest;
     s.ox = du * dv.perValue, s.oy = dvv * dv.perValue;
@@ -363,22 +378,22 @@ void fillDiagram(const FrameOnScreen& s, std::uint32_t index, Sink& sink, FillRe
     if (sink.hidden(s.whole)) return;
     out.seen.push_back(index);
     const int k = s.frame;
-    const DiagramCurve& cv = *s.cv;
+    const MemberForceView::FrameDrawing& fd = *s.fd;
+    const CurvePoint* pts = s.points;
     // How large the diagram is on the screen: nothing to add to the frame's line when it fits
     // in a pixel or two, fewer samples when it is small.
-    const std::size_t n = cv.x.size();
-    const double sizePx = s.memberPx + cv.largest * std::sqrt(s.ox * s.ox + s.oy * s.oy);
+    const std::size_t n = fd.count;
+    const double sizePx = s.memberPx + fd.largest * std::sqrt(s.ox * s.ox + s.oy * s.oy);
     if (!(sizePx >= 2)) return;
     const std::size_t wanted = static_cast<std::size_t>(std::max(2.0, sizePx / kSamplePixels));
     const std::size_t stride = std::max<std::size_t>(1, (n + wanted - 1) / wanted);
     const bool outlined = s.memberPx >= kOutlineMinPixels;
     std::uint64_t lobe = static_cast<std::uint64_t>(k) << 24;
-    for (const std::vector<double>* curve : {&cv.hi, &cv.lo}) {
-        if (curve == &cv.lo) {
-            if (!cv.twoCurves) break;
+    for (const double CurvePoint::*curve : {&CurvePoint::hi, &CurvePoint::lo}) {
+        if (curve == &CurvePoint::lo) {
+            if (!fd.twoCurves) break;
             lobe = (static_cast<std::uint64_t>(k) << 24) | (std::uint64_t{1} << 23);
         }
-        const std::vector<double>& val = *curve;
         // The samples with the zeros between samples of opposite sign put in: lobes of one
         // sign run from zero to zero and are filled between the member and the curve.
         t.xs.clear();
@@ -386,17 +401,18 @@ void fillDiagram(const FrameOnScreen& s, std::uint32_t index, Sink& sink, FillRe
         // Small on the screen: every stride-th sample, the last and the extremes.
         double px = 0, pv = 0;
         for (std::size_t i = 0, multiple = 0;;) {
-            if (i > 0 && ((pv > 0 && val[i] < 0) || (pv < 0 && val[i] > 0))) {
-                t.xs.push_back(px + (cv.x[i] - px) * pv / (pv - val[i]));
+            const double x = pts[i].x, val = pts[i].*curve;
+            if (i > 0 && ((pv > 0 && val < 0) || (pv < 0 && val > 0))) {
+                t.xs.push_back(px + (x - px) * pv / (pv - val));
                 t.vs.push_back(0);
             }
-            t.xs.push_back(cv.x[i]);
-            t.vs.push_back(val[i]);
-            px = cv.x[i], pv = val[i];
+            t.xs.push_back(x);
+            t.vs.push_back(val);
+            px = x, pv = val;
             if (i + 1 >= n) break;
             while (multiple <= i) multiple += stride;
             std::size_t next = std::min(multiple, n - 1);
-            for (const int e : {cv.extremeHi, cv.extremeLo})
+            for (const int e : {fd.extremeHi, fd.extremeLo})
                 if (e > static_cast<int>(i) && static_cast<std::size_t>(e) < next) next = static_cast<std::size_t>(e);
             i = next;
         }
@@ -566,9 +582,7 @@ struct MemberForceDrawing::Job {
 MemberForceDrawing::MemberForceDrawing(ModelScene& scene, Canvas& c, bool values) {
     const Model& m = scene.model;
     MemberForceView& v = scene.display.MEMBER_FORCES;
-    if (v.curves.size() != static_cast<std::size_t>(m.NUM_FRAME) + 1 ||
-        v.frames.size() != static_cast<std::size_t>(m.NUM_FRAME) + 1)
-        return;
+    if (v.frames.size() != static_cast<std::size_t>(m.NUM_FRAME) + 1) return;
     job_ = std::make_unique<Job>(scene, c, values && v.showValues);
     Job& J = *job_;
     if (!c.pixels(J.picture) || J.picture.width <= 0 || J.picture.height <= 0) return;
@@ -684,15 +698,16 @@ void MemberForceDrawing::finish() {
     for (std::size_t i = 0; i < diagrams.size(); ++i) {
         const FrameOnScreen& fs = diagrams[i];
         if (!seen[i] || fs.memberPx < kValueMinPixels) continue;
-        const DiagramCurve& cv = *fs.cv;
-        const auto label = [&](std::size_t at, double val) { labels.push_back({fs.tip(cv.x[at], val), valueText(v.component, val)}); };
-        label(0, cv.hi.front());
-        label(cv.x.size() - 1, cv.hi.back());
-        if (cv.extremeHi >= 0) label(static_cast<std::size_t>(cv.extremeHi), cv.hi[static_cast<std::size_t>(cv.extremeHi)]);
-        if (cv.twoCurves) {
-            label(0, cv.lo.front());
-            label(cv.x.size() - 1, cv.lo.back());
-            if (cv.extremeLo >= 0) label(static_cast<std::size_t>(cv.extremeLo), cv.lo[static_cast<std::size_t>(cv.extremeLo)]);
+        const MemberForceView::FrameDrawing& fd = *fs.fd;
+        const CurvePoint* pts = fs.points;
+        const auto label = [&](std::size_t at, double val) { labels.push_back({fs.tip(pts[at].x, val), valueText(v.component, val)}); };
+        label(0, pts[0].hi);
+        label(fd.count - 1, pts[fd.count - 1].hi);
+        if (fd.extremeHi >= 0) label(static_cast<std::size_t>(fd.extremeHi), pts[fd.extremeHi].hi);
+        if (fd.twoCurves) {
+            label(0, pts[0].lo);
+            label(fd.count - 1, pts[fd.count - 1].lo);
+            if (fd.extremeLo >= 0) label(static_cast<std::size_t>(fd.extremeLo), pts[fd.extremeLo].lo);
         }
     }
     c.brush.style = BrushStyle::Clear;
