@@ -1,6 +1,7 @@
 // Rendering of the model view; see Render.h.
 #include "view/Render.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/NumberFormat.h"
@@ -55,8 +56,11 @@ void DRAW_BLANK(ModelScene& scene, Canvas& c) {
 // (drawn over it later): then it need not be drawn.
 bool underDiagrams(const MemberForceDrawing* diagrams, const TNODE& a, const TNODE& b, int width) {
     if (!diagrams) return false;
-    const int r = width + 1;
-    return diagrams->hides(std::min(a.DX, b.DX) - r, std::min(a.DY, b.DY) - r, std::max(a.DX, b.DX) + r, std::max(a.DY, b.DY) + r);
+    // In 64 bits: a node far off the screen may sit at the end of the int range.
+    const long long r = width + 1;
+    const auto held = [](long long v) { return static_cast<int>(std::clamp(v, -1000000000LL, 1000000000LL)); };
+    return diagrams->hides(held(std::min<long long>(a.DX, b.DX) - r), held(std::min<long long>(a.DY, b.DY) - r),
+                           held(std::max<long long>(a.DX, b.DX) + r), held(std::max<long long>(a.DY, b.DY) + r));
 }
 
 void DRAW_FRAME(ModelScene& scene, Canvas& c, const MemberForceDrawing* diagrams = nullptr) {

@@ -52,21 +52,33 @@ struct PixelCanvas : Canvas {
             px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = pixelOf(c);
     }
     void box(int x1, int y1, int x2, int y2, Color c) {
-        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
-            for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) put(x, y, c);
+        for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), height - 1); ++y)
+            for (int x = std::max(std::min(x1, x2), 0); x <= std::min(std::max(x1, x2), width - 1); ++x) put(x, y, c);
     }
     void rectangle(int x1, int y1, int x2, int y2) override {
-        if (brush.style == BrushStyle::Solid) box(std::max(x1, -1), std::max(y1, -1), std::min(x2, width), std::min(y2, height), brush.color);
+        if (brush.style == BrushStyle::Solid) box(x1, y1, x2, y2, brush.color);
     }
     void ellipse(int x1, int y1, int x2, int y2) override { box(x1, y1, x2, y2, pen.color); }
     void moveTo(int x, int y) override { curX = x, curY = y; }
     std::map<Color, int> lines;   // lines drawn, by colour
     void lineTo(int x, int y) override {
         ++lines[pen.color];
-        const int steps = std::max(std::abs(x - curX), std::abs(y - curY));
-        for (int i = 0; i <= steps; ++i) {
-            const double t = steps ? static_cast<double>(i) / steps : 0;
-            put(curX + static_cast<int>(std::lround((x - curX) * t)), curY + static_cast<int>(std::lround((y - curY) * t)), pen.color);
+        // Only the part of the line over the picture (and a pixel round it) is stepped along.
+        const double x0 = curX, y0 = curY, dx = static_cast<double>(x) - curX, dy = static_cast<double>(y) - curY;
+        double t0 = 0, t1 = 1;
+        const auto clip = [&](double p, double q) {   // keeps t where q + p t >= 0
+            if (p == 0) return q >= 0;
+            const double t = -q / p;
+            if (p > 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+            return t0 <= t1;
+        };
+        if (clip(dx, x0 + 1) && clip(-dx, width - x0) && clip(dy, y0 + 1) && clip(-dy, height - y0)) {
+            const double steps = std::ceil(std::max(std::abs(dx), std::abs(dy)) * (t1 - t0));
+            for (double i = 0; i <= steps; ++i) {
+                const double t = t0 + (steps > 0 ? (t1 - t0) * i / steps : 0);
+                put(static_cast<int>(std::lround(x0 + dx * t)), static_cast<int>(std::lround(y0 + dy * t)), pen.color);
+            }
         }
         curX = x, curY = y;
     }
@@ -203,4 +215,22 @@ TEST(MemberForceDrawing, NothingCarriedOverFromOneRedrawToTheNext) {
     PixelCanvas copied(true);
     DRAW_STRU(other.ws, copied);
     EXPECT_TRUE(copied.px == turned.px);
+}
+
+TEST(MemberForceDrawing, DeepZoomWithNodesAtTheEndOfTheIntRange) {
+    // A millionth of a millimetre a pixel: most nodes land billions of pixels away, held at the
+    // end of the int range. Nothing overflows (the sanitizer build watches) and the picture is
+    // the plain way's but for outlines of lobes under other diagrams.
+    Building b;
+    b.ws.view.VIEW_SCALE = MIN_VIEW_SCALE;
+    CALC_NODE_POINT(b.ws);
+    b.ws.display.MEMBER_FORCES.drawThreads = 2;
+    PixelCanvas direct(true), plain(false);
+    DRAW_STRU(b.ws, direct);
+    DRAW_STRU(b.ws, plain);
+    const std::uint32_t outline = pixelOf(rgb(255, 80, 80));
+    int otherwise = 0;
+    for (std::size_t i = 0; i < plain.px.size(); ++i)
+        if (direct.px[i] != plain.px[i] && plain.px[i] != outline) ++otherwise;
+    EXPECT_EQ(otherwise, 0);
 }
