@@ -2,6 +2,7 @@
 #include "view/Render.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "base/NumberFormat.h"
@@ -24,10 +25,15 @@ void setFont(Canvas& c, int size, Color color) {
     c.font.color = color;
 }
 
+// v moved by d pixels, held in the int range (a node far off the screen sits at its end).
+int shifted(int v, long long d) {
+    return static_cast<int>(std::clamp(static_cast<long long>(v) + d, static_cast<long long>(std::numeric_limits<int>::min()),
+                                       static_cast<long long>(std::numeric_limits<int>::max())));
+}
+
 // A dot of `size` pixels across centred on (x, y): (x - 4, y - 4)-(x + 4, y + 4) for 8.
 void dot(Canvas& c, int x, int y, int size) {
-    const int left = x - size / 2, top = y - size / 2;
-    c.ellipse(left, top, left + size, top + size);
+    c.ellipse(shifted(x, -(size / 2)), shifted(y, -(size / 2)), shifted(x, size - size / 2), shifted(y, size - size / 2));
 }
 
 bool frameDrawable(const Model& m, const TFRAME& f) {
@@ -144,7 +150,7 @@ void DRAW_PLOAD(ModelScene& scene, Canvas& c) {
         c.textOut(n.DX, n.DY,
                   formatF(l.F1 / 1000, 0) + "," + formatF(l.F2 / 1000, 0) + "," +
                       formatF(l.F3 / 1000, 0));
-        c.textOut(n.DX, n.DY + 15,
+        c.textOut(n.DX, shifted(n.DY, 15),
                   formatF(l.F4 / 1000000, 0) + "," + formatF(l.F5 / 1000000, 0) + "," +
                       formatF(l.F6 / 1000000, 0));
     }
@@ -175,8 +181,9 @@ void DRAW_FIX(ModelScene& scene, Canvas& c) {
         if (k <= 0) continue;
         if (k > 6) k = 6;   // restraint flags other than 0/1 still get a colour
         c.brush.color = scene.display.COLOR_TABLE[10 + k];
-        const int left = node.DX - scene.display.style.FIX_SIZE / 2, top = node.DY - scene.display.style.FIX_SIZE / 2;
-        c.rectangle(left, top, left + scene.display.style.FIX_SIZE, top + scene.display.style.FIX_SIZE);
+        const int size = scene.display.style.FIX_SIZE;
+        c.rectangle(shifted(node.DX, -(size / 2)), shifted(node.DY, -(size / 2)), shifted(node.DX, size - size / 2),
+                    shifted(node.DY, size - size / 2));
     }
 }
 
