@@ -276,7 +276,6 @@ struct FrameOnScreen {
     std::array<int, 4> whole{};              // wholeBox()
     const MemberForceView::FrameDrawing* fd = nullptr;
     const CurvePoint* points = nullptr;      // its curve
-    double length = 0, largest = 0;
     double ax = 0, ay = 0, ex = 0, ey = 0;   // node I's pixel, and the pixels per mm along the member
     double ox = 0, oy = 0;                   // the pixels one unit of value moves a point
     double memberPx = 0;                     // the member's length on the screen
@@ -294,8 +293,8 @@ struct FrameOnScreen {
     }
     // The box of the member's line moved by its largest value either way: the whole diagram.
     std::array<int, 4> wholeBox() const {
-        const double bx = ax + ex * length, by = ay + ey * length;
-        const double rx = std::abs(ox) * largest, ry = std::abs(oy) * largest;
+        const double bx = ax + ex * fd->length, by = ay + ey * fd->length;
+        const double rx = std::abs(ox) * fd->largest, ry = std::abs(oy) * fd->largest;
         return {clampPx(std::min(ax, bx) - rx) - 1, clampPx(std::min(ay, by) - ry) - 1, clampPx(std::max(ax, bx) + rx) + 1,
                 clampPx(std::max(ay, by) + ry) + 1};
     }
@@ -316,8 +315,6 @@ bool frameOnScreen(const DiagramView& dv, int k, FrameOnScreen& s) {
     const double dvv = dv.sb * d[2] - dv.cb * dw;
     s.fd = &fd;
     s.points = dv.v.points.data() + fd.first;
-    s.length = fd.length;
-    s.largest = fd.largest;
     s.ox = du * dv.perValue, s.oy = dvv * dv.perValue;
     const double lx = static_cast<double>(b.DX) - a.DX, ly = static_cast<double>(b.DY) - a.DY;
     s.ax = a.DX, s.ay = a.DY, s.ex = lx / fd.length, s.ey = ly / fd.length;
@@ -449,7 +446,7 @@ struct DiagramScratch {
     std::vector<std::uint32_t> layer;          // the diagrams' pixels, as large as the picture
     std::vector<int> tops;                     // each band's first row, then the picture's height
     std::vector<FrameOnScreen> diagrams;       // those reaching into the picture, in frame order
-    std::vector<std::vector<std::uint32_t>> bandFrames;  // the diagrams whose box reaches into each band (several)
+    std::vector<std::vector<std::uint32_t>> bandFrames;  // the diagrams whose box reaches into each band
     std::vector<CoverageFill> fills;           // each band's coverage
     std::vector<FillResult> results;           // each band's
     std::vector<int> centres;                  // diagrams whose box is centred on each row
@@ -511,12 +508,11 @@ struct MemberForceDrawing::Job {
         for (auto& f : S.bandFrames) f.clear();
         S.fills.resize(count);
         S.results.resize(count);
-        if (count > 1)
-            for (std::size_t i = 0; i < S.diagrams.size(); ++i) {
-                const auto [y0, y1] = rows(S.diagrams[i]);
-                std::size_t j = static_cast<std::size_t>(std::upper_bound(S.tops.begin(), S.tops.end(), y0) - S.tops.begin()) - 1;
-                for (; j < count && S.tops[j] <= y1; ++j) S.bandFrames[j].push_back(static_cast<std::uint32_t>(i));
-            }
+        for (std::size_t i = 0; i < S.diagrams.size(); ++i) {
+            const auto [y0, y1] = rows(S.diagrams[i]);
+            std::size_t j = static_cast<std::size_t>(std::upper_bound(S.tops.begin(), S.tops.end(), y0) - S.tops.begin()) - 1;
+            for (; j < count && S.tops[j] <= y1; ++j) S.bandFrames[j].push_back(static_cast<std::uint32_t>(i));
+        }
         const std::size_t size = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
         if (S.layer.size() < size) S.layer.resize(size);
         bands = static_cast<int>(count);
@@ -531,11 +527,7 @@ struct MemberForceDrawing::Job {
         FillResult& out = S.results[j];
         out.seen.clear();
         out.outline.clear();
-        if (S.tops.size() == 2) {
-            for (std::size_t i = 0; i < S.diagrams.size(); ++i) fillDiagram(S.diagrams[i], static_cast<std::uint32_t>(i), sink, out, t);
-        } else {
-            for (const std::uint32_t i : S.bandFrames[j]) fillDiagram(S.diagrams[i], i, sink, out, t);
-        }
+        for (const std::uint32_t i : S.bandFrames[j]) fillDiagram(S.diagrams[i], i, sink, out, t);
     }
 
     // Run by every thread: the first to come cuts the picture into bands, then each takes the
@@ -659,14 +651,10 @@ void MemberForceDrawing::finish() {
             outline.insert(outline.end(), r.outline.begin(), r.outline.end());
         }
         // A lobe filled in two bands is outlined once.
-        std::sort(outline.begin(), outline.end(), [](const OutlineSegment& a, const OutlineSegment& b) {
-            return std::tie(a.lobe, a.a.x, a.a.y, a.b.x, a.b.y) < std::tie(b.lobe, b.a.x, b.a.y, b.b.x, b.b.y);
-        });
+        const auto key = [](const OutlineSegment& o) { return std::tie(o.lobe, o.a.x, o.a.y, o.b.x, o.b.y); };
+        std::sort(outline.begin(), outline.end(), [&](const OutlineSegment& a, const OutlineSegment& b) { return key(a) < key(b); });
         outline.erase(std::unique(outline.begin(), outline.end(),
-                                  [](const OutlineSegment& a, const OutlineSegment& b) {
-                                      return a.lobe == b.lobe && a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x &&
-                                             a.b.y == b.b.y;
-                                  }),
+                                  [&](const OutlineSegment& a, const OutlineSegment& b) { return key(a) == key(b); }),
                       outline.end());
     } else {
         c.beginFrontFill();
@@ -717,11 +705,6 @@ void MemberForceDrawing::finish() {
     // The first frame's values last, on top as its diagram is.
     for (auto l = labels.rbegin(); l != labels.rend(); ++l) c.textOut(l->at.x, l->at.y, l->text);
     c.brush.style = BrushStyle::Solid;
-}
-
-void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values) {
-    MemberForceDrawing drawing(scene, c, values);
-    drawing.finish();
 }
 
 int frameAtPoint(const ModelScene& scene, int x, int y, int tolerance) {

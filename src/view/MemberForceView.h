@@ -49,14 +49,12 @@ void setMemberForceChoice(ModelScene& scene, int component, std::optional<double
 void MEMBER_FORCES_OK(ModelScene& scene, const std::string& folder, int KJ, int component,
                       std::optional<double> scale, bool showValues);
 
-// Draws the diagrams of the shown frames (after the frames, before the nodes); values only when
-// `values` and the view's choice agree.
-void DRAW_MEMBER_FORCES(ModelScene& scene, Canvas& c, bool values);
-
-// DRAW_MEMBER_FORCES in steps, so that what lies wholly under the diagrams need not be drawn:
-// on a surface with pixels (Canvas::pixels) the constructor starts filling the diagrams on other
-// threads (MemberForceView::drawThreads in all) into a layer of their own, fill() fills with them until every diagram is in the layer, hides() then says whether a
-// box of pixels lies wholly under them, and finish() lays the layer over the picture with the
+// Draws the diagrams of the shown frames (after the frames, before the nodes; values only when
+// `values` and the view's choice agree), in steps, so that what lies wholly under the diagrams
+// need not be drawn: on a surface with pixels (Canvas::pixels) the constructor starts filling
+// the diagrams on other threads (MemberForceView::drawThreads in all) into a layer of their own,
+// fill() fills with them until every diagram is in the layer, hides() then says whether a box
+// of pixels lies wholly under them, and finish() lays the layer over the picture with the
 // outlines and values: the same picture as drawing the diagrams over whatever was drawn in
 // between. Between the constructor and finish(), draw on the canvas only what lies under the
 // diagrams and change nothing in the scene. Another surface gets everything at finish() (hides

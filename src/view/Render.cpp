@@ -62,11 +62,9 @@ void DRAW_BLANK(ModelScene& scene, Canvas& c) {
 // (drawn over it later): then it need not be drawn.
 bool underDiagrams(const MemberForceDrawing* diagrams, const TNODE& a, const TNODE& b, int width) {
     if (!diagrams) return false;
-    // In 64 bits: a node far off the screen may sit at the end of the int range.
-    const long long r = width + 1;
-    const auto held = [](long long v) { return static_cast<int>(std::clamp(v, -1000000000LL, 1000000000LL)); };
-    return diagrams->hides(held(std::min<long long>(a.DX, b.DX) - r), held(std::min<long long>(a.DY, b.DY) - r),
-                           held(std::max<long long>(a.DX, b.DX) + r), held(std::max<long long>(a.DY, b.DY) + r));
+    const int r = width + 1;
+    return diagrams->hides(shifted(std::min(a.DX, b.DX), -r), shifted(std::min(a.DY, b.DY), -r), shifted(std::max(a.DX, b.DX), r),
+                           shifted(std::max(a.DY, b.DY), r));
 }
 
 void DRAW_FRAME(ModelScene& scene, Canvas& c, const MemberForceDrawing* diagrams = nullptr) {
