@@ -22,6 +22,7 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "base/CheckedMath.h"
+#include "model/CoincidentNodes.h"
 #include "model/Combinations.h"
 #include "model/ModelSize.h"
 #include "section/PropertyChecks.h"
@@ -261,6 +262,10 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     // Each case's results, kept for the combinations.
     std::vector<std::vector<double>> caseResults;
     std::vector<int> reactionNodes;
+
+    // Nodes on top of each other that no frame joins cut the structure apart: said before the
+    // run, which goes on (the model may mean it, as for a hinge made of two nodes).
+    if (std::string same = coincidentNodesWarning(coincidentNodePairs(m)); !same.empty()) addLine("WARNING: " + same);
 
     GlobalSystem sys;
     addLine("[1] SET DOF SYSTEM");

@@ -53,6 +53,8 @@ const std::vector<MenuItemDef>& menuItems() {
         {"Select", "-", "", "", -1, ""},
         {"Select", "Invert Selection", "Invert1", "", -1, "InvertSelection"},
         {"Select", "Clear Selection", "ClearSelection1", "", -1, "ClearSelection"},
+        {"Select", "-", "", "", -1, ""},
+        {"Select", "Coincident Nodes", "CoincidentNodes1", "", -1, "SelectCoincidentNodes"},
         {"Assign", "Assign Joint Restraint", "AssignJointRestraint1", "", 49, "ToolButton47"},
         {"Assign", "Assign Joint Load", "AssignJointLoad1", "", 39, "ToolButton49"},
         {"Assign", "Assign Joint Masses", "AssignNodeMasses1", "", 30, "ToolButton51"},

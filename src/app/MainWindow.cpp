@@ -317,6 +317,7 @@ void TForm1::buildCommands() {
     c["SelectAll"] = [this] { SELECT_ALL(ws_); };
     c["InvertSelection"] = [this] { INVERT_SELECTION(ws_); };
     c["ClearSelection"] = [this] { CLEAR_SELECTION(ws_); };
+    c["SelectCoincidentNodes"] = [this] { SELECT_COINCIDENT_NODES(ws_); };
     c["ShowSelectionOnly"] = [this] { SHOW_SELECTION_ONLY(ws_); };
     c["ShowAll"] = [this] { SHOW_ALL(ws_); };
     // The animation timer follows the workspace after each deformed-shape command.

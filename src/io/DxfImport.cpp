@@ -12,6 +12,7 @@
 #include "io/TextFile.h"
 #include "io/Tokenizer.h"
 #include "base/CheckedMath.h"
+#include "model/CoincidentNodes.h"
 #include "model/Editing.h"
 #include "base/Errors.h"
 
@@ -159,6 +160,8 @@ void loadDxf(Model& target, UiHooks& ui, const Lines& DXF_TEXT, DxfImport& resul
         ADD_NEW_FRAME2(m, l.PX, l.PY, l.PZ, l.QX, l.QY, l.QZ);
     }
     result.log.push_back("FINISH IMPORT FRAME, " + formatD(m.NUM_FRAME));
+    if (std::string same = coincidentNodesWarning(coincidentNodePairs(m)); !same.empty())
+        result.log.push_back("WARNING: " + same);
 
     m.SEL_NODE = target.SEL_NODE;
     m.NUM_SEL_NODE = target.NUM_SEL_NODE;

@@ -13,6 +13,7 @@
 #include "io/Tokenizer.h"
 #include "base/CheckedMath.h"
 #include "base/Errors.h"
+#include "model/CoincidentNodes.h"
 #include "model/Combinations.h"
 #include "model/LocalAxes.h"
 #include "section/PropertyChecks.h"
@@ -734,6 +735,8 @@ std::string openModelFile(Model& m, ModelFileState& state, const std::array<Colo
     for (const std::string& note : notes.renumbered) parts.push_back(name + ": " + note);
     if (std::string unused = unusedLinesWarning(notes.unused, name); !unused.empty())
         parts.push_back(std::move(unused));
+    if (std::string same = coincidentNodesWarning(coincidentNodePairs(fresh)); !same.empty())
+        parts.push_back(name + ": " + same);
     std::string warning;
     for (const std::string& p : parts) warning += (warning.empty() ? "" : "\n\n") + p;
     replaceModel(m, std::move(fresh));

@@ -97,7 +97,7 @@ std::string modelSummary(const Model& m);
 // point, separated by blank lines: a file without its closing "END" line is read, but may have
 // been cut off ("<file>: the END line is missing; the file may be incomplete. Read:
 // <modelSummary>."); labels that were renumbered; the lines that were not used
-// (unusedLinesWarning).
+// (unusedLinesWarning); nodes at the same place that no frame joins (coincidentNodesWarning).
 std::string openModelFile(Model& m, ModelFileState& state, const std::array<Color, 17>& COLOR_TABLE,
                           UiHooks& ui, const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/CoincidentNodes.h"
 #include "model/Editing.h"
 #include "view/Projection.h"
 
@@ -326,6 +327,24 @@ void INVERT_SELECTION(Workspace& ws) {
             status(ws, 11, "Num Select Beams = " + std::to_string(c) + " (selection limit reached)");
     }
     fullRedraw(ws);
+}
+
+int SELECT_COINCIDENT_NODES(Workspace& ws) {
+    Model& m = ws.model;
+    const std::vector<NodePair> pairs = coincidentNodePairs(m);
+    if (pairs.empty()) {
+        status(ws, 11, "No coincident nodes: no two nodes lie at the same place without a frame joining them");
+        return 0;
+    }
+    ws.OPERATION = OP_SELECT_NODE;
+    status(ws, 1, "Select Node");
+    m.NUM_SEL_NODE = 0;
+    for (const int k : coincidentNodes(pairs))
+        if (!m.selectNode(k)) break;
+    status(ws, 11, "Num Select Nodes = " + std::to_string(m.NUM_SEL_NODE) + " (" + std::to_string(pairs.size()) +
+                       (pairs.size() == 1 ? " pair" : " pairs") + " at the same place)");
+    fullRedraw(ws);
+    return static_cast<int>(pairs.size());
 }
 
 void CLEAR_SELECTION(Workspace& ws) {

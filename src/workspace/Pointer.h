@@ -45,6 +45,11 @@ void keyDown(Workspace& ws, int key);
 void SELECT_ALL(Workspace& ws);
 void INVERT_SELECTION(Workspace& ws);
 void CLEAR_SELECTION(Workspace& ws);
+// Selects the nodes of every pair lying at the same place without a frame joining them
+// (coincidentNodePairs), in node select mode, for Merge; says so in the status bar when there is
+// none (the selection then stays as it was). Returns the
+// number of pairs.
+int SELECT_COINCIDENT_NODES(Workspace& ws);
 void SHOW_SELECTION_ONLY(Workspace& ws);
 void SHOW_ALL(Workspace& ws);
 
