@@ -1,0 +1,25 @@
+# The core library's sources and the packages it builds on, in one place for the main build and
+# the fuzz build (fuzz/), so that the two cannot drift apart.
+
+# The core's sources below ROOT/src: everything that is not a window, the widget kit or a
+# program's main.
+function(kavrel_core_sources out root)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/src/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/src/(kit|app|batch)/")
+  list(FILTER sources EXCLUDE REGEX "/forms/")
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# What a core library target includes and links: threads; CHOLMOD (SuiteSparse) for the sparse
+# Cholesky solver, which reaches OpenBLAS through libblas; Eigen and Spectra (header-only) for
+# the Lanczos iteration of the modal analysis, kept inside the core's .cpp files.
+function(kavrel_core_dependencies target)
+  find_package(Threads REQUIRED)
+  find_path(CHOLMOD_INCLUDE_DIR suitesparse/cholmod.h REQUIRED)
+  find_library(CHOLMOD_LIBRARY cholmod REQUIRED)
+  find_package(Eigen3 3.3 REQUIRED NO_MODULE)
+  find_package(Spectra 1.0 REQUIRED)
+  target_include_directories(${target} SYSTEM PRIVATE ${CHOLMOD_INCLUDE_DIR})
+  target_link_libraries(${target} PUBLIC Threads::Threads ${CHOLMOD_LIBRARY}
+    PRIVATE Eigen3::Eigen Spectra::Spectra)
+endfunction()
