@@ -40,8 +40,9 @@ std::string_view decodeToUtf8(std::string_view bytes, std::string& storage,
 std::string encodeText(const std::vector<std::string>& lines, TextEncoding encoding,
                        TextEncoding* used = nullptr);
 
-// The largest file the program reads (model, DXF and result files alike): 1 GiB, far beyond
-// the largest model the program can hold, and well within the memory of the machines it runs on.
+// The largest file the program reads (model, DXF and result files alike): 1 GiB. A million
+// frames make a model file of about 100 MB and an ele_N.out of about 150 MB; a file of 1 GiB
+// and its lines still fit into the memory of the machines the program runs on.
 inline constexpr std::uint64_t MAX_FILE_BYTES = std::uint64_t{1} << 30;
 
 // Reads a whole file; raises EFileError ("Cannot open file "PATH". REASON") when it cannot be
