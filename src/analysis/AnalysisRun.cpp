@@ -36,6 +36,22 @@ const std::string HYPHENS(36, '-');
 
 }  // namespace
 
+bool isResultFileName(std::string_view name) {
+    if (name == RESULT_STAMP_NAME || name == "modes.out") return true;
+    if (!name.ends_with(".out")) return false;
+    name.remove_suffix(4);
+    if (name.ends_with("_max") || name.ends_with("_min")) name.remove_suffix(4);
+    std::string_view number;
+    for (const std::string_view prefix : {"node_", "ele_", "react_", "mode_"})
+        if (name.starts_with(prefix)) number = name.substr(prefix.size());
+    return !number.empty() && number.size() <= 9 &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::size_t removeLeftResultTemporaries(const std::string& folder) {
+    return removeLeftTemporaries(folder, isResultFileName);
+}
+
 void writeResultFile(const std::string& folder, const std::string& name,
                      const std::vector<std::string>& lines, FolderSync folderSync) {
     const std::filesystem::path path = std::filesystem::path(folder) / name;
@@ -248,6 +264,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     CHECK_PROPERTIES(m);
     const bool cholesky = options.solver == SolverKind::Cholesky;
+    removeLeftResultTemporaries(folder);
 
     // The stamp goes out before the first result file and again after each case's files: the
     // files of a case count as this run's only once the stamp says so.

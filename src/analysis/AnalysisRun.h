@@ -103,6 +103,15 @@ std::vector<std::string> checkFrameLengths(const Model& m);
 void writeResultFile(const std::string& folder, const std::string& name, const std::vector<std::string>& lines,
                      FolderSync folderSync = FolderSync::Now);
 
+// Whether `name` is the name of a result file of either analysis: node_KJ.out, ele_KJ.out,
+// react_KJ.out (each also with _max or _min before ".out"), mode_K.out, modes.out or the stamp.
+bool isResultFileName(std::string_view name);
+
+// Removes from `folder` the temporary files that writes of result files left when their run
+// was killed (see removeLeftTemporaries: those of a process still running stay, unless a day
+// old); both analyses do it before they write. Returns the number removed.
+std::size_t removeLeftResultTemporaries(const std::string& folder);
+
 // Which file of a result number: the values of a load case or linear combination, or the
 // largest or smallest values of an envelope ("node_7_max.out", "node_7_min.out").
 enum class ResultSide { Value, Max, Min };

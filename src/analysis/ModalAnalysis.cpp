@@ -308,6 +308,7 @@ ModalResult runModalAnalysis(Model& m, ElementWork& work, const std::string& fol
                              const ModalOptions& options) {
     const std::uint64_t before = modesFingerprint(m);
     ModalResult r = computeModes(m, work, options, addLine);
+    removeLeftResultTemporaries(folder);
     // Every line is formed before the first file is written: a value that cannot be written
     // stops the run with nothing written. The stamp lines say which model made the modes (the
     // run itself restrains nodes no frame uses, so the model after it is noted too).
@@ -332,7 +333,7 @@ std::vector<ModeSummary> readModes(const std::string& folder) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw EFileError("No modes yet (" + modesFileName() + " is not in " + folder + "): run the modal analysis first");
-    const std::vector<std::string> lines = readTextFile(path).lines;
+    const std::vector<std::string> lines = readResultFileLines(path, modesFileName(), "run the modal analysis again");
     std::vector<ModeSummary> modes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];

@@ -63,7 +63,20 @@ std::vector<std::string> readResultLines(const Model& m, const std::string& fold
     if (!std::filesystem::is_regular_file(path, ec))
         throw EFileError("No results for " + resultLabel(m, KJ) + " yet (" + name +
                          " is not in " + folder + "): run the analysis first");
-    return readTextFile(path).lines;
+    return readResultFileLines(path, name, "run the analysis again");
+}
+
+std::vector<std::string> readResultFileLines(const std::string& path, const std::string& name, const char* rerun) {
+    const std::string bytes = readFileBytes(path);
+    // Every line of a result file ends with CR LF: a last line without its line end was cut
+    // short while it was written (a last value 9.066E-013 cut to 9.065E-0 reads as 9.065).
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') {
+        std::size_t ends = 0;
+        for (const char c : bytes) ends += c == '\n';
+        throw EFileError(name + " is damaged: line " + formatD(static_cast<long long>(ends) + 1) +
+                         " has no line end, the file was cut short (" + rerun + ")");
+    }
+    return decodeText(bytes).lines;
 }
 
 std::array<double, 12> parseResultLine(const std::string& line, int values, const std::string& where) {

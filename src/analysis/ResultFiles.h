@@ -34,6 +34,11 @@ std::string resultLabel(const Model& m, int KJ);
 std::vector<std::string> readResultLines(const Model& m, const std::string& folder,
                                          const std::string& name, int KJ);
 
+// The lines of the result file at `path` (named `name` in messages). A file whose last line
+// has no line end was cut short: EFileError "node_2.out is damaged: line 4 has no line end, the
+// file was cut short (RERUN)", with `rerun` as the advice ("run the analysis again").
+std::vector<std::string> readResultFileLines(const std::string& path, const std::string& name, const char* rerun);
+
 // Fields 1..`values` of `line` (values <= 12) as numbers; `where` ("node_2.out, line 3: ")
 // starts the error text.
 std::array<double, 12> parseResultLine(const std::string& line, int values, const std::string& where);
@@ -42,7 +47,8 @@ std::array<double, 12> parseResultLine(const std::string& line, int values, cons
 // Raises EFileError: "No results for load case "LIVE" yet (node_2.out is not in FOLDER): run
 // the analysis first", "node_2.out is damaged: the file is empty (run the analysis again)",
 // "node_2.out is damaged: it ends after line 4, before the line of node 5 (run the analysis
-// again)",
+// again)", "node_2.out is damaged: line 4 has no line end, the file was cut short (run the
+// analysis again)",
 // "node_2.out, line 3: value 4 of 6 is missing", "node_2.out, line 3: 'x' is not a valid
 // floating point value". Further fields and further lines are ignored.
 std::vector<std::array<double, 12>> readResultValues(const Model& m, const std::string& folder,

@@ -138,10 +138,31 @@ public:
     std::string_view value(const KeyedLine::Field& f, std::size_t i = 0) const {
         return i < f.count ? line_.value(f, i) : std::string_view{};
     }
-    double number(const KeyedLine::Field& f, std::size_t i = 0) const {
+    // Value i of a number key that holds at most `most` values. A longer list, a value with
+    // text after its closing quote or a loose word right after the field that goes on like a
+    // number ("X=1 .5", "X=1 5": the rest of the number, cut off by a blank) refuses the line:
+    // a number is read whole or not at all. Other loose words are listed as not used.
+    static bool continuesANumber(std::string_view word) {
+        if (word.empty()) return false;
+        const char c = word.front();
+        return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == ',';
+    }
+    double number(const KeyedLine::Field& f, std::size_t i = 0, std::size_t most = 1) const {
+        if (f.count > most)
+            reject(std::string(f.key) + "= takes " + (most == 1 ? std::string("one value") : std::to_string(most) + " values") +
+                   ", the line gives " + std::to_string(f.count) + ": " + std::string(f.key) + "=" +
+                   std::string(line_.text(f)));
+        if (const std::string_view loose = line_.wordAfter(f); continuesANumber(loose))
+            reject(std::string(f.key) + "=" + std::string(line_.text(f)) + " is followed by the loose text " +
+                   inQuotes(loose) + ", which looks like the rest of the number; a number holds no blank");
+        if (i < f.count && !line_.whole(f, i))
+            guarded([&]() -> double { throw EConvertError("'" + std::string(line_.raw(f, i)) + "' is not a valid floating point value"); });
         return guarded([&] { return parseDouble(value(f, i)); });
     }
     const std::vector<KeyedLine::Field>& fieldsOfLine() const { return line_.fields(); }
+    bool whole(const KeyedLine::Field& f, std::size_t i = 0) const { return line_.whole(f, i); }
+    std::string_view wordAfter(const KeyedLine::Field& f) const { return line_.wordAfter(f); }
+    std::string_view text(const KeyedLine::Field& f) const { return line_.text(f); }
     // The first bare word (a label), which the line must have.
     std::string_view label(std::string_view what) {
         if (line_.words().empty()) reject(std::string(what) + " has no label");
@@ -341,11 +362,17 @@ void GET_FIX(Reader& r, Model& m, const std::vector<int>& block, const Labels& j
 void GET_MASS(Reader& r, Model& m, const std::vector<int>& block, const Labels& joints) {
     for (const int i : block) {
         r.start(i);
-        const int n = joints.find(r, r.value(r.need("ADD", "The mass line")), "The mass");
+        const std::string_view label = r.value(r.need("ADD", "The mass line"));
+        const int n = joints.find(r, label, "The mass");
         TNODE& node = m.NODE[static_cast<std::size_t>(n)];
         static constexpr std::string_view kKeys[3] = {"U1", "U2", "U3"};
-        for (std::size_t d = 0; d < 3; ++d)
-            if (const KeyedLine::Field* f = r.take(kKeys[d])) node.M[d + 1] = r.number(*f);
+        for (std::size_t d = 0; d < 3; ++d) {
+            const KeyedLine::Field* f = r.take(kKeys[d]);
+            if (!f) continue;
+            node.M[d + 1] = r.number(*f);
+            if (const std::string why = jointMassRefusal(node.M[d + 1]); !why.empty())
+                r.reject("Joint " + std::string(label) + ", " + std::string(kKeys[d]) + "=: " + why);
+        }
         r.finish();
     }
 }
@@ -407,7 +434,7 @@ void readSection(Reader& r, const Model& m, const std::unordered_map<std::string
                  "\" is unknown; it must be R (rectangle), I (I / wide flange), B (box / tube) or P (pipe)");
     const KeyedLine::Field& t = r.need("T", "Section \"" + s.NAME + "\"", static_cast<std::size_t>(dims));
     double* T[6] = {&s.T1, &s.T2, &s.T3, &s.T4, &s.T5, &s.T6};
-    for (int d = 0; d < dims; ++d) *T[d] = r.number(t, static_cast<std::size_t>(d));
+    for (int d = 0; d < dims; ++d) *T[d] = r.number(t, static_cast<std::size_t>(d), static_cast<std::size_t>(dims));
     if (const std::string why = sectionShapeRefusal(s); !why.empty()) r.reject(why);
     if (s.MAT == 0)
         r.reject("Section \"" + s.NAME + "\": no material is named \"" + std::string(material) +
@@ -522,7 +549,7 @@ void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& 
         }
         l.NUM = frames.find(r, r.value(*add), "The frame load");
         const KeyedLine::Field& rd = r.need("RD", "The frame load", 2);
-        const double a = r.number(rd, 0), b = r.number(rd, 1);
+        const double a = r.number(rd, 0, 2), b = r.number(rd, 1, 2);
         if (!(a >= 0 && a < b && b <= 1))
             r.reject("The frame load's range RD=" + std::string(r.value(rd, 0)) + "," + std::string(r.value(rd, 1)) +
                      " must satisfy 0 <= a < b <= 1");
@@ -542,8 +569,8 @@ void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& 
         if (!value) r.reject("The frame load has no direction key (U1, U2, U3, UX, UY or UZ)");
         l.RD1 = a;
         l.RD2 = b;
-        l.F1 = r.number(*value, 0);
-        l.F2 = value->count >= 2 ? r.number(*value, 1) : l.F1;
+        l.F1 = r.number(*value, 0, 2);
+        l.F2 = value->count >= 2 ? r.number(*value, 1, 2) : l.F1;
         r.finish();
     }
     m.NUM_CASE = C;
@@ -590,9 +617,16 @@ void GET_COMBO(Reader& r, Model& m, const std::vector<int>& block) {
             if (combos.empty()) r.reject("A combination term before the first NAME=");
             TCOMBO_TERM& t = combos.back().TERMS.emplace_back();
             t.NAME = std::string(r.value(*term));
-            if (sf && !tryParseDouble(r.value(*sf), t.SF))
-                r.reject("Combination " + inQuotes(combos.back().NAME) + ": the factor SF=" +
-                         std::string(r.value(*sf)) + " of " + inQuotes(t.NAME) + " is not a number");
+            // One whole number: a list, text glued after a quote or a loose word after it
+            // refuses the line as a wrong number does.
+            const std::string_view loose = sf ? r.wordAfter(*sf) : std::string_view{};
+            if (sf && (sf->count != 1 || !r.whole(*sf) || Reader::continuesANumber(loose) ||
+                       !tryParseDouble(r.value(*sf), t.SF))) {
+                std::string typed(r.text(*sf));
+                if (Reader::continuesANumber(loose)) typed += " " + std::string(loose);
+                r.reject("Combination " + inQuotes(combos.back().NAME) + ": the factor SF=" + typed + " of " +
+                         inQuotes(t.NAME) + " is not a number");
+            }
         }
         r.finish();
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,10 +215,6 @@ bool startsWithMark(std::string_view bytes) {
            bytes.rfind("\xFE\xFF", 0) == 0;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 std::string systemReason(int err) { return std::strerror(err); }
 
 }  // namespace
@@ -343,21 +342,42 @@ std::string encodeText(const std::vector<std::string>& lines, TextEncoding encod
 }
 
 std::string readFileBytes(const std::string& path) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) throw EFileError("Cannot open file \"" + path + "\". " + systemReason(errno));
+    const auto refuse = [&](const std::string& why) -> EFileError {
+        return EFileError("Cannot open file \"" + path + "\". " + why);
+    };
+    // Not blocking: opening a FIFO to read would wait for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) throw refuse(systemReason(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw refuse(systemReason(errno));
+    if (S_ISDIR(st.st_mode)) throw refuse("It is a folder, not a file");
+    if (!S_ISREG(st.st_mode))
+        throw refuse("It is not a regular file (a pipe, a device or a socket), which the program does not read");
+    const auto tooLarge = [&](std::uint64_t size) {
+        return refuse("The file has " + std::to_string(size) + " bytes, more than the " +
+                      std::to_string(MAX_FILE_BYTES) + " bytes (1 GiB) the program reads from one file");
+    };
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > MAX_FILE_BYTES) throw tooLarge(size);
     std::string bytes;
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
+    bytes.reserve(static_cast<std::size_t>(size));
     char buf[1 << 16];
     for (;;) {
-        const std::size_t got = std::fread(buf, 1, sizeof buf, f.get());
-        bytes.append(buf, got);
-        if (got < sizeof buf) break;
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw refuse(systemReason(errno));
+        }
+        if (got == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + static_cast<std::size_t>(got) > MAX_FILE_BYTES)
+            throw tooLarge(bytes.size() + static_cast<std::size_t>(got));
+        bytes.append(buf, static_cast<std::size_t>(got));
     }
-    if (std::ferror(f.get()))
-        throw EFileError("Cannot open file \"" + path + "\". " + systemReason(errno));
     return bytes;
 }
 
@@ -451,6 +471,48 @@ void writeFileSafely(const std::string& path, std::string_view bytes, FolderSync
     if (const int injected = hookError(SafeWriteStep::Rename, path, written)) fail(injected, false);
     if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, false);
     if (folderSync == FolderSync::Now) syncFolder(target.parent_path());
+}
+
+bool parseTemporaryName(std::string_view file, std::string& target, long long& pid) {
+    constexpr std::string_view suffix = ".tmp";
+    if (file.size() < 1 + suffix.size() || file.front() != '.' || !file.ends_with(suffix)) return false;
+    const std::string_view inner = file.substr(1, file.size() - 1 - suffix.size());   // NAME.PID-N
+    const std::size_t dot = inner.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string_view tail = inner.substr(dot + 1);   // PID-N
+    const std::size_t dash = tail.find('-');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 18 && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1))) return false;
+    target = std::string(inner.substr(0, dot));
+    pid = std::stoll(std::string(tail.substr(0, dash)));
+    return true;
+}
+
+std::size_t removeLeftTemporaries(const std::string& folder, bool (*isOurs)(std::string_view name)) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    const auto now = fs::file_time_type::clock::now();
+    std::size_t removed = 0;
+    for (const fs::directory_entry& entry : it) {
+        std::string target;
+        long long pid = 0;
+        if (!parseTemporaryName(entry.path().filename().string(), target, pid) || !isOurs(target)) continue;
+        std::error_code fileError;
+        if (!entry.is_regular_file(fileError) || entry.is_symlink(fileError)) continue;
+        const auto written = entry.last_write_time(fileError);
+        if (fileError) continue;
+        const bool aDayOld = now - written > std::chrono::hours(24);
+        // kill(pid, 0) fails with ESRCH only when no process has that id.
+        const bool running = pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+                             (static_cast<pid_t>(pid) == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+        if (running && !aDayOld) continue;
+        if (fs::remove(entry.path(), fileError)) ++removed;
+    }
+    return removed;
 }
 
 TextEncoding writeTextFile(const std::string& path, const std::vector<std::string>& lines,

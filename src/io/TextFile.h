@@ -3,6 +3,7 @@
 // string is UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,17 @@ std::string_view decodeToUtf8(std::string_view bytes, std::string& storage,
 std::string encodeText(const std::vector<std::string>& lines, TextEncoding encoding,
                        TextEncoding* used = nullptr);
 
-// Reads a whole file; raises EFileError ("Cannot open file ...") when it cannot be read.
+// The largest file the program reads (model, DXF and result files alike): 1 GiB. A million
+// frames make a model file of about 100 MB and an ele_N.out of about 150 MB; a file of 1 GiB
+// and its lines still fit into the memory of the machines the program runs on.
+inline constexpr std::uint64_t MAX_FILE_BYTES = std::uint64_t{1} << 30;
+
+// Reads a whole file; raises EFileError ("Cannot open file "PATH". REASON") when it cannot be
+// read: the system's reason, or a folder, a file that is not a regular one (a FIFO, a device
+// such as /dev/zero, a socket: never opened in a way that could wait or read without end), a
+// file of more than MAX_FILE_BYTES.
 TextFileContent readTextFile(const std::string& path);
-// The file's bytes as they are, with the same error.
+// The file's bytes as they are, with the same errors.
 std::string readFileBytes(const std::string& path);
 
 // Whether a safe write ends by syncing the file's folder (making the new name durable), or
@@ -61,6 +70,19 @@ TextEncoding writeTextFile(const std::string& path, const std::vector<std::strin
 // EFileError names the file and the system's reason: "Cannot create file "PATH". Permission
 // denied", "Cannot write file "PATH". No space left on device".
 void writeFileSafely(const std::string& path, std::string_view bytes, FolderSync folderSync = FolderSync::Now);
+
+// The temporary file of a safe write of NAME is ".NAME.PID-N.tmp" in the folder of NAME (PID
+// the writing process, N a serial number). Gives NAME and PID for such a file name, false for
+// any other name.
+bool parseTemporaryName(std::string_view file, std::string& target, long long& pid);
+
+// Removes from `folder` the temporaries that safe writes of files whose names `isOurs` accepts
+// left behind when their process was killed. A temporary is left alone while the process that
+// writes it may still be at work: its process id is that of a running process, this one
+// included. After a day untouched it is removed whatever its process id says (that process
+// has gone, and its id was given to another one). Other files are never touched; a file that
+// cannot be removed is skipped. Returns the number removed.
+std::size_t removeLeftTemporaries(const std::string& folder, bool (*isOurs)(std::string_view name));
 
 // The steps of a safe write, for tests that make one fail or stop the process inside one.
 enum class SafeWriteStep { Create, Write, Sync, Rename };

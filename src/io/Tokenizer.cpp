@@ -52,6 +52,7 @@ void KeyedLine::split(std::string_view line) {
     words_.clear();
     fields_.clear();
     values_.clear();
+    raws_.clear();
     const std::size_t n = line.size();
     const auto blank = [&](std::size_t i) { return static_cast<unsigned char>(line[i]) <= 0x20; };
     std::size_t i = 0;
@@ -69,8 +70,10 @@ void KeyedLine::split(std::string_view line) {
         Field f;
         f.key = line.substr(start, i - start);
         f.first = values_.size();
+        f.wordsBefore = words_.size();
         ++i;  // the "="
         while (true) {
+            const std::size_t from = i;
             if (i < n && line[i] == '"') {
                 const std::size_t open = ++i;
                 while (i < n && line[i] != '"') ++i;
@@ -78,10 +81,10 @@ void KeyedLine::split(std::string_view line) {
                 if (i < n) ++i;  // the closing quote
                 while (i < n && !blank(i) && line[i] != ',') ++i;  // text glued to the quote
             } else {
-                const std::size_t from = i;
                 while (i < n && !blank(i) && line[i] != ',') ++i;
                 values_.push_back(line.substr(from, i - from));
             }
+            raws_.push_back(line.substr(from, i - from));
             ++f.count;
             if (i < n && line[i] == ',') {
                 ++i;
@@ -91,6 +94,19 @@ void KeyedLine::split(std::string_view line) {
         }
         fields_.push_back(f);
     }
+}
+
+std::string_view KeyedLine::wordAfter(const Field& f) const {
+    const std::size_t k = static_cast<std::size_t>(&f - fields_.data());
+    const std::size_t w = f.wordsBefore;
+    if (w >= words_.size()) return {};
+    if (k + 1 < fields_.size() && fields_[k + 1].wordsBefore <= w) return {};
+    return words_[w];
+}
+
+std::string_view KeyedLine::text(const Field& f) const {
+    const std::string_view first = raws_[f.first], last = raws_[f.first + f.count - 1];
+    return {first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data())};
 }
 
 int KeyedLine::find(std::string_view upper) const {

@@ -38,14 +38,17 @@ bool equalsUpper(std::string_view a, std::string_view upper);
 // separated by ",". A value may be put in double quotes, which are removed and may enclose
 // blanks, "=" and ",". Any other item is a bare word (the label at the start of a JOINT or
 // FRAME line). "  1  J=1,2  SEC=B200X500" gives the word [1] and the fields J (1, 2) and
-// SEC (B200X500); "DOF=U1,U2," gives DOF with the values U1, U2 and an empty one. The views
-// point into the line, which must outlive the split.
+// SEC (B200X500); "DOF=U1,U2," gives DOF with the values U1, U2 and an empty one. A quoted
+// value that is not closed, or has text glued after its closing quote ("1"2), is not whole:
+// raw() gives its text as the line has it. The views point into the line, which must outlive
+// the split.
 class KeyedLine {
 public:
     struct Field {
         std::string_view key;
         std::size_t first = 0;   // index of the first value in values()
         std::size_t count = 0;   // number of values (at least one, possibly empty)
+        std::size_t wordsBefore = 0;   // bare words on the line before this field
     };
 
     void split(std::string_view line);
@@ -53,6 +56,17 @@ public:
     const std::vector<std::string_view>& words() const { return words_; }
     const std::vector<Field>& fields() const { return fields_; }
     std::string_view value(const Field& f, std::size_t i) const { return values_[f.first + i]; }
+    // Value i as the line writes it: quotes included; the same as value() for a bare value.
+    std::string_view raw(const Field& f, std::size_t i) const { return raws_[f.first + i]; }
+    // Whether value i is a bare value or a closed quoted one with nothing glued after it.
+    bool whole(const Field& f, std::size_t i) const {
+        const std::string_view r = raw(f, i), v = value(f, i);
+        return r.size() == v.size() || (r.size() == v.size() + 2 && r.back() == '"');
+    }
+    // The bare word that follows field `f` directly (before the next field), or an empty view.
+    std::string_view wordAfter(const Field& f) const;
+    // The field's values as the line writes them: "1,2.x-332.200".
+    std::string_view text(const Field& f) const;
 
     // The index of the last field whose key is `upper` without regard to case, or -1.
     int find(std::string_view upper) const;
@@ -61,6 +75,7 @@ private:
     std::vector<std::string_view> words_;
     std::vector<Field> fields_;
     std::vector<std::string_view> values_;
+    std::vector<std::string_view> raws_;
 };
 
 }  // namespace kavrel

@@ -25,6 +25,7 @@ inline QLineEdit* labelledEdit(QWidget* parent, const QString& label, int n, con
     l->setGeometry(x, y + 3, labelWidth, 20);
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(QString("Edit%1").arg(n));
+    l->setBuddy(e);   // names the box in messages (boxName)
     e->setGeometry(x + labelWidth, y, editWidth, 24);
     return e;
 }
@@ -61,27 +62,54 @@ inline QButtonGroup* radioGroup(QWidget* parent, const char* name, const QString
     return buttons;
 }
 
+// The name of an edit box in messages: its accessible name, or else the text of the label whose
+// buddy it is ("Direction X (t)"), without a mnemonic "&" or a closing colon; empty when it has
+// neither.
+inline QString boxName(const QWidget* e) {
+    QString name = e->accessibleName();
+    if (name.isEmpty() && e->parentWidget())
+        for (const QLabel* l : e->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->buddy() == e) name = l->text();
+    name.remove('&');
+    name = name.trimmed();
+    if (name.endsWith(':')) name.chop(1);
+    return name;
+}
+
+// "NAME: " for the box, or nothing when it has no name: what a message about it starts with.
+inline std::string boxPrefix(const QWidget* e) {
+    const QString name = boxName(e);
+    return name.isEmpty() ? std::string() : name.toStdString() + ": ";
+}
+
+// The conversion error of a box: "Direction X (t): 'abc' is not a valid floating point value".
+inline EConvertError notANumber(const QLineEdit* e, const char* kind = "floating point") {
+    return EConvertError(boxPrefix(e) + "'" + e->text().toStdString() + "' is not a valid " + kind + " value");
+}
+
 // The edit text in the program's number form: the locale's decimal separator becomes a point.
 // Under a locale whose separator is not the point, a point is not accepted.
 inline std::string numberText(const QLineEdit* e) {
     const QString text = e->text();
     const QString point = QLocale().decimalPoint();
     if (point == ".") return text.toStdString();
-    if (text.contains('.'))
-        throw EConvertError("'" + text.toStdString() + "' is not a valid floating point value");
+    if (text.contains('.')) throw notANumber(e);
     QString t = text;
     t.replace(point, ".");
     return t.toStdString();
 }
 
-// Strict conversions of an edit box (EConvertError quoting the text).
+// Strict conversions of an edit box (EConvertError naming the box and quoting the text).
 inline double real(const QLineEdit* e) {
     const std::string t = numberText(e);
     double v = 0;
-    if (!tryParseDouble(t, v))
-        throw EConvertError("'" + e->text().toStdString() + "' is not a valid floating point value");
+    if (!tryParseDouble(t, v)) throw notANumber(e);
     return v;
 }
-inline int integer(const QLineEdit* e) { return parseInt(e->text().toStdString()); }
+inline int integer(const QLineEdit* e) {
+    int v = 0;
+    if (!tryParseInt(e->text().toStdString(), v)) throw notANumber(e, "integer");
+    return v;
+}
 
 }  // namespace kavrel::formkit

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
 #include <system_error>
@@ -64,7 +65,14 @@ ResultTable withRowOrder(const ResultTable& table, const std::vector<std::size_t
 
 namespace {
 
-std::string csvNumber(double v) {
+// A whole number as it is (a node, a count); any other value rounded to `digits` significant
+// digits, the digits of the result files, then in the shortest form that reads back as that
+// rounded value: a sum of 4.4020E-002 and noise is "0.04402", not "0.04401999999907957".
+std::string csvNumber(double v, int digits) {
+    if (!(std::fabs(v) < 9007199254740992.0 && v == std::trunc(v))) {
+        double rounded = 0;
+        if (tryParseDouble(formatE(v, digits), rounded)) v = rounded;
+    }
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v + 0.0);
     if (ec != std::errc()) throw std::runtime_error("a number could not be written");
@@ -103,7 +111,7 @@ std::string tableCsv(const ResultTable& table) {
         fields.clear();
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             const TableCell& cell = tableCellAt(table, r, c);
-            fields.push_back(cell.isNumber ? csvNumber(cell.value) : cell.text);
+            fields.push_back(cell.isNumber ? csvNumber(cell.value, table.digits) : cell.text);
         }
         appendRecord(out, fields);
     }

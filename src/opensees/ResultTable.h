@@ -43,6 +43,7 @@ struct ResultTable {
     std::vector<std::vector<TableCell>> rows;   // a cell per column; missing cells count as empty texts
     std::size_t totalRows = 0;                  // the last rows are totals (sums), not items
     std::vector<std::string> notes;             // lines that explain the table, shown below it
+    int digits = 5;   // significant digits of its values as data: those of the result files it comes from
 };
 
 // The cell of a row and column, or an empty text cell where the row is short.
@@ -59,8 +60,10 @@ ResultTable withRowOrder(const ResultTable& table, const std::vector<std::size_t
 // The table as CSV (RFC 4180): one heading row ("Node,UX (mm),..."), then one record per row;
 // fields separated by commas, records ended by CR LF; a field holding a comma, a double quote,
 // a line end or leading or trailing blanks is quoted, its quotes doubled. Numbers are written
-// with a point as decimal separator whatever the locale, in the shortest form that reads back as
-// the same double ("-1234.56", "1.25e-05", "0"); texts as they are. No title line.
+// with a point as decimal separator whatever the locale: a whole number as it is, any other
+// rounded to the table's digits (the result files' digits: a sum carries no float noise) and
+// written in the shortest form that reads back as that ("-1234.6", "1.25e-05", "0"); texts as
+// they are. No title line.
 std::string tableCsv(const ResultTable& table);
 
 // The table as fixed-width text for a table that has no layout of its own: a line of dashes,

@@ -111,6 +111,7 @@ ResultTable modeTable(const std::vector<ModeSummary>& modes) {
     ResultTable t;
     t.key = "modes";
     t.title = "Modes";
+    t.digits = 10;   // modes.out's
     t.columns = columns({"Mode", "T", "f", "omega", "MX", "MY", "MZ", "SumMX", "SumMY", "SumMZ"}, {"", "s", "Hz", "rad/s"});
     for (const ModeSummary& s : modes) {
         std::vector<TableCell> row = {integerCell(s.K), numberCell(s.T), numberCell(s.f), numberCell(s.omega)};

@@ -41,6 +41,11 @@ std::string materialRefusal(const TMAT& mat) {
     return {};
 }
 
+std::string jointMassRefusal(double mass) {
+    if (mass >= 0 && std::isfinite(mass)) return {};
+    return "the mass is " + num(mass) + "; a joint mass must be a finite number, zero or positive";
+}
+
 std::string sectionShapeRefusal(const TSECTION& s) {
     const int n = dimensionCount(s.SHAPE);
     if (n == 0)

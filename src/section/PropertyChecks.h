@@ -10,6 +10,7 @@
 //             minus both flanges (T4 < T1 - T3 - T6); box: each wall thinner than half the
 //             side across it (T3 < T1 / 2, T4 < T2 / 2); pipe: the wall no thicker than the
 //             radius (T2 <= T1 / 2); a material that exists
+//   joint mass: finite, zero or positive (each of the three directions)
 //   frame:    end nodes, section and the section's material that exist; ends apart
 #pragma once
 
@@ -27,6 +28,10 @@ public:
 };
 
 std::string materialRefusal(const TMAT& mat);
+
+// One joint mass value (t): "the mass is -1; a joint mass must be a finite number, zero or
+// positive", or an empty text. The caller puts the joint or the box before it.
+std::string jointMassRefusal(double mass);
 
 // The shape and dimension rules only (what the section's geometric properties need).
 std::string sectionShapeRefusal(const TSECTION& s);

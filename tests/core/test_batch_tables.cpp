@@ -3,6 +3,7 @@
 // another model, damaged files, bad usage.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +22,36 @@ using namespace kavrel;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The significant digits of a number field of a CSV ("0.04402" has 4; "123456" has 6).
+int significantDigits(const std::string& field) {
+    const std::string mantissa = field.substr(0, field.find_first_of("eE"));
+    int digits = 0;
+    bool leading = true;
+    for (const char c : mantissa) {
+        if (c < '0' || c > '9') continue;
+        if (c == '0' && leading) continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
+}
+
+// Every field of the CSV `text` that is a number and not a whole one, with more than `digits`
+// significant digits; empty when none has.
+std::vector<std::string> noisyFields(const std::string& text, int digits) {
+    std::vector<std::string> noisy;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find_first_of(",\r\n", at);
+        const std::string field = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        double v = 0;
+        if (tryParseDouble(field, v) && v != std::trunc(v) && significantDigits(field) > digits) noisy.push_back(field);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return noisy;
+}
 
 std::string joined(const std::vector<std::vector<std::string>>& tables) {
     std::string s;
@@ -187,6 +218,15 @@ TEST(BatchTables, CombinationStationsAndEnvelopeRows) {
     const double m3 = std::stod(rows[2].substr(rows[2].rfind(',') + 1));
     const double L = 6000, expected = (1.35 * 10 + 1.5 * 4) * L * L / 8;
     EXPECT_NEAR(m3, expected, 1e-4 * expected);
+
+    // Computed values (a station's moment, the sums of the reactions) carry no float noise:
+    // at most the five significant digits of the result files.
+    EXPECT_EQ(noisyFields(r.out, 5), std::vector<std::string>{}) << r.out;
+    for (const char* table : {"--table reactions", "--table frames", "--table nodes"}) {
+        const BatchResult csv = runBatch("tables " + q + " --case ULS " + table + " --csv" + qdir);
+        ASSERT_EQ(csv.code, 0) << csv.err;
+        EXPECT_EQ(noisyFields(csv.out, 5), std::vector<std::string>{}) << csv.out;
+    }
 
     r = runBatch("tables " + q + " --case ENV --table nodes --csv" + qdir);
     ASSERT_EQ(r.code, 0) << r.err;

@@ -8,8 +8,10 @@
 #include <functional>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/ModalAnalysis.h"
 #include "analysis/ResultFiles.h"
 #include "base/Errors.h"
+#include "io/TextFile.h"
 #include "model/ModelClock.h"
 
 using namespace kavrel;
@@ -106,14 +108,33 @@ TEST(ResultFiles, AFailedReadChangesNothingAndSaysWhere) {
         {"short line", good + "1 2 3 4 \r\n" + good, "node_2.out, line 2: value 5 of 6 is missing"},
         {"not a number", good + good + "1 2 x 4 5 6 \r\n", "node_2.out, line 3: 'x' is not a valid floating point value"},
         {"comma", "1,5 0 0 0 0 0 \r\n" + good + good, "node_2.out, line 1: '1,5' is not a valid floating point value"},
+        // Cut inside the last value: 9.066E-013 would read as 9.065E-0, a value of 9.065.
+        {"cut in the last value", good + good + "1 2 3 4 5 9.065E-0",
+         "node_2.out is damaged: line 3 has no line end, the file was cut short (run the analysis again)"},
+        {"cut after the last value", good + good + "1 2 3 4 5 6 ",
+         "node_2.out is damaged: line 3 has no line end, the file was cut short (run the analysis again)"},
+        {"cut in a line after those read", good + good + good + "1 2",
+         "node_2.out is damaged: line 4 has no line end, the file was cut short (run the analysis again)"},
+        {"too large", "@large", "Cannot open file \"" + (fs::path(dir) / "node_2.out").string() +
+         "\". The file has 1073741825 bytes, more than the 1073741824 bytes (1 GiB) the program reads from one file"},
     };
     for (const auto& c : cases) {
         fs::remove(fs::path(dir) / "node_2.out");
-        if (c.text != "-") writeFile(dir, "node_2.out", c.text);
+        if (c.text == "@large") {
+            writeFile(dir, "node_2.out", good);
+            fs::resize_file(fs::path(dir) / "node_2.out", MAX_FILE_BYTES + 1);   // sparse: no disk used
+        } else if (c.text != "-") {
+            writeFile(dir, "node_2.out", c.text);
+        }
         Model m = smallModel();
         EXPECT_EQ(errorOf([&] { LOAD_DEFORMATION_DATA(m, dir, 2); }), c.error) << c.what;
         for (int n = 1; n <= 3; ++n) EXPECT_EQ(m.NODE[n].MX, n) << c.what;   // no node read
     }
+    fs::remove(fs::path(dir) / "node_2.out");
+    // The modes summary likewise.
+    writeFile(dir, modesFileName(), "1 0.5 2 12.566 0.8 0 0 0.8 0 0 \r\n2 0.25 4 25.1 0.2 0 0 1.0 0 0");
+    EXPECT_EQ(errorOf([&] { readModes(dir); }),
+              modesFileName() + " is damaged: line 2 has no line end, the file was cut short (run the modal analysis again)");
     Model m = smallModel();
     m.NUM_CASE = 0;
     EXPECT_NE(errorOf([&] { LOAD_FRAME_FORCE_DATA(m, dir, 1); }).find("load case number 1"), std::string::npos);

@@ -1,5 +1,5 @@
 // Result tables as values: the frame table's cells and signs, the reactions' totals rows, the
-// modes table, sorting (numbers by value, totals last), the CSV text (quoting, units, round-trip
+// modes table, sorting (numbers by value, totals last), the CSV text (quoting, units, the result files' digits in
 // numbers, a point under a comma locale) and the tab-separated clipboard text.
 #include <gtest/gtest.h>
 
@@ -124,26 +124,21 @@ TEST(ResultTable, SortsNumbersByValueAndKeepsTotalsLast) {
     EXPECT_EQ(sorted.rows[5][0].text, "Load");
 }
 
-TEST(ResultTable, CsvQuotesWhereNeededAndWritesRoundTripNumbersWithAPoint) {
+TEST(ResultTable, CsvQuotesWhereNeededAndWritesNumbersWithTheResultFilesDigitsAndAPoint) {
     ResultTable t;
     t.columns = {{"Node", ""}, {"UX", "mm"}, {"Note, remark", ""}, {"RZ", "rad"}};
     t.rows = {{integerCell(3), numberCell(-1234.56), textCell("plain"), numberCell(0.1 + 0.2)},
               {integerCell(12), numberCell(-0.0), textCell("say \"hi\""), numberCell(1.25e-5)},
               {textCell("Sum of reactions"), numberCell(1e300), textCell(" padded"), numberCell(123456789012.0)},
               {textCell("two\nlines"), numberCell(2.5, "2.5000"), textCell(""), numberCell(-7)}};
+    // Five significant digits, those of the result files; whole numbers as they are.
     const std::string expected =
         "Node,UX (mm),\"Note, remark\",RZ (rad)\r\n"
-        "3,-1234.56,plain,0.30000000000000004\r\n"
+        "3,-1234.6,plain,0.3\r\n"
         "12,0,\"say \"\"hi\"\"\",1.25e-05\r\n"
         "Sum of reactions,1e+300,\" padded\",123456789012\r\n"
         "\"two\nlines\",2.5,,-7\r\n";
     EXPECT_EQ(tableCsv(t), expected);
-
-    // Every number reads back as the same double.
-    double back = 0;
-    const std::string third = "0.30000000000000004";
-    std::from_chars(third.data(), third.data() + third.size(), back);
-    EXPECT_EQ(back, 0.1 + 0.2);
 
     // A locale with a decimal comma changes nothing.
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
@@ -159,6 +154,41 @@ TEST(ResultTable, CsvQuotesWhereNeededAndWritesRoundTripNumbersWithAPoint) {
     // An empty table is its heading row.
     t.rows.clear();
     EXPECT_EQ(tableCsv(t), "Node,UX (mm),\"Note, remark\",RZ (rad)\r\n");
+}
+
+// Sums and other computed values carry float noise beyond the digits the result files hold
+// (0.04401999999907957 for a sum of 4.4020E-002 values): the CSV has the files' digits, five
+// for the static results, ten for modes.out. Node numbers and counts stay whole.
+TEST(ResultTable, CsvNumbersCarryNoFloatNoise) {
+    const struct {
+        double value;
+        int digits;
+        const char* csv;
+    } cases[] = {
+        {0.04401999999907957, 5, "0.04402"},
+        {0.01 + 0.02 + 0.01402, 5, "0.04402"},
+        {1.0 / 3.0, 5, "0.33333"},
+        {-2.0 / 3.0 * 1e7, 5, "-6666700"},
+        {1e-20 / 3.0, 5, "3.3333e-21"},
+        {99999.5, 5, "1e+05"},
+        {123456.0, 5, "123456"},   // whole: a node number or a count
+        {-4.0, 5, "-4"},
+        {1.0 / 3.0, 10, "0.3333333333"},
+        {0.8000000000000002, 10, "0.8"},
+    };
+    for (const auto& c : cases) {
+        ResultTable t;
+        t.columns = {{"Sum", "N"}};
+        t.digits = c.digits;
+        t.rows = {{numberCell(c.value)}};
+        EXPECT_EQ(tableCsv(t), std::string("Sum (N)\r\n") + c.csv + "\r\n") << c.value;
+    }
+    ModeSummary s;
+    s.K = 1, s.T = 1.0 / 3.0, s.f = 3, s.omega = 6 * std::acos(-1.0);
+    s.ratio = {0.1 + 0.2, 0, 0};
+    s.sum = s.ratio;
+    const std::string modes = tableCsv(modeTable({s}));
+    EXPECT_NE(modes.find("\r\n1,0.3333333333,3,18.84955592,0.3,0,0,0.3,0,0\r\n"), std::string::npos) << modes;
 }
 
 TEST(ResultTable, TextLayoutOfATableWithoutOneOfItsOwn) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <algorithm>
 #include <map>
 
 #include "BatchRunner.h"
@@ -48,7 +49,7 @@ std::vector<std::string> s2kText(const Blocks& changes = {}) {
     for (const auto& [word, lines] : changes) b[word] = lines;
     std::vector<std::string> out = {"SYSTEM", "  DOF=UX,UY,UZ,RX,RY,RZ  LENGTH=mm  FORCE=N", ""};
     for (const char* word :
-         {"JOINT", "RESTRAINT", "MASS", "MATERIAL", "FRAME SECTION", "FRAME", "LOAD"}) {
+         {"JOINT", "RESTRAINT", "MASS", "MATERIAL", "FRAME SECTION", "FRAME", "LOAD", "COMBO"}) {
         if (!b.count(word)) continue;
         out.emplace_back(word);
         for (const std::string& l : b[word]) out.push_back(l);
@@ -336,6 +337,9 @@ TEST(S2kReader, FailuresNameTheLineAndLeaveTheWorkspaceAlone) {
          Case::File},
         {{{"MASS", {"  ADD=0  U1=1  U2=1  U3=1"}}},
          "line 15: The mass refers to joint 0, which the JOINT block does not have", Case::File},
+        {{{"MASS", {"  ADD=1  U1=1  U2=1  U3=1", "  ADD=2  U1=1  U2=-0.5  U3=1"}}},
+         "line 16: Joint 2, U2=: the mass is -0.5; a joint mass must be a finite number, zero or positive",
+         Case::File},
         {{{"MATERIAL", {"  NAME=A", "  NAME=B", "  NAME=C", "    T=0  E=1  U=0"}}},
          "line 15: Material \"A\": the modulus of elasticity E is 0; it must be a finite number greater than 0",
          Case::File},
@@ -709,10 +713,9 @@ TEST(S2kReader, HostileFilesOpenWholeOrWithAWarning) {
                                            "      ADD=1  RD=0,1  UZ=-2,-2"});
              t.insert(t.begin(), "  stray");
              t[9] = "  ADD=1  DOF=U1  DOF=U2";
-             t[6] = "  2  X=0,5  Y=0  Z=3000";
              return t;
          }(),
-         "4 lines were not used: line 1 (before the first block), line 7 (values after the first 1 of X=), "
+         "3 lines were not used: line 1 (before the first block), "
          "line 26 (load type \"MOMENT\"), line 27 (a load under no TYPE=FORCE or TYPE=DISTRIBUTED).",
          [](const Model& m) {
              ASSERT_EQ(m.NUM_LOAD, 2);
@@ -754,4 +757,112 @@ TEST(S2kReader, HostileFilesOpenWholeOrWithAWarning) {
         EXPECT_EQ(warning, c.warning.empty() ? "" : "model.s2k: " + c.warning);
         if (c.check) c.check(ws.model);
     }
+}
+
+// Every number key of every block against a table of values that are not one number: the file
+// is refused with the line that holds the value (never read in part, as "X=1,2.x-332.200" once
+// was: X = 1 and a warning), and the model on screen stays as it was.
+TEST(S2kReader, EveryNumberKeyRefusesAValueThatIsNotOneNumber) {
+    // One line per number key; "@" marks the value under test.
+    struct Site {
+        const char* block;
+        std::vector<std::string> lines;
+    };
+    const Site sites[] = {
+        {"JOINT", {"  1  X=@  Y=0  Z=0"}},
+        {"JOINT", {"  1  X=0  Y=@  Z=0"}},
+        {"JOINT", {"  1  X=0  Y=0  Z=@"}},
+        {"MASS", {"  ADD=2  U1=@"}},
+        {"MASS", {"  ADD=2  U2=@  U1=1"}},
+        {"MASS", {"  ADD=2  U3=@"}},
+        {"MATERIAL", {"  NAME=CONC  IDES=S", "    T=0  E=@  U=0.2"}},
+        {"MATERIAL", {"  NAME=CONC  IDES=S", "    T=0  E=25500  U=@"}},
+        {"FRAME SECTION", {"  NAME=B200X500 MAT=CONC SH=R T=@,200"}},
+        {"FRAME SECTION", {"  NAME=B200X500 MAT=CONC SH=R T=500,@"}},
+        {"FRAME SECTION", {"  NAME=B200X500 MAT=CONC SH=I T=400,200,20,10,200,@"}},
+        {"FRAME", {"  1  J=1,2  SEC=B200X500  ANG=@"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "      ADD=2  UX=@"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "      ADD=2  UY=@"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "      ADD=2  UZ=@"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "      ADD=2  RX=@"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "      ADD=2  RY=@"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=FORCE", "      ADD=2  RZ=@"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=@,1  U2=1,1"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=0,@  U2=1,1"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=0,1  U2=@,1"}},
+        {"LOAD", {"  NAME=DEAD", "    TYPE=DISTRIBUTED", "      ADD=1  RD=0,1  UZ=1,@"}},
+        {"COMBO", {"  NAME=ULS  TYPE=ADD", "    CASE=DEAD  SF=@"}},
+    };
+    // Each value with the text the refusal quotes.
+    struct Hostile {
+        std::string value, quoted;
+    };
+    const Hostile values[] = {
+        {"1,2.x-332.200", "1,2.x-332.200"},   // a list whose second value is damaged
+        {"1,2", "1,2"},                       // a list (or a decimal comma)
+        {"2.x-332.200", "2.x-332.200"},
+        {"1.5.5", "1.5.5"},
+        {"", ""},
+        {"1e999", "1e999"},
+        {"nan", "nan"},
+        {"inf", "inf"},
+        {"0x10", "0x10"},
+        {"--1", "--1"},
+        {"1e", "1e"},
+        {"1 .5", ""},                         // a blank inside the number
+        {"\"1\"2", "\"1\"2"},                 // text glued after a quoted value
+        {"\"1", ""},                          // a quote never closed (the rest of the line is in it)
+        {"1\xC2\xA0" "5", "1\xC2\xA0" "5"},   // a no-break space
+    };
+    for (const Site& site : sites) {
+        for (const Hostile& h : values) {
+            Blocks changes;
+            std::string target;   // the line that holds the value
+            for (const std::string& l : site.lines) {
+                std::string line = l;
+                if (const auto at = line.find('@'); at != std::string::npos) {
+                    line.replace(at, 1, h.value);
+                    target = line;
+                }
+                changes[site.block].push_back(line);
+            }
+            if (std::string(site.block) == "MASS" || std::string(site.block) == "COMBO")
+                changes["LOAD"] = defaultBlocks()["LOAD"];
+            const std::vector<std::string> text = s2kText(changes);
+            const int line = static_cast<int>(std::find(text.begin(), text.end(), target) - text.begin()) + 1;
+            SCOPED_TRACE(std::string(site.block) + " line " + std::to_string(line) + ", value [" + h.value + "]");
+            ASSERT_LE(line, static_cast<int>(text.size()));
+            const std::string path = tempPath("model.s2k");
+            writeBytes(path, joinCrLf(text));
+            Workspace ws;
+            ws.MODEL_TEXT = {"previous"};
+            const std::vector<std::string> before = s2kLines(ws.model);
+            try {
+                const std::string warning = openModelFile(ws, path);
+                ADD_FAILURE() << "read, with the warning [" << warning << "]";
+            } catch (const Error& e) {
+                const std::string what = e.what();
+                EXPECT_EQ(what.rfind("model.s2k, line " + std::to_string(line) + ": ", 0), 0u) << what;
+                EXPECT_NE(what.find(h.quoted), std::string::npos) << what;
+            }
+            EXPECT_EQ(s2kLines(ws.model), before);
+            EXPECT_EQ(ws.MODEL_TEXT, std::vector<std::string>{"previous"});
+        }
+    }
+}
+
+// What the stricter reading still takes: quoted numbers, a blank after a field before the next
+// key, and a line of the writer's own form.
+TEST(S2kReader, WholeNumbersInTheirUsualFormsAreRead) {
+    const std::vector<std::string> text = s2kText({{"JOINT",
+                                                    {"  1  X=\"1.5\"  Y=-0  Z=+2", "  2  X=.5  Y=5.  Z=1E3",
+                                                     "  3  X=1e-400  Y=0  Z=0", "  4  X=0 Y=0 Z=0",
+                                                     "  5  X=0  Y=0  Z=0"}}});
+    const Model m = read(text);
+    EXPECT_EQ(m.NODE[1].X, 1.5);
+    EXPECT_EQ(m.NODE[1].Z, 2.0);
+    EXPECT_EQ(m.NODE[2].X, 0.5);
+    EXPECT_EQ(m.NODE[2].Y, 5.0);
+    EXPECT_EQ(m.NODE[2].Z, 1000.0);
+    EXPECT_EQ(m.NODE[3].X, 0.0);
 }

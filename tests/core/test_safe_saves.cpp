@@ -4,7 +4,9 @@
 // each step of the write, and with the process killed in the middle of a write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "AnalysisModels.h"
 #include "BatchRunner.h"
 #include "analysis/AnalysisRun.h"
+#include "analysis/ResultStamp.h"
 #include "base/Errors.h"
 #include "io/S2kWriter.h"
 #include "io/TextFile.h"
@@ -241,4 +244,70 @@ TEST(SafeSave, KilledDuringAWriteLeavesTheEarlierFile) {
     EXPECT_EQ(readWhole(path), kOld);
     // What the killed process began is a hidden file of its own, never the result file.
     for (const std::string& name : entries(dir)) EXPECT_TRUE(name == "node_1.out" || name[0] == '.') << name;
+}
+
+// A run killed while it wrote a result file leaves its hidden temporary; the next run in the
+// folder removes it, and only it: the temporaries of a process still running (this one, or
+// process 1), other programs' files and temporaries of files that are not result files stay.
+// A day-old temporary goes whatever its process id (the id may have been given to another
+// process since).
+TEST(SafeSave, ARunRemovesTheTemporariesThatKilledRunsLeft) {
+    const std::string dir = freshDir("left");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setSafeWriteHook([](SafeWriteStep step, const std::string&, std::size_t written) {
+                if (step == SafeWriteStep::Write && written > 0) ::raise(SIGKILL);
+                return 0;
+            });
+            writeTextFile(dir + "/node_1.out", std::vector<std::string>(20000, "1.00000E+000"), TextEncoding::Windows1252);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    std::vector<std::string> left = entries(dir);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string killed = left[0];   // ".node_1.out.PID-0.tmp"
+    std::string target;
+    long long deadPid = 0;
+    ASSERT_TRUE(parseTemporaryName(killed, target, deadPid)) << killed;
+    EXPECT_EQ(target, "node_1.out");
+
+    const std::string own = std::to_string(::getpid());
+    const std::string dead = std::to_string(deadPid);
+    const std::vector<std::string> removed = {
+        killed,
+        ".ele_2_max.out." + dead + "-3.tmp",
+        ".mode_3.out." + dead + "-0.tmp",
+        ".results.stamp." + dead + "-1.tmp",
+        ".react_1.out." + own + "-7.tmp",   // made old below
+    };
+    const std::vector<std::string> kept = {
+        ".node_2.out." + own + "-99.tmp",      // this process may be writing it
+        ".ele_1.out.1-0.tmp",                  // process 1 is running
+        ".model.s2k." + dead + "-0.tmp",       // not a result file
+        ".node_x.out." + dead + "-0.tmp",
+        ".node_1.out.tmp",                     // not the form of our temporaries
+        ".node_1.out." + dead + ".tmp",
+        "node_1.out.bak",
+        "notes.tmp",
+    };
+    for (const std::string& name : removed) std::ofstream(dir + "/" + name) << "partial";
+    for (const std::string& name : kept) std::ofstream(dir + "/" + name) << "keep";
+    fs::last_write_time(dir + "/" + removed.back(), fs::file_time_type::clock::now() - std::chrono::hours(48));
+
+    Model m = newModel();
+    addNode(m, 0, 0, 0);
+    addNode(m, 0, 0, 3000);
+    addFrame(m, 1, 2);
+    fixAll(m, 1);
+    addCase(m, "DEAD");
+    addJointLoad(m, "DEAD", 2, 1000, 0, 0);
+    ElementWork w;
+    runAnalysis(m, w, dir, [](const std::string&) {});
+
+    std::vector<std::string> expected = kept;
+    for (const char* name : {"node_1.out", "ele_1.out", "react_1.out", RESULT_STAMP_NAME}) expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(dir), expected);
+    for (const std::string& name : kept) EXPECT_EQ(readWhole(dir + "/" + name), "keep") << name;
 }

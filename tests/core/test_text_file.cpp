@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "BatchRunner.h"
+#include "RecordingUi.h"
+#include "io/DxfImport.h"
+#include "io/S2kWriter.h"
 #include "io/TextFile.h"
+#include "workspace/WorkspaceFiles.h"
 #include "base/Errors.h"
 
 using namespace kavrel;
@@ -125,4 +133,56 @@ TEST(TextFile, FileErrorsNameTheFile) {
     const TextFileContent back = readTextFile(path);
     EXPECT_EQ(back.lines, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(back.encoding, TextEncoding::Utf8Bom);
+}
+
+// What is not a regular file is refused at once, named with its reason, by every reader of
+// files (a FIFO once blocked the program for ever, /dev/zero was read until memory ran out), and
+// so is a file beyond the size limit (a sparse file: no disk is used). The model on screen
+// stays as it was.
+TEST(TextFile, RefusesWhatIsNotARegularFileAndFilesBeyondTheLimit) {
+    const std::string dir = testing::TempDir() + "kavrel_textfile_special";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string fifo = dir + "/pipe.s2k";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir + "/folder.s2k";
+    std::filesystem::create_directories(folder);
+    const std::string large = dir + "/large.s2k";
+    std::ofstream(large) << "JOINT\r\n";
+    std::filesystem::resize_file(large, MAX_FILE_BYTES + 1);
+    const std::string limit = dir + "/limit.s2k";   // exactly at the limit: read
+    std::ofstream(limit) << "x";
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {fifo, "It is not a regular file"},
+        {"/dev/zero", "It is not a regular file"},
+        {"/dev/urandom", "It is not a regular file"},
+        {folder, "It is a folder, not a file"},
+        {large, "The file has 1073741825 bytes, more than the 1073741824 bytes (1 GiB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string expected = "Cannot open file \"" + c.path + "\". " + c.reason;
+        const auto check = [&](const std::function<void()>& read) {
+            try {
+                read();
+                ADD_FAILURE() << "read";
+            } catch (const EFileError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
+            }
+        };
+        check([&] { readTextFile(c.path); });
+        check([&] { readFileBytes(c.path); });
+        Workspace ws;
+        ws.model.selectNode(1);
+        const std::vector<std::string> before = s2kLines(ws.model);
+        check([&] { openModelFile(ws, c.path); });
+        RecordingUi ui;
+        check([&] { importDxf(ws.model, ui, c.path); });
+        EXPECT_EQ(s2kLines(ws.model), before);
+    }
+    EXPECT_EQ(readFileBytes(limit), "x");
+    std::filesystem::remove_all(dir);
 }

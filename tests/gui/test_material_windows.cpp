@@ -143,7 +143,7 @@ private slots:
         QString said;
         answerNextMessage(said);
         QTest::mouseClick(child<QPushButton>(w.prop, "Button1"), Qt::LeftButton);
-        QVERIFY2(said.contains("'x'"), qPrintable(said));
+        QCOMPARE(said, QString("Modulus of Elasticity (N/mm2): 'x' is not a valid floating point value"));
         QVERIFY(w.prop->isVisible());
         QCOMPARE(w.m.MAT[1].NAME, std::string("CONC"));
     }

@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "commands/forms/GridWindow.h"
+#include "commands/forms/MassWindow.h"
 #include "commands/forms/PointForceWindow.h"
 #include "model/Editing.h"
 #include "base/Errors.h"
@@ -246,6 +247,67 @@ private slots:
         w.press("Form30", "RadioGroup1Item1");
         w.press("Form30", "Button1");
         QCOMPARE(w.m.NODE[1].M, (std::array<double, 4>{}));
+    }
+
+    // A mass that is not a number, or is negative, is refused with the box named; no node
+    // changes and the window stays open.
+    void massesRefusedNameTheBox() {
+        Window w;
+        w.row(2);
+        w.m.NODE[2].M = {0, 1, 2, 3};
+        const struct {
+            const char* box;
+            const char* typed;
+            QString message;
+        } cases[] = {
+            {"Edit1", "-1", "Direction X (t): the mass is -1; a joint mass must be a finite number, zero or positive"},
+            {"Edit2", "-0.001", "Direction Y (t): the mass is -0.001; a joint mass must be a finite number, zero or positive"},
+            {"Edit3", "abc", "Direction Z (t): 'abc' is not a valid floating point value"},
+            {"Edit1", "1e999", "Direction X (t): '1e999' is not a valid floating point value"},
+        };
+        for (const auto& c : cases) {
+            w.m.selectNode(2);
+            w.tool("ToolButton51");
+            w.edit("Form30", c.box, c.typed);
+            try {
+                static_cast<TForm30*>(w.win("Form30"))->Button1Click();
+                QFAIL("no error");
+            } catch (const Error& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), c.message);
+            }
+            QCOMPARE(w.m.NODE[2].M, (std::array<double, 4>{0, 1, 2, 3}));
+            QVERIFY(w.win("Form30")->isVisible());
+            w.press("Form30", "Button2");
+            w.m.NUM_SEL_NODE = 0;
+        }
+    }
+
+    // Number boxes of the modelling windows name themselves when they refuse a text.
+    void numberBoxesNameThemselves() {
+        Window w;
+        w.menu("AddGridPoints1");
+        auto* grid = static_cast<TForm27*>(w.win("Form27"));
+        const struct {
+            const char* box;
+            const char* typed;
+            std::string message;
+        } cases[] = {
+            {"Edit2", "x", "Number of Grid Lines, Y direction: 'x' is not a valid integer value"},
+            {"Edit5", "4,5.5", "Grid Spacing (mm), Y direction: '4,5.5' is not a valid floating point value"},
+            {"Edit9", "1.2.3", "First Grid Line Location (mm), Z direction: '1.2.3' is not a valid floating point value"},
+        };
+        for (const auto& c : cases) {
+            const QString before = w.in<QLineEdit>("Form27", c.box)->text();
+            w.edit("Form27", c.box, c.typed);
+            try {
+                grid->Button1Click();
+                QFAIL("no error");
+            } catch (const EConvertError& e) {
+                QCOMPARE(std::string(e.what()), c.message);
+            }
+            w.edit("Form27", c.box, before);
+        }
+        QCOMPARE(w.m.NUM_NODE, 0);
     }
 
     void axisOrientation() {

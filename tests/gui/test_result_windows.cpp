@@ -183,7 +183,7 @@ private slots:
         w.show();
         w.findChild<QRadioButton*>("RadioButtonScaleFactor")->click();
         edit->setText("abc");
-        QCOMPARE(errorOfClick(ok), QString("'abc' is not a valid floating point value"));
+        QCOMPARE(errorOfClick(ok), QString("Scale Factor: 'abc' is not a valid floating point value"));
         QCOMPARE(ws.view.DEFORM_FACTOR, 250.0);
         w.hide();
     }

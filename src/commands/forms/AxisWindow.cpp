@@ -20,9 +20,11 @@ TForm24::TForm24(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     angle_ = new QLineEdit("0", box);
     angle_->setObjectName("Edit1");
     angle_->setGeometry(186, 44, 130, 24);
+    angle_->setAccessibleName("Angle");   // names the box in messages
     rotate_ = new QLineEdit("0", box);
     rotate_->setObjectName("Edit2");
     rotate_->setGeometry(186, 70, 130, 24);
+    rotate_->setAccessibleName("Rotate by Angle");
     rotate_->setEnabled(false);
     connect(mode_, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
 

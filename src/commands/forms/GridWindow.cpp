@@ -23,6 +23,8 @@ TForm27::TForm27(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
         for (int a = 0; a < 3; ++a) {
             const int n = 3 * g + a + 1;
             edit_[n] = labelledEdit(box, axes[a], n, initial[n], 14, 24 + 29 * a, 100, 110);
+            // Three boxes of each direction: a message names the group too.
+            edit_[n]->setAccessibleName(QString::fromUtf8(groups[g]) + ", " + QString::fromUtf8(axes[a]));
         }
     }
     frames_ = new QCheckBox("Create Frames by Grids", this);

@@ -4,6 +4,7 @@
 #include "kit/LocaleText.h"
 #include "commands/JointAssign.h"
 #include "kit/FormKit.h"
+#include "section/PropertyChecks.h"
 #include "workspace/UndoStep.h"
 
 namespace kavrel {
@@ -38,10 +39,16 @@ void TForm30::showEvent(QShowEvent* e) {
 void TForm30::Button1Click() {
     UndoStep step(ws_, "Joint Masses");
     const bool remove = option_->checkedId() == 1;
-    // Every value is converted before any node changes.
+    // Every value is converted and checked before any node changes; a bad one is named by its
+    // box and keeps the window open.
     std::array<double, 4> masses{};
     if (!remove)
-        for (int k = 1; k <= 3; ++k) masses[static_cast<std::size_t>(k)] = formkit::real(edit_[k]);
+        for (int k = 1; k <= 3; ++k) {
+            const double v = formkit::real(edit_[k]);
+            if (const std::string why = jointMassRefusal(v); !why.empty())
+                throw EPropertyError(formkit::boxPrefix(edit_[k]) + why);
+            masses[static_cast<std::size_t>(k)] = v;
+        }
     ASSIGN_MASSES(ws_, remove, masses);
     close();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "kit/FormKit.h"
 #include "kit/LocaleText.h"
 #include "base/NumberFormat.h"
 #include "base/Errors.h"
@@ -79,7 +80,7 @@ inline Color toColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue())
 inline QString numberText(double value) { return localised(editText(value)); }
 
 // The number in an edit box, read with the locale's decimal separator. Anything else raises
-// EConvertError quoting the text.
+// EConvertError naming the box and quoting the text.
 inline double numberOf(const QLineEdit* edit) {
     const QString text = edit->text();
     const QString point = QLocale().decimalPoint();
@@ -90,8 +91,7 @@ inline double numberOf(const QLineEdit* edit) {
         plain.replace(point, ".");
     }
     double v = 0;
-    if (!ok || !tryParseDouble(plain.toStdString(), v))
-        throw EConvertError("'" + text.toStdString() + "' is not a valid floating point value");
+    if (!ok || !tryParseDouble(plain.toStdString(), v)) throw formkit::notANumber(edit);
     return v;
 }
 

@@ -32,12 +32,14 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     e_ = new QLineEdit("25500", analysis);
     e_->setObjectName("Edit2");
     e_->setGeometry(150, 24, 144, 24);
+    label2->setBuddy(e_);   // names the box in messages
     auto* label3 = new QLabel("Poisson's Ratio", analysis);
     label3->setObjectName("Label3");
     label3->setGeometry(12, 56, 130, 24);
     u_ = new QLineEdit("0.2", analysis);
     u_->setObjectName("Edit3");
     u_->setGeometry(150, 56, 144, 24);
+    label3->setBuddy(u_);
 
     auto* display = new QGroupBox("Display Color", this);
     display->setGeometry(12, 148, 306, 60);

@@ -61,6 +61,7 @@ TForm15::TForm15(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
         edits_[k] = new QLineEdit(dims);
         edits_[k]->setObjectName(QString("Edit%1").arg(k + 2));
         edits_[k]->setGeometry(200, 26 + 32 * k, 96, 24);
+        labels_[k]->setBuddy(edits_[k]);   // names the box in messages
     }
     auto* panel1 = new QFrame(dims);
     panel1->setObjectName("Panel1");

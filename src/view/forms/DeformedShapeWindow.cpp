@@ -115,7 +115,7 @@ void TForm21::Button1Click() {
         bool ok = false;
         const double typed = QLocale().toDouble(edit1_->text().trimmed(), &ok);
         if (!ok || !std::isfinite(typed))
-            throw EConvertError("'" + edit1_->text().toStdString() + "' is not a valid floating point value");
+            throw EConvertError("Scale Factor: '" + edit1_->text().toStdString() + "' is not a valid floating point value");
         factor = typed;
     }
     const std::string folder = resultFolder();
