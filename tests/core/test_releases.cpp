@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "AnalysisModels.h"
 #include "analysis/AnalysisErrors.h"
 #include "analysis/MemberStations.h"
+#include "analysis/ModalAnalysis.h"
 #include "analysis/Reactions.h"
 #include "analysis/Releases.h"
 #include "analysis/Stability.h"
@@ -321,6 +323,32 @@ TEST(EndReleases, NodeLeftWithoutRotationalStiffnessIsNamed) {
     addJointLoad(m, "DEAD", 2, 0, 0, -1000);
     EXPECT_NO_THROW(solveCase(m, 1));
     EXPECT_NEAR(std::fabs(m.FRAME[1].FF6[8]), 500, 1e-9 * 1000);
+}
+
+TEST(EndReleases, ModalAnalysisSeesThePinnedTie) {
+    // A cantilever column (fixed base, height h) with a tip mass along X, tied at its tip by a
+    // horizontal bar along X to a fixed support, the bar pinned at the column (M2, M3 released
+    // there): the column's tip is free to turn, so omega^2 = (1 / (h^3 / (3 E I) + h / (G As))
+    // + E A / L) / m. Without the release the bar would hold the tip against turning.
+    const double h = 3000, L = 2000, mass = 4;
+    Model m = newModel();
+    addNode(m, 0, 0, 0), addNode(m, 0, 0, h), addNode(m, L, 0, h);
+    fixAll(m, 1), fixAll(m, 3);
+    addFrame(m, 1, 2), addFrame(m, 2, 3);
+    release(m, 2, {5, 6});
+    m.NODE[2].M[1] = mass;
+    ElementWork w;
+    ModalOptions o;
+    o.modes = 1;
+    const ModalResult r = computeModes(m, w, o, [](const std::string&) {});
+    ASSERT_EQ(r.modes.size(), 1u);
+    const TSECTION& s = m.SEC[1];
+    const double E = m.MAT[1].E, G = m.MAT[1].G;
+    // The column bends about global Y; its stored axis 2 is global X, so I = B3 with As = S2.
+    const double column = 1 / (h * h * h / (3 * E * s.B3) + h / (G * s.S2));
+    const double expected = (column + E * s.A / L) / mass;
+    EXPECT_NEAR(r.modes[0].omega2, expected, 1e-9 * expected);
+    EXPECT_NEAR(r.modes[0].T, 2 * std::numbers::pi / std::sqrt(expected), 1e-9 * r.modes[0].T);
 }
 
 // ---- the model file -------------------------------------------------------------------------
