@@ -13,6 +13,7 @@
 #include "analysis/Sparxcpt.h"
 #include "analysis/Stability.h"
 #include "base/Errors.h"
+#include "model/EndReleases.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -140,7 +141,15 @@ void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys) {
                         blocks[bi][bj][(k - 1) * 6 + (l - 1)] += ke(bi * 6 + k, bj * 6 + l);
     }
 
+    // Spring supports: stiffness on the diagonal of their node's block.
+    for (int n = 1; n <= m.NUM_NODE; ++n) {
+        if (!hasSprings(m.NODE[n])) continue;
+        double* v = K.block(n, n);
+        for (int d = 1; d <= 6; ++d) v[(d - 1) * 6 + (d - 1)] += m.NODE[n].SPRING[static_cast<std::size_t>(d)];
+    }
+
     K.applyRestraints(m);
+    CHECK_RELEASED_NODES(m, sys);
 }
 
 void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {

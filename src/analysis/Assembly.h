@@ -94,8 +94,10 @@ void SET_SYSTEM(Model& m, GlobalSystem& sys);
 // others. The model keeps these restraints.
 void SET_FIX_TO_FREE_NODE(Model& m);
 
-// Assembles GLOBAL_STIFF from all frames in frame order, then turns every restrained degree of
-// freedom into 1 * u = 0. Every frame is checked first (checkFrame); the section properties
+// Assembles GLOBAL_STIFF from all frames in frame order (each condensed for its end releases,
+// Releases.h), adds the spring supports to the diagonal of their nodes' blocks, then turns every
+// restrained degree of freedom into 1 * u = 0 and refuses a node that releases leave without
+// stiffness (CHECK_RELEASED_NODES). Every frame is checked first (checkFrame); the section properties
 // must be current.
 void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys);
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "analysis/AnalysisErrors.h"
+#include "analysis/Releases.h"
 #include "base/CheckedMath.h"
+#include "model/EndReleases.h"
 #include "section/PropertyChecks.h"
 
 namespace kavrel {
@@ -29,6 +31,11 @@ double frameLength(const Model& m, int KI) {
 }
 
 void FORM_FRAME_STIFF(const Model& m, int KI, ElementWork& w) {
+    FORM_MEMBER_STIFF(m, KI, w.LOCAL_STIFF);
+    if (hasReleases(m.FRAME[KI])) condenseReleasedStiffness(m, KI, w.LOCAL_STIFF);
+}
+
+void FORM_MEMBER_STIFF(const Model& m, int KI, MATRX2& k) {
     checkFrame(m, KI);
     const TSECTION& s = m.SEC[m.FRAME[KI].SECNUM];
     const TMAT& mat = m.MAT[s.MAT];
@@ -40,7 +47,6 @@ void FORM_FRAME_STIFF(const Model& m, int KI, ElementWork& w) {
     const double phi3 = checkedDiv(12 * E * s.B3, G * s.S2 * (L * L));
     const double phi2 = checkedDiv(12 * E * s.B2, G * s.S3 * (L * L));
 
-    MATRX2& k = w.LOCAL_STIFF;
     for (int i = 1; i <= 12; ++i)
         for (int j = 1; j <= 12; ++j) k(i, j) = 0;
 

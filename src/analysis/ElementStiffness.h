@@ -35,7 +35,11 @@ double frameLength(const Model& m, int KI);
 // LOCAL_STIFF of frame KI from its length, its section (A, B2, B3, S2, S3, T) and its
 // material's E and G. Division by zero (G = 0, a zero shear area) raises the floating-point
 // error; so does a value that overflows.
+// A frame with end releases gets its stiffness condensed for them (Releases.h).
 void FORM_FRAME_STIFF(const Model& m, int KI, ElementWork& w);
+
+// The member's stiffness as above before any release is condensed out: k at least 13 x 13.
+void FORM_MEMBER_STIFF(const Model& m, int KI, MATRX2& k);
 
 // ROT_MATRIX and TRANSF_MATRIX of frame KI: axis 1 from the current node coordinates, axis 2
 // from the stored axis 2 reversed and made perpendicular to the member. A stored axis 2

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/AnalysisErrors.h"
+#include "analysis/Releases.h"
 #include "base/CheckedMath.h"
 
 namespace kavrel {
@@ -260,7 +261,8 @@ void addFrameLoadsToForce(const Model& m, const std::string& name, std::vector<d
         const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
         if (l.TY != LOAD_FRAME || l.LCASE != name) continue;
         checkLoadedFrame(m, r);
-        const FrameEndVector g = frameLoadGlobalJointLoads(m, l);
+        // A member with end releases takes the clamping forces condensed for them.
+        const FrameEndVector g = globalJointLoads(m, l.NUM, condenseReleasedFixedEnd(m, l.NUM, frameLoadLocalFixedEnd(m, l)));
         const TFRAME& f = m.FRAME[l.NUM];
         const std::size_t ei = static_cast<std::size_t>(f.I - 1) * 6;
         const std::size_t ej = static_cast<std::size_t>(f.J - 1) * 6;
@@ -276,7 +278,7 @@ void addFrameLoadFixedEndForces(Model& m, const std::string& name) {
         const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
         if (l.TY != LOAD_FRAME || l.LCASE != name) continue;
         checkLoadedFrame(m, r);
-        const FrameEndVector f = frameLoadLocalFixedEnd(m, l);
+        const FrameEndVector f = condenseReleasedFixedEnd(m, l.NUM, frameLoadLocalFixedEnd(m, l));
         auto& ff = m.FRAME[l.NUM].FF6;
         for (std::size_t i = 1; i <= 12; ++i) ff[i] += f[i];
     }

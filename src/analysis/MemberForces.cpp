@@ -3,6 +3,7 @@
 
 #include "analysis/FrameLoads.h"
 #include "base/CheckedMath.h"
+#include "model/EndReleases.h"
 
 namespace kavrel {
 
@@ -42,6 +43,13 @@ void CALC_ONE_FRAME_INTER_FORCE(Model& m, int KI, ElementWork& w) {
 void CALC_FRAME_INTER_FORCE(Model& m, ElementWork& w, int KJ) {
     for (int k = 1; k <= m.NUM_FRAME; ++k) CALC_ONE_FRAME_INTER_FORCE(m, k, w);
     addFrameLoadFixedEndForces(m, m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]);
+    // A released end action is 0 by definition, not by rounding (and never -0).
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        if (!hasReleases(f)) continue;
+        for (int e = 1; e <= 12; ++e)
+            if (fullyReleased(f, e)) f.FF6[static_cast<std::size_t>(e)] = 0;
+    }
 }
 
 }  // namespace kavrel

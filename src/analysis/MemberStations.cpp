@@ -1,6 +1,8 @@
 // Internal forces and deflections along a frame; see MemberStations.h.
 #include "analysis/MemberStations.h"
 
+#include "model/EndReleases.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -145,6 +147,9 @@ std::vector<std::vector<MemberLoadPiece>> loadSetPieces(const Model& m, const Lo
 double MemberDiagram::value(int component, double x) const {
     if (C.empty() || component < 0 || component >= FRAME_COMPONENT_COUNT) return 0;
     x = std::clamp(x, 0.0, L);
+    if ((x <= 0 && released[0][static_cast<std::size_t>(component)]) ||
+        (x >= L && released[1][static_cast<std::size_t>(component)]))
+        return 0;
     const std::size_t s = segmentOf(X, x);
     const auto& c = C[s][static_cast<std::size_t>(component)];
     const double t = x - X[s];
@@ -207,7 +212,7 @@ ComponentExtremes componentExtremes(const MemberDiagram& d, int component) {
     for (std::size_t s = 0; s < d.C.size(); ++s) {
         const auto& c = d.C[s][static_cast<std::size_t>(component)];
         const double x0 = d.X[s], h = d.X[s + 1] - x0;
-        consider(x0, c[0]);
+        consider(x0, s == 0 ? d.value(component, x0) : c[0]);
         roots.clear();
         rootsInside(c[1], 2 * c[2], 3 * c[3], h, roots);
         std::sort(roots.begin(), roots.end());
@@ -261,7 +266,12 @@ std::vector<MemberDiagram> memberDiagrams(const Model& m, const LoadSet& set) {
         const TNODE& b = m.NODE[static_cast<std::size_t>(f.J)];
         const double L = std::sqrt((b.X - a.X) * (b.X - a.X) + (b.Y - a.Y) * (b.Y - a.Y) + (b.Z - a.Z) * (b.Z - a.Z));
         if (!(L > 0)) continue;
-        out[static_cast<std::size_t>(k)] = memberDiagram(L, endForcesFromFile(f.FF6), pieces[static_cast<std::size_t>(k)]);
+        MemberDiagram& d = out[static_cast<std::size_t>(k)];
+        d = memberDiagram(L, endForcesFromFile(f.FF6), pieces[static_cast<std::size_t>(k)]);
+        // A released end action is 0 there exactly, not the rounding the loads leave at node J.
+        for (std::size_t end = 0; end < 2; ++end)
+            for (std::size_t c = 0; c < FRAME_COMPONENT_COUNT; ++c)
+                d.released[end][c] = fullyReleased(f, static_cast<int>(end * 6 + c + 1));
     }
     return out;
 }

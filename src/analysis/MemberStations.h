@@ -60,6 +60,8 @@ struct MemberDiagram {
     double L = 0;
     std::vector<double> X;   // breakpoints, X.front() = 0, X.back() = L
     std::vector<std::array<std::array<double, 4>, FRAME_COMPONENT_COUNT>> C;
+    // Components released at node I ([0]) and node J ([1]): exactly 0 at that end.
+    std::array<std::array<bool, FRAME_COMPONENT_COUNT>, 2> released{};
 
     // Value of a component at x (clamped into 0..L).
     double value(int component, double x) const;

@@ -22,9 +22,12 @@ Vec cross(const Vec& a, const Vec& b) {
 
 Vec position(const TNODE& n) { return {n.X, n.Y, n.Z}; }
 
+// A direction a support holds: restrained, or on a spring (whose force, -k u, is a reaction).
+bool supported(const TNODE& n, int d) { return n.FIX[d] == 1 || n.SPRING[static_cast<std::size_t>(d)] > 0; }
+
 bool restrained(const TNODE& n) {
     for (int d = 1; d <= 6; ++d)
-        if (n.FIX[d] == 1) return true;
+        if (supported(n, d)) return true;
     return false;
 }
 
@@ -78,7 +81,7 @@ std::vector<Reaction> computeReactions(const Model& m, int KJ, ElementWork& w) {
         Reaction r;
         r.node = n;
         for (std::size_t d = 1; d <= 6; ++d)
-            r.R[d] = node.FIX[d] == 1 ? sum[static_cast<std::size_t>(n)][d] + 0.0 : 0.0;
+            r.R[d] = supported(node, static_cast<int>(d)) ? sum[static_cast<std::size_t>(n)][d] + 0.0 : 0.0;
         out.push_back(r);
     }
     return out;

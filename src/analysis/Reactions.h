@@ -1,5 +1,6 @@
 // Support reactions of a load case: the forces and moments the supports exert on the structure,
-// in global axes, at every node with a restrained degree of freedom. At such a node the
+// in global axes, at every node with a restrained degree of freedom or a spring support (a
+// spring's force, -k u, is its reaction; it sits in the spring's direction with the restraints'). At such a node the
 // reaction balances the member end forces (FF6) of the frames meeting there and the joint loads
 // of the case applied there: R = sum of the end forces in global axes - applied loads, kept in
 // the restrained directions only (a free direction carries no reaction). A node restrained

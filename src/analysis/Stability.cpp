@@ -9,6 +9,7 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "base/NumberFormat.h"
+#include "model/EndReleases.h"
 
 namespace kavrel {
 
@@ -103,6 +104,28 @@ int largestMotion(const Model& m, const GlobalSystem& sys, const std::vector<dou
 
 }  // namespace
 
+void CHECK_RELEASED_NODES(const Model& m, const GlobalSystem& sys) {
+    std::vector<char> released(static_cast<std::size_t>(m.NUM_NODE) + 1, 0);
+    bool any = false;
+    for (int f = 1; f <= m.NUM_FRAME; ++f) {
+        const TFRAME& fr = m.FRAME[f];
+        if (!hasReleases(fr) || !m.validNode(fr.I) || !m.validNode(fr.J)) continue;
+        released[static_cast<std::size_t>(fr.I)] = released[static_cast<std::size_t>(fr.J)] = 1;
+        any = true;
+    }
+    if (!any) return;
+    for (int n = 1; n <= m.NUM_NODE && n <= sys.GLOBAL_STIFF.numNode(); ++n) {
+        if (!released[static_cast<std::size_t>(n)]) continue;
+        for (int d = 1; d <= 6; ++d) {
+            const int e = (n - 1) * 6 + d;
+            if (m.NODE[n].FIX[d] == 1 || sys.GLOBAL_STIFF.at(e, e) != 0) continue;
+            throw EUnstableStructure(n, d,
+                                     std::string("nothing holds it in this direction: every frame meeting here releases it "
+                                                 "(restrain the node, give it a spring or keep one frame end fixed)"));
+        }
+    }
+}
+
 void CHECK_SUPPORTS(const Model& m, const GlobalSystem& sys) {
     const int nodes = m.NUM_NODE;
     std::vector<int> parent(static_cast<std::size_t>(nodes) + 1);
@@ -155,7 +178,7 @@ void CHECK_SUPPORTS(const Model& m, const GlobalSystem& sys) {
         const double rx = (m.NODE[n].X - p.cx) / p.size, ry = (m.NODE[n].Y - p.cy) / p.size,
                      rz = (m.NODE[n].Z - p.cz) / p.size;
         for (int d = 1; d <= 6; ++d) {
-            if (m.NODE[n].FIX[d] != 1) continue;
+            if (m.NODE[n].FIX[d] != 1 && !(m.NODE[n].SPRING[static_cast<std::size_t>(d)] > 0)) continue;
             std::array<double, 6> row{};
             switch (d) {
                 case 1: row = {1, 0, 0, 0, rz, -ry}; break;

@@ -3,7 +3,7 @@
 // instead, it returns meaningless displacements without complaint. After every solution the
 // analysis therefore checks
 //   - the supports: every connected part of the structure must be held against all six
-//     rigid-body motions by its restraints (a motion no restraint resists leaves the
+//     rigid-body motions by its restraints and spring supports (a motion no restraint resists leaves the
 //     stiffness singular whatever the sections are, and whatever the load);
 //   - the pivots: no row of the scaled system may have come down to rounding noise during the
 //     elimination (a motion that nothing resists, also inside the structure, and also when the
@@ -35,6 +35,11 @@ inline constexpr double SUPPORT_TOLERANCE = 1e-6;
 // has come down to this when it is eliminated holds nothing but rounding noise. Real buildings
 // stay above 1e-5; structures with a mechanism come to 1e-15 or so.
 inline constexpr double PIVOT_TOLERANCE = 1e-10;
+
+// Raises EUnstableStructure naming the node and direction when a free degree of freedom of a
+// node where some frame end is released has no stiffness at all: every frame meeting there
+// releases it (a node of pinned members that nothing holds against turning, say).
+void CHECK_RELEASED_NODES(const Model& m, const GlobalSystem& sys);
 
 // Raises EUnstableStructure when some connected part of the structure can move as a rigid
 // body without meeting a restraint. Needs the frames checked and GLOBAL_STIFF assembled.

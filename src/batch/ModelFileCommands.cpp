@@ -8,6 +8,7 @@
 #include "workspace/WorkspaceFiles.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
+#include "model/EndReleases.h"
 #include "workspace/Workspace.h"
 
 namespace kavrel::batch {
@@ -40,6 +41,12 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         << "sections " << m.NUM_SEC << "\n"
         << "load cases " << m.NUM_CASE << "\n"
         << "loads " << m.NUM_LOAD << "\n";
+    // Frames with end releases and nodes with spring supports, where the model has any.
+    int released = 0, sprung = 0;
+    for (int k = 1; k <= m.NUM_FRAME; ++k) released += hasReleases(m.FRAME[static_cast<std::size_t>(k)]) ? 1 : 0;
+    for (int k = 1; k <= m.NUM_NODE; ++k) sprung += hasSprings(m.NODE[static_cast<std::size_t>(k)]) ? 1 : 0;
+    if (released > 0) out << "releases " << released << "\n";
+    if (sprung > 0) out << "springs " << sprung << "\n";
     return EXIT_OK;
 }
 

@@ -113,7 +113,7 @@ void deleteFramesByNumber(Workspace& ws, const std::vector<int>& frames) {
 }
 
 // A copy of frame `source` between P and Q (ADD_NEW_FRAME2) that keeps the source's section,
-// local-axis angle and distributed loads. `loads` holds the source's load records, taken
+// local-axis angle, end releases and distributed loads. `loads` holds the source's load records, taken
 // before any copy was made.
 void copyFrame(Workspace& ws, const TFRAME& source, const std::vector<TLOAD>& loads, const Point& p,
                const Point& q) {
@@ -122,6 +122,8 @@ void copyFrame(Workspace& ws, const TFRAME& source, const std::vector<TLOAD>& lo
     if (k == 0) return;
     m.FRAME[k].SECNUM = source.SECNUM;
     m.FRAME[k].ANG = source.ANG;
+    m.FRAME[k].REL = source.REL;
+    m.FRAME[k].RELK = source.RELK;
     CALC_FRAME_TRANSF(m, k);
     for (TLOAD l : loads) {
         l.NUM = k;

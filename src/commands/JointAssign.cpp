@@ -1,11 +1,13 @@
 // Joint assignments; see JointAssign.h.
 #include "commands/JointAssign.h"
 
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
 #include "commands/LoadCases.h"
 #include "view/Projection.h"
+#include "workspace/UndoStep.h"
 
 namespace kavrel {
 
@@ -91,6 +93,29 @@ void ASSIGN_MASSES(Workspace& ws, bool remove, const std::array<double, 4>& mass
     m.NUM_SEL_NODE = 0;
     ws.markModified();
     requestFullRedraw(ws);
+}
+
+JointSprings springsOfFirstSelected(const Model& m) {
+    const std::vector<int> nodes = m.selectedNodes();
+    return nodes.empty() ? JointSprings{} : m.NODE[static_cast<std::size_t>(nodes.front())].SPRING;
+}
+
+std::string ASSIGN_JOINT_SPRINGS(Workspace& ws, const JointSprings& k) {
+    Model& m = ws.model;
+    const std::vector<int> nodes = m.selectedNodes();
+    if (nodes.empty()) return "No node is selected: select the nodes to put on springs first.";
+    static constexpr const char* kNames[7] = {"", "U1", "U2", "U3", "R1", "R2", "R3"};
+    for (std::size_t d = 1; d <= 6; ++d)
+        if (!std::isfinite(k[d]) || k[d] < 0) return std::string("The spring ") + kNames[d] + " must be a stiffness of 0 or more.";
+    UndoStep step(ws, "Joint Springs");
+    for (int n : nodes) {
+        m.NODE[static_cast<std::size_t>(n)].SPRING = k;
+        m.NODE[static_cast<std::size_t>(n)].SPRING[0] = 0;
+    }
+    m.NUM_SEL_NODE = 0;
+    ws.markModified();
+    requestFullRedraw(ws);
+    return {};
 }
 
 }  // namespace kavrel

@@ -46,4 +46,14 @@ bool ASSIGN_JOINT_LOADS(Workspace& ws, const std::string& caseName, LoadOption o
 // selection and redraws. masses holds M 1..3 in elements 1..3.
 void ASSIGN_MASSES(Workspace& ws, bool remove, const std::array<double, 4>& masses);
 
+// The spring supports of the first selected node (all 0 without a selection): 1..3 N/mm along
+// global X, Y, Z; 4..6 N mm/rad about them.
+using JointSprings = std::array<double, 7>;
+JointSprings springsOfFirstSelected(const Model& m);
+
+// Sets the six spring stiffnesses of every selected node (0 = no spring), empties the node
+// selection and redraws, as one undo step; a negative or non-finite stiffness, or no node selected, changes
+// nothing and is returned as the reason ("" when done).
+std::string ASSIGN_JOINT_SPRINGS(Workspace& ws, const JointSprings& k);
+
 }  // namespace kavrel

@@ -15,6 +15,7 @@
 #include "base/Errors.h"
 #include "model/CoincidentNodes.h"
 #include "model/Combinations.h"
+#include "model/EndReleases.h"
 #include "model/LocalAxes.h"
 #include "section/PropertyChecks.h"
 
@@ -32,10 +33,12 @@ bool isBlankLine(std::string_view s) {
     return true;
 }
 
-enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_COMBO, B_END, B_UNKNOWN, B_COUNT };
+enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_COMBO, B_RELEASE, B_SPRING, B_END, B_UNKNOWN, B_COUNT };
 
 constexpr std::string_view kBlockWords[] = {"",         "SYSTEM",        "JOINT", "RESTRAINT", "MASS",
-                                            "MATERIAL", "FRAME SECTION", "FRAME", "LOAD",      "COMBO", "END"};
+                                            "MATERIAL", "FRAME SECTION", "FRAME", "LOAD",      "COMBO",
+                                            "RELEASE",  "SPRING",        "END"};
+static_assert(std::size(kBlockWords) == B_END + 1, "a word for every block");
 
 Block blockOf(std::string_view line) {
     line = trimControls(line);
@@ -638,6 +641,70 @@ void GET_COMBO(Reader& r, Model& m, const std::vector<int>& block) {
     m.COMBO = std::move(combos);
 }
 
+// The RELEASE block: "ADD=12  I=M2,M3  J=M3  KJ3=2.5E+10" releases the listed end actions of
+// frame 12 at node I and node J (P V2 V3 T M2 M3, the frame's local axes); KI2/KI3/KJ2/KJ3 give
+// a released moment a partial-fixity spring (N mm/rad). An unknown word, a frame the FRAME block
+// does not have, a spring on a moment that is not released or a negative or non-finite
+// stiffness refuses the file, naming the line.
+void GET_RELEASE(Reader& r, Model& m, const std::vector<int>& block, const Labels& frames) {
+    for (const int i : block) {
+        r.start(i);
+        const int k = frames.find(r, r.value(r.need("ADD", "The release line")), "The release");
+        TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        for (int end = 0; end < 2; ++end) {
+            const KeyedLine::Field* list = r.take(end == 0 ? "I" : "J", 1000);
+            if (!list) continue;
+            for (std::size_t v = 0; v < list->count; ++v) {
+                const std::string_view word = r.value(*list, v);
+                if (word.empty()) continue;   // "I=M2,M3," ends with a comma
+                const int d = releaseAction(word);
+                if (d == 0)
+                    r.reject("The release of frame " + std::to_string(k) + " names the end action " + inQuotes(word) +
+                             "; it must be P, V2, V3, T, M2 or M3");
+                f.REL[static_cast<std::size_t>(end * 6 + d)] = 1;
+            }
+        }
+        const std::array<std::string, 4> keys = releaseSpringKeys();
+        for (int key = 0; key < 4; ++key) {
+            const KeyedLine::Field* spring = r.take(keys[static_cast<std::size_t>(key)]);
+            if (!spring) continue;
+            const int e = releaseSpringAction(key);
+            const double value = r.number(*spring);
+            if (!std::isfinite(value) || value < 0)
+                r.reject("The release of frame " + std::to_string(k) + ": " + keys[static_cast<std::size_t>(key)] + "=" +
+                         std::string(r.value(*spring)) + " must be a stiffness of 0 or more (N mm/rad)");
+            if (f.REL[static_cast<std::size_t>(e)] != 1)
+                r.reject("The release of frame " + std::to_string(k) + ": " + keys[static_cast<std::size_t>(key)] +
+                         "= is the spring of a released " + releaseWord((e - 1) % 6 + 1) + " at node " +
+                         (e <= 6 ? "I" : "J") + ", which the line does not release");
+            f.RELK[static_cast<std::size_t>(e)] = value;
+        }
+        r.finish();
+    }
+}
+
+// The SPRING block: "ADD=5  U1=1000  U2=1000  U3=50000  R1=0  R2=0  R3=0" puts springs on joint
+// 5 along the global axes (N/mm) and about them (N mm/rad); a key left out is no spring. A joint
+// the JOINT block does not have, or a negative or non-finite stiffness, refuses the file.
+void GET_SPRING(Reader& r, Model& m, const std::vector<int>& block, const Labels& joints) {
+    static constexpr std::string_view kKeys[6] = {"U1", "U2", "U3", "R1", "R2", "R3"};
+    for (const int i : block) {
+        r.start(i);
+        const int n = joints.find(r, r.value(r.need("ADD", "The spring line")), "The spring");
+        TNODE& node = m.NODE[static_cast<std::size_t>(n)];
+        for (std::size_t d = 0; d < 6; ++d) {
+            const KeyedLine::Field* f = r.take(kKeys[d]);
+            if (!f) continue;
+            const double value = r.number(*f);
+            if (!std::isfinite(value) || value < 0)
+                r.reject("The spring of joint " + std::to_string(n) + ": " + std::string(kKeys[d]) + "=" +
+                         std::string(r.value(*f)) + " must be a stiffness of 0 or more");
+            node.SPRING[d + 1] = value;
+        }
+        r.finish();
+    }
+}
+
 }  // namespace
 
 Color sectionColor(const std::array<Color, 17>& COLOR_TABLE, int k) {
@@ -688,6 +755,8 @@ Model readS2kModel(const std::vector<std::string>& lines,
     GET_FRAME(r, m, b.lines[B_FRAME], joints, frames);
     GET_LOAD(r, m, b.lines[B_LOAD], joints, frames);
     GET_COMBO(r, m, b.lines[B_COMBO]);
+    GET_RELEASE(r, m, b.lines[B_RELEASE], frames);
+    GET_SPRING(r, m, b.lines[B_SPRING], joints);
     if (notes) {
         notes->renumbered.clear();
         for (const Labels* l : {&joints, &frames})

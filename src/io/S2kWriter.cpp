@@ -9,6 +9,7 @@
 
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
+#include "model/EndReleases.h"
 
 namespace kavrel {
 
@@ -171,6 +172,41 @@ std::vector<std::string> s2kLines(const Model& m) {
                                     m.LOAD_CASE.begin() + cases;
                 out.push_back(std::string(isCase ? "    CASE=" : "    COMBO=") + t.NAME + "  SF=" + relativeDistance(t.SF));
             }
+        }
+        out.emplace_back();
+    }
+    // End releases, frame by frame, and spring supports, joint by joint, where there are any.
+    bool anyRelease = false;
+    for (int k = 1; k <= m.NUM_FRAME && !anyRelease; ++k) anyRelease = hasReleases(m.FRAME[static_cast<std::size_t>(k)]);
+    if (anyRelease) {
+        out.emplace_back("RELEASE");
+        const std::array<std::string, 4> keys = releaseSpringKeys();
+        for (int k = 1; k <= m.NUM_FRAME; ++k) {
+            const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+            if (!hasReleases(f)) continue;
+            std::string line = "  ADD=" + D(k);
+            for (int end = 0; end < 2; ++end)
+                if (const std::string list = releaseList(f, end); !list.empty())
+                    line += std::string(end == 0 ? "  I=" : "  J=") + list;
+            for (int key = 0; key < 4; ++key) {
+                const std::size_t e = static_cast<std::size_t>(releaseSpringAction(key));
+                if (f.REL[e] == 1 && f.RELK[e] > 0) line += "  " + keys[static_cast<std::size_t>(key)] + "=" + shortestNumber(f.RELK[e]);
+            }
+            out.push_back(std::move(line));
+        }
+        out.emplace_back();
+    }
+    bool anySpring = false;
+    for (int k = 1; k <= m.NUM_NODE && !anySpring; ++k) anySpring = hasSprings(node(k));
+    if (anySpring) {
+        out.emplace_back("SPRING");
+        static constexpr const char* kKeys[7] = {"", "U1", "U2", "U3", "R1", "R2", "R3"};
+        for (int k = 1; k <= m.NUM_NODE; ++k) {
+            const TNODE& n = node(k);
+            if (!hasSprings(n)) continue;
+            std::string line = "  ADD=" + D(k);
+            for (std::size_t d = 1; d <= 6; ++d) line += std::string("  ") + kKeys[d] + "=" + shortestNumber(n.SPRING[d]);
+            out.push_back(std::move(line));
         }
         out.emplace_back();
     }

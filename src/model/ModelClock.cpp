@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "model/EndReleases.h"
+
 namespace kavrel {
 
 namespace {
@@ -69,6 +71,20 @@ std::uint64_t modelFingerprint(const Model& m) {
         h.num(c.TYPE);
         h.num(static_cast<std::int32_t>(c.TERMS.size()));
         for (const TCOMBO_TERM& t : c.TERMS) h.text(t.NAME), h.num(t.SF);
+    }
+    // Releases and springs, frame by frame and node by node where there are any (a model
+    // without them keeps the fingerprint it had before they existed).
+    for (int f = 1; f <= m.NUM_FRAME; ++f) {
+        const TFRAME& r = m.FRAME[f];
+        if (!hasReleases(r)) continue;
+        h.num(static_cast<std::int32_t>(f));
+        for (int e = 1; e <= 12; ++e) h.num(r.REL[static_cast<std::size_t>(e)]), h.num(r.RELK[static_cast<std::size_t>(e)]);
+    }
+    for (int n = 1; n <= m.NUM_NODE; ++n) {
+        const TNODE& r = m.NODE[n];
+        if (!hasSprings(r)) continue;
+        h.num(static_cast<std::int32_t>(-n));
+        for (int d = 1; d <= 6; ++d) h.num(r.SPRING[static_cast<std::size_t>(d)]);
     }
     return h.h;
 }

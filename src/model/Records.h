@@ -29,6 +29,9 @@ struct TNODE {
     Flag SHOW_ITEM = FLAG_FALSE;
     Flag USED = FLAG_FALSE;                     // scratch: end of at least one frame
     Flag DEL = FLAG_FALSE;                      // scratch: marked for deletion
+    // 1..6: spring supports along U1 U2 U3 (N/mm) and about R1 R2 R3 (N mm/rad), global axes;
+    // 0 = no spring.
+    std::array<double, 7> SPRING{};
 
     bool operator==(const TNODE&) const = default;
 };
@@ -46,6 +49,13 @@ struct TFRAME {
     std::array<double, 13> FF6{};               // 1..12 end forces
     Flag SHOW_ITEM = FLAG_FALSE;
     Flag DEL = FLAG_FALSE;
+    // End releases: REL[d] = 1 frees end action d of the member from its node, d = 1..6 the
+    // axial force P, the shears V2 and V3, the torque T and the moments M2 and M3 (the frame's
+    // local axes) at node I, 7..12 the same at node J (the FF6 order). RELK[d] ties a released
+    // moment (d = 5, 6, 11, 12) back to its node by a rotational spring of that stiffness
+    // (N mm/rad, partial fixity); 0 leaves it free.
+    std::array<std::int32_t, 13> REL{};
+    std::array<double, 13> RELK{};
 
     bool operator==(const TFRAME&) const = default;
 };

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "base/Errors.h"
 #include "analysis/FrameLoads.h"
+#include "analysis/Releases.h"
+#include "model/EndReleases.h"
 #include "model/Combinations.h"
 #include "section/SectionProps.h"
 
@@ -53,6 +56,77 @@ void appendBlocks(int count, std::vector<std::string>& out, Line line) {
     for (int b = 1; b <= full; ++b)
         out.push_back(line(b, kRecorderBlock * (b - 1) + 1, kRecorderBlock * b));
     if (rest > 0) out.push_back(line(0, kRecorderBlock * full + 1, kRecorderBlock * full + rest));
+}
+
+// How the export writes a frame's end releases. OpenSees's elastic beam-column element frees
+// its end moments itself (-releasez for the moment about its local z, our axis 2: M2; -releasey
+// for M3). A truss member (M2 and M3 free at both ends, the torque at one end, nothing else)
+// is OpenSees's truss element, which carries the axial force alone, as the condensed member
+// does. Any other release (P, V2, V3, T, or a partial-fixity spring) puts a node of the member's
+// own at that end, at the node's place, and joins it to the node by a zeroLength element along
+// the member's axes: stiff (1e8 times the member's own stiffness) in the directions that are
+// not released, the spring's stiffness for a partial fixity, nothing in a released direction.
+struct FrameRelease {
+    bool truss = false;
+    int releasez = 0, releasey = 0;   // 1 node I, 2 node J, 3 both
+    std::array<bool, 2> link{};       // end I, J joined through a node of the member's own
+};
+
+FrameRelease frameRelease(const TFRAME& f) {
+    FrameRelease r;
+    if (!hasReleases(f)) return r;
+    bool onlyTruss = true;
+    for (int e = 1; e <= 12; ++e) {
+        const bool truss = releaseTakesSpring(e) ? fullyReleased(f, e) : (e == 4 || e == 10 ? true : f.REL[static_cast<std::size_t>(e)] != 1);
+        if (!truss) onlyTruss = false;
+    }
+    if (onlyTruss && (f.REL[4] == 1) != (f.REL[10] == 1)) {
+        r.truss = true;
+        return r;
+    }
+    for (int end = 0; end < 2; ++end) {
+        bool plain = true;   // only full moment releases at this end
+        for (int d = 1; d <= 6; ++d) {
+            const int e = end * 6 + d;
+            if (f.REL[static_cast<std::size_t>(e)] != 1) continue;
+            if (!(d == 5 || d == 6) || !fullyReleased(f, e)) plain = false;
+        }
+        if (!plain) {
+            r.link[static_cast<std::size_t>(end)] = true;
+            continue;
+        }
+        if (f.REL[static_cast<std::size_t>(end * 6 + 5)] == 1) r.releasez |= end + 1;
+        if (f.REL[static_cast<std::size_t>(end * 6 + 6)] == 1) r.releasey |= end + 1;
+    }
+    return r;
+}
+
+// The node, element and material tags the export adds after the model's own: the member ends
+// joined through links first, then the spring supports.
+struct ExtraTags {
+    std::vector<std::array<int, 2>> endNode;   // per frame: the node its element joins at I, J
+    int links = 0;                             // member ends joined through a link
+};
+
+ExtraTags extraTags(const Model& m) {
+    ExtraTags t;
+    t.endNode.assign(static_cast<std::size_t>(m.NUM_FRAME) + 1, {0, 0});
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        const FrameRelease r = frameRelease(f);
+        auto& ends = t.endNode[static_cast<std::size_t>(k)];
+        ends = {f.I, f.J};
+        for (std::size_t end = 0; end < 2; ++end)
+            if (r.link[end]) ends[end] = m.NUM_NODE + ++t.links;
+    }
+    return t;
+}
+
+// A zeroLength element's direction (1..6, its local x, y, z, then rotations) of end action d
+// (1..6: P, V2, V3, T, M2, M3): its local frame is the beam's (x axis 1, z our axis 2).
+int linkDirection(int d) {
+    static constexpr int kDir[7] = {0, 1, 3, 2, 4, 6, 5};
+    return kDir[d];
 }
 
 }  // namespace
@@ -115,6 +189,21 @@ void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT) {
         TCL_TEXT.push_back("geomTransf Linear " + d(k) + " " + unitF(f.TX) + " " + unitF(f.TY) +
                            " " + unitF(f.TZ) + " ");
     }
+    const ExtraTags tags = extraTags(m);
+    if (tags.links > 0) {
+        // The member's own end nodes, at their nodes' places.
+        TCL_TEXT.push_back("puts \"release\"");
+        for (int k = 1; k <= m.NUM_FRAME; ++k) {
+            const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+            for (std::size_t end = 0; end < 2; ++end) {
+                const int tag = tags.endNode[static_cast<std::size_t>(k)][end];
+                const int node = end == 0 ? f.I : f.J;
+                if (tag == node || !m.validNode(node)) continue;
+                const TNODE& n = m.NODE[static_cast<std::size_t>(node)];
+                TCL_TEXT.push_back("node " + d(tag) + " " + e(n.X) + " " + e(n.Y) + " " + e(n.Z));
+            }
+        }
+    }
     TCL_TEXT.push_back("puts \"element\"");
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
@@ -126,10 +215,99 @@ void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT) {
             throw EListError("Section " + d(f.SECNUM) + " (" + s.NAME + ") has material " +
                              d(s.MAT) + ", which does not exist");
         const TMAT& mat = m.MAT[static_cast<std::size_t>(s.MAT)];
+        const FrameRelease r = frameRelease(f);
+        if (r.truss) {
+            TCL_TEXT.push_back("element truss " + d(k) + " " + d(f.I) + " " + d(f.J) + " " + e(s.A) + " " + d(s.MAT));
+            continue;
+        }
+        const auto& ends = tags.endNode[static_cast<std::size_t>(k)];
         // OpenSees's Iy is the inertia about local axis 3, its Iz the one about axis 2.
-        TCL_TEXT.push_back("element elasticBeamColumn " + d(k) + " " + d(f.I) + " " + d(f.J) +
-                           " " + e(s.A) + " " + e(mat.E) + " " + e(mat.G) + " " + e(s.T) + " " +
-                           e(s.B3) + " " + e(s.B2) + " " + d(k));
+        std::string line = "element elasticBeamColumn " + d(k) + " " + d(ends[0]) + " " + d(ends[1]) + " " + e(s.A) + " " +
+                           e(mat.E) + " " + e(mat.G) + " " + e(s.T) + " " + e(s.B3) + " " + e(s.B2) + " " + d(k);
+        if (r.releasez) line += " -releasez " + d(r.releasez);
+        if (r.releasey) line += " -releasey " + d(r.releasey);
+        TCL_TEXT.push_back(line);
+    }
+    if (tags.links == 0) return;
+
+    // The links between the nodes and the member's own end nodes, each with its materials.
+    TCL_TEXT.push_back("puts \"link\"");
+    int material = m.NUM_MAT, element = m.NUM_FRAME;
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        const auto& ends = tags.endNode[static_cast<std::size_t>(k)];
+        if (ends[0] == f.I && ends[1] == f.J) continue;
+        const TSECTION& s = m.SEC[static_cast<std::size_t>(f.SECNUM)];
+        const TMAT& mat = m.MAT[static_cast<std::size_t>(s.MAT)];
+        const double L = frameLength(m, k);
+        const double stiffForce = 1e8 * mat.E * s.A / L;
+        const double stiffMoment = 1e8 * std::max({4 * mat.E * s.B2 / L, 4 * mat.E * s.B3 / L, mat.G * s.T / L});
+        const std::array<Axes3, 3> axes = frameAnalysisAxes(m, k);
+        // Local x along the member; a vector in its local x-y plane: our axis 2 x axis 1.
+        const double tx = f.TX, ty = f.TY, tz = f.TZ;
+        const Axes3& a = axes[0];
+        const Axes3 yp{ty * a[2] - tz * a[1], tz * a[0] - tx * a[2], tx * a[1] - ty * a[0]};
+        const int rigidForce = ++material, rigidMoment = ++material;
+        TCL_TEXT.push_back("uniaxialMaterial Elastic " + d(rigidForce) + " " + e(stiffForce));
+        TCL_TEXT.push_back("uniaxialMaterial Elastic " + d(rigidMoment) + " " + e(stiffMoment));
+        for (std::size_t end = 0; end < 2; ++end) {
+            const int node = end == 0 ? f.I : f.J;
+            if (ends[end] == node) continue;
+            std::string mats, dirs;
+            for (int dd = 1; dd <= 6; ++dd) {
+                const std::size_t at = end * 6 + static_cast<std::size_t>(dd);
+                int tag = dd <= 3 ? rigidForce : rigidMoment;
+                if (f.REL[at] == 1) {
+                    if (!(f.RELK[at] > 0)) continue;
+                    tag = ++material;
+                    TCL_TEXT.push_back("uniaxialMaterial Elastic " + d(tag) + " " + e(f.RELK[at]));
+                }
+                mats += " " + d(tag);
+                dirs += " " + d(linkDirection(dd));
+            }
+            TCL_TEXT.push_back("element zeroLength " + d(++element) + " " + d(node) + " " + d(ends[end]) + " -mat" + mats +
+                               " -dir" + dirs + " -orient " + unitF(a[0]) + " " + unitF(a[1]) + " " + unitF(a[2]) + " " +
+                               e(yp[0] + 0.0) + " " + e(yp[1] + 0.0) + " " + e(yp[2] + 0.0));
+        }
+    }
+}
+
+void GEN_SPRING(const Model& m, std::vector<std::string>& TCL_TEXT) {
+    const ExtraTags tags = extraTags(m);
+    int node = m.NUM_NODE + tags.links;
+    int element = m.NUM_FRAME + tags.links;
+    // The link materials: two per frame with a link, one per partial-fixity spring of a link.
+    int material = m.NUM_MAT;
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
+        const auto& ends = tags.endNode[static_cast<std::size_t>(k)];
+        if (ends[0] == f.I && ends[1] == f.J) continue;
+        material += 2;
+        for (std::size_t end = 0; end < 2; ++end)
+            if (ends[end] != (end == 0 ? f.I : f.J))
+                for (std::size_t dd = 1; dd <= 6; ++dd)
+                    if (f.REL[end * 6 + dd] == 1 && f.RELK[end * 6 + dd] > 0) ++material;
+    }
+    bool any = false;
+    static constexpr const char* kDirs = "123456";
+    for (int i = 1; i <= m.NUM_NODE; ++i) {
+        const TNODE& n = m.NODE[static_cast<std::size_t>(i)];
+        if (!hasSprings(n)) continue;
+        if (!any) TCL_TEXT.push_back("puts \"spring\"");
+        any = true;
+        // The spring's other end: a fixed node at the same place; the zeroLength element's axes
+        // are the global ones.
+        const int ground = ++node;
+        TCL_TEXT.push_back("node " + d(ground) + " " + e(n.X) + " " + e(n.Y) + " " + e(n.Z));
+        TCL_TEXT.push_back("fix " + d(ground) + " 1 1 1 1 1 1;");
+        std::string mats, dirs;
+        for (std::size_t dd = 1; dd <= 6; ++dd) {
+            if (!(n.SPRING[dd] > 0)) continue;
+            TCL_TEXT.push_back("uniaxialMaterial Elastic " + d(++material) + " " + e(n.SPRING[dd]));
+            mats += " " + d(material);
+            dirs += std::string(" ") + kDirs[dd - 1];
+        }
+        TCL_TEXT.push_back("element zeroLength " + d(++element) + " " + d(ground) + " " + d(i) + " -mat" + mats + " -dir" + dirs);
     }
 }
 
@@ -176,6 +354,20 @@ std::string openSeesComponents(const Model& m, const TLOAD& l, const Axes3& q, d
 // clamped-end forces of the varying part.
 void appendFrameLoad(const Model& m, const TLOAD& l, std::vector<std::string>& out) {
     if (l.DIR < LOAD_DIR_1 || l.DIR > LOAD_DIR_GLOBAL_Z) return;
+    if (m.validFrame(l.NUM) && hasReleases(m.FRAME[static_cast<std::size_t>(l.NUM)])) {
+        // A member with end releases: its load as the equivalent joint loads of the member
+        // condensed for its releases, the loads the analysis puts on its nodes.
+        const FrameEndVector g =
+            globalJointLoads(m, l.NUM, condenseReleasedFixedEnd(m, l.NUM, frameLoadLocalFixedEnd(m, l)));
+        out.push_back("# frame " + d(l.NUM) + " (end releases): its load as joint loads on its nodes");
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(l.NUM)];
+        for (const int end : {0, 1}) {
+            std::string joint = "load " + d(end == 0 ? f.I : f.J);
+            for (std::size_t i = 1; i <= 6; ++i) joint.append(" ").append(e(g[static_cast<std::size_t>(6 * end) + i] + 0.0));
+            out.push_back(joint);
+        }
+        return;
+    }
     const std::string head = "eleLoad -ele " + d(l.NUM) + " -type -beamUniform ";
     const bool global = isGlobalFrameLoad(l);
     const MemberLoadPiece p = global ? frameLoadPiece(m, l) : MemberLoadPiece{};
@@ -275,6 +467,7 @@ std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes) {
     GEN_MASS(m, TCL_TEXT);
     GEN_MAT(m, TCL_TEXT);
     GEN_ELEMENT(m, TCL_TEXT);
+    GEN_SPRING(m, TCL_TEXT);
     GEN_RECORDER(m, TCL_TEXT);
     GEN_ANALYSIS(m, ANA_CASE, TCL_TEXT);
     if (eigenModes > 0) GEN_EIGEN(eigenModes, TCL_TEXT);

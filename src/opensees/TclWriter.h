@@ -40,6 +40,19 @@ void GEN_MAT(const Model& m, std::vector<std::string>& TCL_TEXT);
 // Raises EListError for a frame whose section, or whose section's material, does not exist.
 void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT);
 
+// The end releases of a frame: -releasez (M2) and -releasey (M3) on its element for plain moment
+// releases; a truss member (M2 and M3 at both ends and T at one) as a "truss" element; any other
+// release through a node of the member's own at that end and a zeroLength element along the
+// member's axes (puts "release" with those nodes before the elements, puts "link" with the links
+// and their Elastic materials after them). A frame load on a frame with releases is written as
+// the joint loads the analysis puts on its nodes (the clamped forces condensed for the
+// releases), so that OpenSees gives the analysis's displacements.
+//
+// puts "spring" and, per node with spring supports, a fixed node at its place and a zeroLength
+// element with an Elastic material per spring (global axes) between the two. Nothing when no
+// node has a spring. Node, element and material tags follow the model's own (after the links').
+void GEN_SPRING(const Model& m, std::vector<std::string>& TCL_TEXT);
+
 // puts "recorder", node and element recorders in blocks of 100 numbers: full blocks to
 // node1.out, node2.out ..., the last partial block to node0.out (ele*.out the same way).
 void GEN_RECORDER(const Model& m, std::vector<std::string>& TCL_TEXT);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "model/EndReleases.h"
 #include "section/SectionTable.h"
 
 namespace kavrel {
@@ -100,6 +101,7 @@ std::string frameRefusal(const Model& m, int k) {
     const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
     for (const int n : {f.I, f.J})
         if (!m.validNode(n)) return frame + "end node " + std::to_string(n) + " does not exist";
+    if (const std::string why = releaseRefusal(f); !why.empty()) return frame + why;
     if (!m.validSection(f.SECNUM)) return frame + "section " + std::to_string(f.SECNUM) + " does not exist";
     const TSECTION& s = m.SEC[static_cast<std::size_t>(f.SECNUM)];
     if (!m.validMaterial(s.MAT))

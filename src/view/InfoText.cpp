@@ -1,6 +1,8 @@
 // Texts of the information windows; see InfoText.h.
 #include "view/InfoText.h"
 
+#include "model/EndReleases.h"
+
 #include <cmath>
 
 #include "base/NumberFormat.h"
@@ -65,6 +67,28 @@ std::vector<std::string> nodeLoadLines(const Model& m, int n) {
     lines.push_back("Masses: X=" + formatF(node.M[1], 3) + " Y=" + formatF(node.M[2], 3) +
                     " Z=" + formatF(node.M[3], 3) + " t");
     return lines;
+}
+
+std::string frameReleaseLine(const Model& m, int f) {
+    if (!m.validFrame(f)) return {};
+    const TFRAME& fr = m.FRAME[static_cast<std::size_t>(f)];
+    if (!hasReleases(fr)) return "No end releases";
+    std::string s = "Releases:";
+    for (int end = 0; end < 2; ++end)
+        if (const std::string list = releaseList(fr, end); !list.empty()) s += std::string(end == 0 ? " I=" : "  J=") + list;
+    const std::array<std::string, 4> keys = releaseSpringKeys();
+    for (int key = 0; key < 4; ++key) {
+        const std::size_t e = static_cast<std::size_t>(releaseSpringAction(key));
+        if (fr.REL[e] == 1 && fr.RELK[e] > 0) s += "  " + keys[static_cast<std::size_t>(key)] + "=" + shortestNumber(fr.RELK[e]);
+    }
+    return s;
+}
+
+std::string nodeSpringLine(const Model& m, int n) {
+    if (!m.validNode(n) || !hasSprings(m.NODE[static_cast<std::size_t>(n)])) return {};
+    const auto& k = m.NODE[static_cast<std::size_t>(n)].SPRING;
+    return "Springs: U1=" + shortestNumber(k[1]) + " U2=" + shortestNumber(k[2]) + " U3=" + shortestNumber(k[3]) +
+           " N/mm, R1=" + shortestNumber(k[4]) + " R2=" + shortestNumber(k[5]) + " R3=" + shortestNumber(k[6]) + " N mm/rad";
 }
 
 std::vector<std::string> frameLoadLines(const Model& m, int f) {

@@ -27,6 +27,15 @@ std::vector<std::string> nodeLoadLines(const Model& m, int n);
 // range). "No frame loads" when it has none; empty for a frame that is not in the table.
 std::vector<std::string> frameLoadLines(const Model& m, int f);
 
+// The end releases of frame f as the model file gives them: "Releases: I=M2,M3  J=M3  KJ3=2.5E+10"
+// (partial-fixity stiffness in N mm/rad); "No end releases" when it has none; empty for a frame
+// that is not in the table.
+std::string frameReleaseLine(const Model& m, int f);
+
+// The spring supports of node n: "Springs: U1=1000 U2=1000 U3=50000 N/mm, R1=0 R2=0 R3=0 N mm/rad";
+// empty when it has none or is not in the table.
+std::string nodeSpringLine(const Model& m, int n);
+
 // "%0.4E" texts of MX, MY, MZ, RX, RY, RZ of node n.
 std::array<std::string, 6> pointDisplacementTexts(const Model& m, int n);
 

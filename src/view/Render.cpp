@@ -2,10 +2,12 @@
 #include "view/Render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
 #include "base/NumberFormat.h"
+#include "model/EndReleases.h"
 #include "view/LoadDrawing.h"
 #include "view/MemberForceView.h"
 #include "view/Projection.h"
@@ -18,6 +20,8 @@ constexpr Color kBlack = rgb(0, 0, 0);
 constexpr Color kLightGrey = rgb(240, 240, 240);
 // Frames whose section number names no section.
 constexpr Color kNoSectionColor = rgb(99, 99, 99);
+// Spring supports.
+constexpr Color kSpringColor = rgb(0, 160, 255);
 
 void setFont(Canvas& c, int size, Color color) {
     c.font.family = "Arial";
@@ -91,6 +95,53 @@ void DRAW_SEL_FRAME(ModelScene& scene, Canvas& c, const MemberForceDrawing* diag
         c.pen.color = scene.display.style.SELECTION;
         c.pen.style = PenStyle::Solid;
         c.line(m.NODE[f.I].DX, m.NODE[f.I].DY, m.NODE[f.J].DX, m.NODE[f.J].DY);
+    }
+}
+
+// A released frame end: a small open circle on the frame near that end (10 px in, or a third
+// of the drawn frame when it is short).
+void DRAW_RELEASE(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
+    c.pen.width = 1;
+    c.pen.style = PenStyle::Solid;
+    c.pen.color = scene.display.style.TEXT;
+    c.brush.style = BrushStyle::Clear;
+    constexpr int kRadius = 3;
+    for (int k = 1; k <= m.NUM_FRAME; ++k) {
+        const TFRAME& f = m.FRAME[k];
+        if (!f.SHOW_ITEM || !frameDrawable(m, f) || !hasReleases(f)) continue;
+        const TNODE& a = m.NODE[f.I];
+        const TNODE& b = m.NODE[f.J];
+        const double dx = static_cast<double>(b.DX) - a.DX, dy = static_cast<double>(b.DY) - a.DY;
+        const double len = std::hypot(dx, dy);
+        if (!(len >= 4 * kRadius)) continue;
+        const double in = std::min(10.0, len / 3) / len;
+        for (int end = 0; end < 2; ++end) {
+            bool released = false;
+            for (int d = 1; d <= 6; ++d) released = released || f.REL[static_cast<std::size_t>(end * 6 + d)] == 1;
+            if (!released) continue;
+            const TNODE& at = end == 0 ? a : b;
+            const double sx = end == 0 ? dx : -dx, sy = end == 0 ? dy : -dy;
+            const long long x = std::llround(sx * in), y = std::llround(sy * in);
+            c.ellipse(shifted(at.DX, x - kRadius), shifted(at.DY, y - kRadius), shifted(at.DX, x + kRadius + 1),
+                      shifted(at.DY, y + kRadius + 1));
+        }
+    }
+}
+
+// A node on springs: a zigzag hanging below it.
+void DRAW_SPRING(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
+    c.pen.width = 1;
+    c.pen.style = PenStyle::Solid;
+    c.pen.color = kSpringColor;
+    for (int n = 1; n <= m.NUM_NODE; ++n) {
+        const TNODE& node = m.NODE[n];
+        if (!node.SHOW_ITEM || !hasSprings(node)) continue;
+        static constexpr int kZig[7][2] = {{0, 0}, {0, 4}, {-4, 7}, {4, 11}, {-4, 15}, {0, 18}, {0, 22}};
+        c.moveTo(node.DX, node.DY);
+        for (const auto& p : kZig) c.lineTo(shifted(node.DX, p[0]), shifted(node.DY, p[1]));
+        c.line(shifted(node.DX, -5), shifted(node.DY, 22), shifted(node.DX, 6), shifted(node.DY, 22));
     }
 }
 
@@ -266,6 +317,7 @@ void DRAW_STRU(ModelScene& scene, Canvas& c) {
         DRAW_SEL_FRAME(scene, c, forces ? &*forces : nullptr);
     }
     if (forces) forces->finish();
+    if (d.SHOW_FRAME) DRAW_RELEASE(scene, c);
     if (d.SHOW_NODE_NUM) DRAW_NODE_NUM(scene, c);
     if (d.SHOW_FRAME_NUM) DRAW_FRAME_NUM(scene, c);
     if (d.SHOW_FRAME_AXIS) DRAW_FRAME_AXIS(scene, c);
@@ -274,6 +326,7 @@ void DRAW_STRU(ModelScene& scene, Canvas& c) {
         DRAW_PLOAD(scene, c);
     }
     if (d.SHOW_NODE) DRAW_NODE(scene, c);
+    if (d.SHOW_FIX) DRAW_SPRING(scene, c);
     if (d.SHOW_FIX) DRAW_FIX(scene, c);
     if (d.SHOW_NODE) DRAW_SEL_NODE(scene, c);
     DRAW_ZERO_POINT(scene, c);

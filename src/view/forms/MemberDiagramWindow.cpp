@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "analysis/ElementStiffness.h"
+#include "analysis/Releases.h"
 #include "base/NumberFormat.h"
 #include "kit/LocaleText.h"
 #include "opensees/ResultDiagrams.h"
@@ -228,7 +229,9 @@ void MemberDiagramWindow::showFrame(int k) {
         std::vector<MemberLoadPiece> pieces = loadSetPieces(m, set)[i];
         const FrameEndVector ends =
             s < v.displacements.size() ? frameEndDisplacements(m, k, v.displacements[s]) : frameEndDisplacements(m, k);
-        deflections.push_back(memberDeflection(d.L, r, ends, pieces));
+        // At a released end the member turns (or moves) on its own: its own end values, not
+        // the node's.
+        deflections.push_back(memberDeflection(d.L, r, memberOwnEndDisplacements(m, k, ends, pieces), pieces));
         for (MemberLoadPiece& p : pieces)
             for (Axes3* q : {&p.QA, &p.QB}) (*q)[1] = -(*q)[1], (*q)[2] = -(*q)[2];
         loads.push_back(std::move(pieces));   // N/mm = kN/m
