@@ -324,7 +324,14 @@ void TForm1::buildCommands() {
     auto* timer1 = new QTimer(this);
     timer1->setObjectName("Timer1");
     timer1->setInterval(50);
-    connect(timer1, &QTimer::timeout, this, [this] { Timer1Timer(ws_); });
+    timer1_ = timer1;
+    connect(timer1, &QTimer::timeout, this, [this, timer1] {
+        if (!ws_.display.TIMER1_ENABLED) {   // a static view stopped the animation
+            timer1->stop();
+            return;
+        }
+        Timer1Timer(ws_);
+    });
     auto followTimer = [this, timer1] {
         if (!ws_.display.TIMER1_ENABLED) timer1->stop();
         else if (!timer1->isActive()) timer1->start();
@@ -478,6 +485,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::redraw(bool full) {
+    // A view that stopped the animation (member forces, loads, a deformed shape) stops its timer
+    // before it is drawn: no tick moves the nodes under it afterwards.
+    if (timer1_ && !ws_.display.TIMER1_ENABLED && timer1_->isActive()) timer1_->stop();
     if (view_) view_->render(full);
     refreshModelState();
 }

@@ -10,6 +10,7 @@
 #include "workspace/Workspace.h"
 
 class QLabel;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -87,6 +88,7 @@ private:
     QLabel* panels_[12] = {};
     QHash<QString, std::function<void()>> commands_;
     QHash<QString, QWidget*> forms_;
+    QTimer* timer1_ = nullptr;   // the animation's, following DisplayState::TIMER1_ENABLED
 };
 
 }  // namespace kavrel

@@ -59,6 +59,9 @@ QString askModelSaveName(QWidget* parent, const QString& folder) {
 ModelFiles::ModelFiles(TForm1& form, Workspace& ws) : QObject(&form), form_(form), ws_(ws) {
     setObjectName("ModelFiles");
     rebuildRecentMenu();
+    // The list is read afresh each time the menu opens: another running copy may have changed it.
+    if (QMenu* menu = form_.findChild<QMenu*>("FileMenu"))
+        connect(menu, &QMenu::aboutToShow, this, &ModelFiles::rebuildRecentMenu);
 }
 
 void ModelFiles::newModel() {
@@ -162,13 +165,12 @@ QStringList ModelFiles::recentFiles() const { return QSettings().value(kRecentKe
 
 QString ModelFiles::lastFolder() const { return QSettings().value(kFolderKey).toString(); }
 
-void ModelFiles::openRecent(int index) {
-    const QStringList files = recentFiles();
-    if (index < 0 || index >= files.size()) return;
-    const QString path = files[index];
+void ModelFiles::openRecent(const QString& path) {
+    if (path.isEmpty()) return;
     if (!QFileInfo(path).isFile()) {
-        QStringList rest = files;
-        rest.removeAt(index);
+        // The list as it stands now (another running copy may have changed it), without this path.
+        QStringList rest = recentFiles();
+        rest.removeAll(path);
         setRecentFiles(rest);
         form_.message((path + ": file not found; it is removed from the list of recent models.")
                           .toStdString());
@@ -203,7 +205,9 @@ void ModelFiles::rebuildRecentMenu() {
         for (int i = 0; i < MAX_RECENT_FILES; ++i) {
             auto* a = new QAction(menu);
             a->setObjectName(QString("RecentFile%1").arg(i + 1));
-            connect(a, &QAction::triggered, this, [this, i] { openRecent(i); });
+            // The item opens the path it shows, whatever the list holds by the time it is
+            // clicked (another running copy of the program shares it).
+            connect(a, &QAction::triggered, this, [this, a] { openRecent(a->data().toString()); });
             menu->insertAction(exit, a);
             recentActions_ << a;
         }
@@ -215,6 +219,7 @@ void ModelFiles::rebuildRecentMenu() {
         QAction* a = recentActions_[i];
         const bool used = i < files.size();
         a->setVisible(used);
+        a->setData(used ? files[i] : QString());
         if (!used) continue;
         // An ampersand in a file name is shown, not taken as the item's mnemonic.
         const QString name = QString(names[i]).replace('&', "&&");

@@ -56,9 +56,9 @@ public:
 
     QStringList recentFiles() const;
     QString lastFolder() const;
-    // Opens entry `index` (0 = most recent) of the recent list; a file that no longer exists is
-    // reported and dropped from the list.
-    void openRecent(int index);
+    // Opens `path`, a model of the recent list (each item of the list holds the path it shows);
+    // a file that no longer exists is reported and dropped from the list.
+    void openRecent(const QString& path);
 
     // The window's size and position, kept between runs.
     void saveWindowState();

@@ -72,8 +72,10 @@ const std::vector<Command>& commands() {
          runModal},
         {"grid",
          "grid OUT.s2k --nx N --ny N --nz N --dx D --dy D --dz D [--x0 X --y0 Y --z0 Z] [--frames] "
-         "[--fix-base]",
-         "builds a new model of one quick grid (frames along its lines, base fixed) and saves it",
+         "[--no-base-beams] [--fix-base]",
+         "builds a new model of one quick grid (with --frames, frames along its lines: beams along X and Y "
+         "at every level, columns along Z; --no-base-beams leaves out the beams of the lowest level) "
+         "(--fix-base: the lowest level's nodes fixed) and saves it",
          runGrid},
         {"tables", "tables MODEL.s2k --case N [--dir DIR] [--stations S] [--reactions] "
                    "[--table nodes|frames|stations|reactions] [--csv]",

@@ -21,7 +21,7 @@ int runGrid(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (const char* o : optional) values[o];
 
     std::string output;
-    bool frames = false, fixBase = false;
+    bool frames = false, fixBase = false, baseBeams = true;
     std::map<std::string, bool> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -29,6 +29,8 @@ int runGrid(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             frames = true;
         } else if (a == "--fix-base") {
             fixBase = true;
+        } else if (a == "--no-base-beams") {
+            baseBeams = false;
         } else if (values.count(a)) {
             if (given[a]) throw UsageError{a + " given twice"};
             if (i + 1 >= args.size()) throw UsageError{a + " needs a number"};
@@ -70,6 +72,7 @@ int runGrid(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     g.y0 = length("--y0");
     g.z0 = length("--z0");
     g.frames = frames;
+    g.baseBeams = baseBeams;
 
     Workspace ws;
     if (const std::string why = gridRefusal(ws.model, g); !why.empty()) {

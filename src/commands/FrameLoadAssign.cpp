@@ -7,6 +7,7 @@
 
 #include "base/NumberFormat.h"
 #include "commands/LoadCases.h"
+#include "view/DeformedShape.h"
 #include "view/Projection.h"
 #include "workspace/UndoStep.h"
 
@@ -152,6 +153,7 @@ std::string ASSIGN_FRAME_LOADS(Workspace& ws, const FrameLoadAssignment& a) {
         }
     }
 
+    STOP_ANIMATION(ws);   // the loads are drawn on the model as it stands
     ws.display.SHOW_LOAD_CASE = loadCaseNumber(m, a.caseName);
     ws.display.SHOW_LOAD_KIND = 1;
     m.NUM_SEL_FRAME = 0;

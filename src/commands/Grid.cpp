@@ -43,11 +43,12 @@ bool QUICK_GRID(Workspace& ws, const GridSpec& g) {
             }
 
     if (g.frames) {
-        for (int kz = 1; kz <= g.nz; ++kz)
+        const int firstBeamLevel = g.baseBeams ? 1 : 2;
+        for (int kz = firstBeamLevel; kz <= g.nz; ++kz)
             for (int ky = 1; ky <= g.ny; ++ky)
                 for (int kx = 1; kx <= g.nx - 1; ++kx)
                     ADD_NEW_FRAME2(ws.model, xAt(kx), yAt(ky), zAt(kz), xAt(kx + 1), yAt(ky), zAt(kz));
-        for (int kz = 1; kz <= g.nz; ++kz)
+        for (int kz = firstBeamLevel; kz <= g.nz; ++kz)
             for (int ky = 1; ky <= g.ny - 1; ++ky)
                 for (int kx = 1; kx <= g.nx; ++kx)
                     ADD_NEW_FRAME2(ws.model, xAt(kx), yAt(ky + 1), zAt(kz), xAt(kx), yAt(ky), zAt(kz));

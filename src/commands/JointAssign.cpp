@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/LoadCases.h"
+#include "view/DeformedShape.h"
 #include "view/Projection.h"
 #include "workspace/UndoStep.h"
 
@@ -78,6 +79,7 @@ bool ASSIGN_JOINT_LOADS(Workspace& ws, const std::string& caseName, LoadOption o
             records[n].push_back(m.NUM_LOAD);   // a node selected twice finds its new record
         }
     }
+    STOP_ANIMATION(ws);   // the loads are drawn on the model as it stands
     ws.display.SHOW_LOAD_CASE = loadCaseNumber(m, caseName);
     ws.display.SHOW_LOAD_KIND = 1;
     m.NUM_SEL_NODE = 0;

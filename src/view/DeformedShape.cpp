@@ -6,6 +6,8 @@
 
 #include "analysis/ModalAnalysis.h"
 #include "analysis/ResultFiles.h"
+#include "base/NumberFormat.h"
+#include "model/Combinations.h"
 #include "model/ModelSize.h"
 #include "view/Projection.h"
 
@@ -17,6 +19,13 @@ void noLoadLabels(DisplayState& d) {
     d.SHOW_LOAD_CASE = 0;
 }
 }  // namespace
+
+void STOP_ANIMATION(ModelScene& scene) {
+    DisplayState& d = scene.display;
+    if (!d.TIMER1_ENABLED) return;
+    d.TIMER1_ENABLED = false;
+    if (d.DISPLAY_MODE == "Animation") d.DISPLAY_MODE = "Deformation";
+}
 
 void SHOW_DEFORMATION_SHAPE(ModelScene& scene) {
     scene.display.TIMER1_ENABLED = false;
@@ -46,6 +55,8 @@ bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseInd
                        std::optional<double> factor) {
     if (caseIndex < 0) return false;
     LOAD_DEFORMATION_DATA(scene.model, folder, caseIndex + 1);
+    scene.display.TIMER1_ENABLED = false;
+    scene.display.SHOWN_RESULT = resultName(scene.model, caseIndex + 1);
     scene.view.DEFORM_FACTOR = factor ? *factor : AUTO_DEFORM_FACTOR(scene.model);
     scene.display.DISPLAY_MODE = "Deformation";
     requestFullRedraw(scene);
@@ -54,6 +65,8 @@ bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseInd
 
 void DEFORMED_MODE_OK(ModelScene& scene, const std::string& folder, int K, std::optional<double> factor) {
     LOAD_MODE_SHAPE(scene.model, folder, K);
+    scene.display.TIMER1_ENABLED = false;
+    scene.display.SHOWN_RESULT = "Mode " + formatD(K);
     scene.view.DEFORM_FACTOR = factor ? *factor : AUTO_DEFORM_FACTOR(scene.model);
     scene.display.DISPLAY_MODE = "Deformation";
     requestFullRedraw(scene);
@@ -72,6 +85,8 @@ void ANIMATION(ModelScene& scene) {
 
 void Timer1Timer(ModelScene& scene) {
     DisplayState& d = scene.display;
+    // A tick still queued after the animation was stopped moves nothing.
+    if (!d.TIMER1_ENABLED) return;
     d.ANIM_STEP += d.ANIM_DIR;
     if (d.ANIM_STEP >= d.ANIM_NSTEP) {
         d.ANIM_STEP = d.ANIM_NSTEP;

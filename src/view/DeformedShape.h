@@ -14,12 +14,18 @@
 
 namespace kavrel {
 
+// Stops a running animation where it is, as Animation's second press does ("Animation" becomes
+// "Deformation" with the factor shown); nothing when none runs. For views drawn over the model
+// as it stands (the loads).
+void STOP_ANIMATION(ModelScene& scene);
+
 // "Show Deformation Shape": timer off, no joint load labels, the Deformed Shape window shown.
 void SHOW_DEFORMATION_SHAPE(ModelScene& scene);
 
 // OK of the Deformed Shape window: loads the node results of the case at `caseIndex` (0-based,
 // load case caseIndex + 1, or a linear combination for caseIndex >= NUM_CASE: AnalysisRun.h) from `folder`, sets DEFORM_FACTOR to `factor` (without one, "Auto":
-// AUTO_DEFORM_FACTOR of the loaded displacements) and DISPLAY_MODE to "Deformation", redraws.
+// AUTO_DEFORM_FACTOR of the loaded displacements) and DISPLAY_MODE to "Deformation" (a running
+// animation stops), redraws.
 // With no load case (caseIndex < 0) nothing happens and false is returned. A failed read
 // raises and changes nothing.
 bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseIndex,
@@ -39,7 +45,7 @@ double AUTO_DEFORM_FACTOR(const Model& m);
 // "Animation": starts the animation from the factor shown, or stops it where it is.
 void ANIMATION(ModelScene& scene);
 
-// One tick of the animation timer: the next step of the triangle wave of 4 * ANIM_NSTEP ticks,
+// One tick of the animation timer (nothing once TIMER1_ENABLED is off): the next step of the triangle wave of 4 * ANIM_NSTEP ticks,
 // DEFORM_FACTOR = ANIM_STEP / ANIM_NSTEP * ANIM_AMPLITUDE, redraw.
 void Timer1Timer(ModelScene& scene);
 

@@ -157,7 +157,7 @@ void drawValue(Canvas& c, const Shape& s, double t, double q, double side, doubl
     const double sign = (q != 0 ? q : side) > 0 ? 1.0 : -1.0;
     // Outwards: from the member towards the tail.
     const double wx = -sign * s.ox, wy = -sign * s.oy;
-    const std::string text = frameLoadValueText(q);
+    const std::string text = frameLoadValueText(q) + " N/mm";
     // The text's size estimated from the font size (points): enough to keep it off the arrows.
     const double width = 0.6 * c.font.size * static_cast<double>(text.size()) + 4;
     const double height = 1.6 * c.font.size;

@@ -24,8 +24,9 @@ inline constexpr int LOAD_MIN_MEMBER_PIXELS = 8;
 inline constexpr int LOAD_MIN_HEAD_PIXELS = 48;
 inline constexpr int LOAD_MIN_TEXT_PIXELS = 60;
 
-// The value of a frame load as written on the drawing (N/mm, which is kN/m): at most two
-// decimals, without trailing zeros ("-10", "2.5", "0.33").
+// A load value as written on the drawing, in the model's units: at most two decimals, without
+// trailing zeros ("-10", "2.5", "0.33"). Frame loads are written with " N/mm" after it (which is
+// kN/m), joint loads as "FX,FY,FZ N" over "MX,MY,MZ N mm".
 std::string frameLoadValueText(double value);
 
 // The text naming the shown load case under the titles ("Loads: DEAD").

@@ -50,8 +50,8 @@ struct MemberForceView {
     // What drawing a frame's diagram needs, side by side for a quick pass over every frame: its
     // length (0: nothing to draw), the largest size of its values, the global direction in which
     // positive values are drawn, and its curve: `count` points from `first` in `points`, the
-    // indexes in it of the extremes between the ends that are written (of hi and of lo, -1 none),
-    // and whether lo differs from hi. 1..NUM_FRAME.
+    // indexes in it of the largest value of hi and the smallest of lo when they lie between the
+    // ends (written there; -1 when at an end), and whether lo differs from hi. 1..NUM_FRAME.
     struct FrameDrawing {
         double length = 0;
         double largest = 0;

@@ -90,30 +90,21 @@ DiagramCurve makeCurve(const std::vector<const MemberDiagram*>& ds, int componen
     }
     for (std::size_t i = 0; i < x.size(); ++i) cv.largest = std::max({cv.largest, std::abs(cv.hi[i]), std::abs(cv.lo[i])});
     cv.twoCurves = cv.lo != cv.hi;
-    // The extremes between the ends: the largest of hi and the smallest of lo when inside.
+    // The largest value of hi and the smallest of lo, written where they lie between the ends
+    // (beyond the values at both ends): for one result its largest and its smallest value,
+    // both, whichever is larger in size; for an envelope the largest max and the smallest min.
+    // The curve holds every result's extremes (componentExtremes), so these are exact.
     const std::size_t n = x.size();
     if (n > 2) {
         const auto hiMax = std::max_element(cv.hi.begin() + 1, cv.hi.end() - 1) - cv.hi.begin();
-        const auto hiMin = std::min_element(cv.hi.begin() + 1, cv.hi.end() - 1) - cv.hi.begin();
         const auto loMin = std::min_element(cv.lo.begin() + 1, cv.lo.end() - 1) - cv.lo.begin();
-        const auto inside = [&](const std::vector<double>& v, long i) {
+        const auto beyond = [](const std::vector<double>& v, long i, double sign) {
             const double a = v[static_cast<std::size_t>(i)];
             const double tol = 1e-9 * (std::abs(v.front()) + std::abs(v.back()) + std::abs(a));
-            return (a > v.front() + tol && a > v.back() + tol) || (a < v.front() - tol && a < v.back() - tol);
+            return sign * (a - v.front()) > tol && sign * (a - v.back()) > tol;
         };
-        const bool single = ds.size() == 1;
-        // One result: whichever of its largest and smallest value lies between the ends and
-        // is larger in size; an envelope: the largest of hi and the smallest of lo.
-        if (single) {
-            const bool maxIn = inside(cv.hi, hiMax), minIn = inside(cv.hi, hiMin);
-            if (maxIn && (!minIn || std::abs(cv.hi[static_cast<std::size_t>(hiMax)]) >= std::abs(cv.hi[static_cast<std::size_t>(hiMin)])))
-                cv.extremeHi = static_cast<int>(hiMax);
-            else if (minIn)
-                cv.extremeHi = static_cast<int>(hiMin);
-        } else {
-            if (inside(cv.hi, hiMax)) cv.extremeHi = static_cast<int>(hiMax);
-            if (inside(cv.lo, loMin)) cv.extremeLo = static_cast<int>(loMin);
-        }
+        if (beyond(cv.hi, hiMax, 1)) cv.extremeHi = static_cast<int>(hiMax);
+        if (beyond(cv.lo, loMin, -1)) cv.extremeLo = static_cast<int>(loMin);
     }
     return cv;
 }
@@ -171,12 +162,15 @@ void rebuild(ModelScene& scene) {
     v.reach = std::abs(displayedValue(v.component, largest) * v.scale);
 }
 
-std::string valueText(int component, double v) {
-    const double shown = displayedValue(component, v);
-    return formatF(std::abs(shown) < 5e-3 ? 0.0 : shown, 2);
-}
-
 }  // namespace
+
+std::string diagramValueText(int component, double v) {
+    // Rounding noise of a value that is zero (under 5 N or 5 N m) is written as zero.
+    const bool moment = isMoment(component);
+    const char* unit = moment ? " N mm" : " N";
+    if (!(std::abs(v) >= (moment ? 5e3 : 5))) return std::string("0") + unit;
+    return formatE(v, 4) + unit;
+}
 
 double displayedValue(int component, double value) { return isMoment(component) ? value / 1e6 : value / 1e3; }
 
@@ -688,15 +682,15 @@ void MemberForceDrawing::finish() {
         if (!seen[i] || fs.memberPx < kValueMinPixels) continue;
         const MemberForceView::FrameDrawing& fd = *fs.fd;
         const CurvePoint* pts = fs.points;
-        const auto label = [&](std::size_t at, double val) { labels.push_back({fs.tip(pts[at].x, val), valueText(v.component, val)}); };
+        const auto label = [&](std::size_t at, double val) { labels.push_back({fs.tip(pts[at].x, val), diagramValueText(v.component, val)}); };
         label(0, pts[0].hi);
         label(fd.count - 1, pts[fd.count - 1].hi);
         if (fd.extremeHi >= 0) label(static_cast<std::size_t>(fd.extremeHi), pts[fd.extremeHi].hi);
         if (fd.twoCurves) {
             label(0, pts[0].lo);
             label(fd.count - 1, pts[fd.count - 1].lo);
-            if (fd.extremeLo >= 0) label(static_cast<std::size_t>(fd.extremeLo), pts[fd.extremeLo].lo);
         }
+        if (fd.extremeLo >= 0) label(static_cast<std::size_t>(fd.extremeLo), pts[fd.extremeLo].lo);
     }
     c.brush.style = BrushStyle::Clear;
     c.font.family = "Arial";

@@ -1,12 +1,13 @@
 // The member force mode of the model view ("Member Forces"): every shown frame's diagram of one
 // component (P, V2, V3, T, M2, M3) of a load case, filled between the member and the curve in
-// the plane of that component, with the values at the ends and at the extreme between them.
+// the plane of that component, with the values at the ends and at its largest and smallest
+// values where they lie between the ends.
 //
 // Planes and sides, in the frame's stored axes: M3 and V2 (bending about axis 3, shear along
 // axis 2) are drawn in the 1-2 plane, M2 and V3 in the 1-3 plane, P and T in the 1-2 plane.
 // Moments are drawn on the stretched side (positive M3 toward -2, positive M2 toward -3);
 // shears, P and T are drawn toward the positive axis of their plane for positive values.
-// Forces are written in kN, moments in kN m.
+// Values are written in the model's units with their unit: forces in N, moments in N mm.
 #pragma once
 
 #include <memory>
@@ -27,8 +28,12 @@ inline constexpr const char* MEMBER_FORCE_MODE = "Member Forces";
 // Fraction of the model's size at which "Auto" draws the largest value.
 inline constexpr double AUTO_DIAGRAM_FRACTION = 0.1;
 
-// The value shown for a component: forces in kN, moments in kN m.
+// The value shown for a component: forces in kN, moments in kN m (the scale's units).
 double displayedValue(int component, double value);
+
+// A value written on a diagram: four significant digits in the model's units, with the unit
+// ("-3.915E+007 N mm", "3.000E+004 N"); "0 N mm" for a value under 5 N m (5 N for a force).
+std::string diagramValueText(int component, double value);
 
 // Shows the member force diagrams of `caseName` from the diagram sets given (memberDiagrams of
 // the model's current end forces for a load case): recomputes the curves, the scale (Auto:

@@ -59,7 +59,7 @@ void DRAW_BLANK(ModelScene& scene, Canvas& c) {
     setFont(c, 8, st.TEXT);
     c.textOut(8, 92, CREDIT_LINE);
     setFont(c, 12, st.TEXT);
-    c.textOut(8, 110, scene.display.DISPLAY_MODE);
+    c.textOut(8, 110, viewTitle(scene));
 }
 
 // Whether the line a to b drawn `width` pixels wide lies wholly under the member force diagrams
@@ -196,12 +196,11 @@ void DRAW_PLOAD(ModelScene& scene, Canvas& c) {
         if (l.LCASE != name || l.TY != LOAD_JOINT || !m.validNode(l.NUM)) continue;
         if (l.F1 == 0 && l.F2 == 0 && l.F3 == 0 && l.F4 == 0 && l.F5 == 0 && l.F6 == 0) continue;
         const TNODE& n = m.NODE[l.NUM];
+        // Forces along X, Y, Z in N, then moments about them in N mm, as the model holds them.
         c.textOut(n.DX, n.DY,
-                  formatF(l.F1 / 1000, 0) + "," + formatF(l.F2 / 1000, 0) + "," +
-                      formatF(l.F3 / 1000, 0));
+                  frameLoadValueText(l.F1) + "," + frameLoadValueText(l.F2) + "," + frameLoadValueText(l.F3) + " N");
         c.textOut(n.DX, shifted(n.DY, 15),
-                  formatF(l.F4 / 1000000, 0) + "," + formatF(l.F5 / 1000000, 0) + "," +
-                      formatF(l.F6 / 1000000, 0));
+                  frameLoadValueText(l.F4) + "," + frameLoadValueText(l.F5) + "," + frameLoadValueText(l.F6) + " N mm");
     }
 }
 
@@ -263,6 +262,34 @@ void DRAW_ZERO_POINT(ModelScene& scene, Canvas& c) {
 }
 
 }  // namespace
+
+std::string viewTitle(const ModelScene& scene) {
+    const DisplayState& d = scene.display;
+    // Factors and scales as the windows show them: six significant digits at most.
+    const auto number = [](double v) {
+        std::string s = formatE(v, 6);
+        const double back = parseDouble(s);
+        for (int decimals = 0; decimals <= 12; ++decimals) {
+            const std::string f = formatF(back, decimals);
+            if (parseDouble(f) == back) return f;
+        }
+        return s;
+    };
+    if (d.DISPLAY_MODE == MEMBER_FORCE_MODE) {
+        const MemberForceView& v = d.MEMBER_FORCES;
+        const bool moment = v.component == COMP_T || v.component == COMP_M2 || v.component == COMP_M3;
+        return std::string(MEMBER_FORCE_MODE) + ": " + frameComponentName(v.component) + " of " + v.caseName +
+               (v.envelope ? " (envelope)" : "") + ", scale " + number(v.scale) + " mm per " + (moment ? "kN m" : "kN");
+    }
+    if (d.DISPLAY_MODE == "Deformation" || d.DISPLAY_MODE == "Animation") {
+        const bool animation = d.DISPLAY_MODE == "Animation";
+        std::string t = animation ? "Animation" : "Deformed Shape";
+        if (!d.SHOWN_RESULT.empty()) t += ": " + d.SHOWN_RESULT;
+        t += animation ? ", amplitude " + number(d.ANIM_AMPLITUDE) : ", factor " + number(scene.view.DEFORM_FACTOR);
+        return t;
+    }
+    return d.DISPLAY_MODE;
+}
 
 DisplayStyle displayScheme(int scheme) {
     DisplayStyle s;

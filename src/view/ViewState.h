@@ -75,6 +75,9 @@ struct DisplayState {
     int SHOW_LOAD_KIND = 0;     // 1 joint loads labelled
     std::array<Color, 17> COLOR_TABLE{};   // 1..16
     std::string DISPLAY_MODE = "Model";    // "Model", "Deformation" or "Animation"
+    // What the deformed shape is of, for the view's title: a load case's or combination's name,
+    // or "Mode K".
+    std::string SHOWN_RESULT;
     int ANIM_NSTEP = 50;
     // Animation: the factor swings between +/- ANIM_AMPLITUDE in steps of ANIM_STEP / ANIM_NSTEP.
     double ANIM_AMPLITUDE = 0;

@@ -17,6 +17,10 @@ namespace kavrel {
 // The scene gives model, view, display and ui; the file state MODEL_TEXT and MODEL_ENCODING.
 struct Workspace : ModelScene, ModelFileState {
     int ANA_CASE = 1;                      // load case applied by the OpenSees script
+    // The load case or combination (its name) last chosen in a window that chooses one (Show
+    // Table, Deformed Shape, Member Forces, Show Loads, the OpenSees export, the load
+    // assignments): each of them opens on it while its list has it. Kept for the session.
+    std::string CHOSEN_CASE;
     int OPERATION = 0;                     // pointer mode of the view
     // Pointer state: last applied position, selection box corners, nodes of a new frame.
     int MOUSE_X = 0, MOUSE_Y = 0;

@@ -53,6 +53,37 @@ TEST(QuickGrid, CountsAndFrameFamilies) {
     }
 }
 
+// With frames, the beams of the lowest level (horizontal frames on the first Z grid line) come
+// only when asked; columns and the beams of the other levels always do. A level of an nx x ny
+// grid has (nx - 1) ny + nx (ny - 1) beams; nx ny columns join two levels.
+TEST(QuickGrid, BeamsAtTheLowestLevelOnlyWhenAsked) {
+    struct Case {
+        int nx, ny, nz;
+        bool baseBeams;
+    } cases[] = {{4, 3, 3, true}, {4, 3, 3, false}, {2, 2, 1, false}, {1, 3, 2, false}, {3, 1, 2, true}};
+    for (const Case& c : cases) {
+        Workspace ws;
+        GridSpec g = lattice(c.nx, c.ny, c.nz, true);
+        g.baseBeams = c.baseBeams;
+        ASSERT_TRUE(QUICK_GRID(ws, g));
+        const Model& m = ws.model;
+        const int perLevel = (c.nx - 1) * c.ny + c.nx * (c.ny - 1);
+        int baseBeams = 0, beams = 0, columns = 0;
+        for (int f = 1; f <= m.NUM_FRAME; ++f) {
+            const Pt a = at(m, m.FRAME[f].I), b = at(m, m.FRAME[f].J);
+            if (a.z != b.z) ++columns;
+            else if (a.z == g.z0) ++baseBeams;
+            else ++beams;
+        }
+        const std::string which = std::to_string(c.nx) + "x" + std::to_string(c.ny) + "x" + std::to_string(c.nz) +
+                                  (c.baseBeams ? " with" : " without");
+        EXPECT_EQ(baseBeams, c.baseBeams ? perLevel : 0) << which;
+        EXPECT_EQ(beams, perLevel * (c.nz - 1)) << which;
+        EXPECT_EQ(columns, c.nx * c.ny * (c.nz - 1)) << which;
+        EXPECT_EQ(m.NUM_NODE, c.nx * c.ny * c.nz) << which;
+    }
+}
+
 TEST(QuickGrid, NumberingXFastestAndFrameDirections) {
     Workspace ws;
     ADD_NEW_NODE(ws.model, *ws.ui, -50000, 0, 0);   // an older node: the lattice is numbered on from it
@@ -137,6 +168,25 @@ TEST(BatchGrid, WritesTheGridWithFramesAndAFixedBase) {
         const bool base = m.NODE[k].Z == -100;
         for (int d = 1; d <= 6; ++d) EXPECT_EQ(m.NODE[k].FIX[d], base ? 1 : 0) << k;
     }
+}
+
+TEST(BatchGrid, NoBaseBeamsLeavesTheLowestLevelWithColumnsOnly) {
+    const std::string out = temp("grid_no_base_beams.s2k");
+    std::filesystem::remove(out);
+    const BatchResult r = runBatch("grid \"" + out +
+                                   "\" --nx 3 --ny 2 --nz 3 --dx 6000 --dy 5000 --dz 3500 --frames --no-base-beams --fix-base");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Workspace ws;
+    openModelFile(ws, out);
+    const Model& m = ws.model;
+    EXPECT_EQ(m.NUM_NODE, 18);
+    // Two levels of 2 x 2 + 3 x 1 beams, 3 x 2 columns between each two levels.
+    EXPECT_EQ(m.NUM_FRAME, 2 * (2 * 2 + 3 * 1) + 2 * 3 * 2);
+    for (int f = 1; f <= m.NUM_FRAME; ++f)
+        EXPECT_FALSE(m.NODE[m.FRAME[f].I].Z == 0 && m.NODE[m.FRAME[f].J].Z == 0) << "frame " << f;
+    // The help names the option.
+    const BatchResult help = runBatch("--help");
+    EXPECT_NE(help.out.find("--no-base-beams"), std::string::npos) << help.out;
 }
 
 TEST(BatchGrid, BadUsageAndRefusedCountsWriteNothing) {

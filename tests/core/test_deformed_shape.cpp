@@ -10,6 +10,7 @@
 #include "base/Errors.h"
 #include "workspace/Workspace.h"
 #include "view/DeformedShape.h"
+#include "view/MemberForceView.h"
 
 using namespace kavrel;
 namespace fs = std::filesystem;
@@ -155,4 +156,39 @@ TEST(DeformedShape, CommandsFollowTheStateTable) {
     EXPECT_FALSE(f.ws.display.TIMER1_ENABLED);
     EXPECT_EQ(f.ws.display.DISPLAY_MODE, "Model");
     EXPECT_EQ(f.factor(), 0);
+}
+
+// A static view shown during the animation stops it: a tick that comes after (the timer's next
+// one, already queued) moves nothing and draws nothing, whatever the view.
+TEST(DeformedShape, StaticViewsStopTheAnimation) {
+    struct Case {
+        const char* view;
+        void (*show)(Fixture&);
+        const char* mode;     // DISPLAY_MODE after it
+        double factor;        // DEFORM_FACTOR after it (the animation stood at 30)
+    } cases[] = {
+        {"member forces", [](Fixture& f) { showMemberForces(f.ws, "DEAD", {}, COMP_M3, std::nullopt, true); },
+         MEMBER_FORCE_MODE, 0},
+        {"deformed shape OK", [](Fixture& f) { EXPECT_TRUE(DEFORMED_SHAPE_OK(f.ws, f.dir, 0, 70)); }, "Deformation", 70},
+        {"mode shape OK", [](Fixture& f) { DEFORMED_MODE_OK(f.ws, f.dir, 1, 80); }, "Deformation", 80},
+        {"loads", [](Fixture& f) { STOP_ANIMATION(f.ws); }, "Deformation", 30},
+        {"undeformed shape", [](Fixture& f) { SHOW_UNDEFORMED_SHAPE(f.ws); }, "Model", 0},
+    };
+    for (const Case& c : cases) {
+        Fixture f("static");
+        f.write("node_1.out", "1 2 3 0 0 0 \r\n");
+        f.write("mode_1.out", "1 0 0 0 0 0 \r\n");
+        f.ws.view.DEFORM_FACTOR = 100;
+        ANIMATION(f.ws);
+        f.ticks(15);
+        ASSERT_DOUBLE_EQ(f.factor(), 30);
+        c.show(f);
+        EXPECT_FALSE(f.ws.display.TIMER1_ENABLED) << c.view;
+        EXPECT_EQ(f.ws.display.DISPLAY_MODE, c.mode) << c.view;
+        EXPECT_DOUBLE_EQ(f.factor(), c.factor) << c.view;
+        const int redraws = f.ui.fullRedraws;
+        f.ticks(3);
+        EXPECT_DOUBLE_EQ(f.factor(), c.factor) << c.view;
+        EXPECT_EQ(f.ui.fullRedraws, redraws) << c.view;
+    }
 }

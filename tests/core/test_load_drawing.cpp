@@ -111,9 +111,9 @@ TEST(LoadDrawing, GravityArrowsStandAboveTheBeamAndPointDown) {
         if (d.y1 == 320 && d.y2 == 320) outline += d.x2 - d.x1;
     EXPECT_EQ(outline, 400);
     // A uniform load writes its value once, above the outline; the case name is written once.
-    EXPECT_EQ(s.labels(), std::vector<std::string>{"-10"});
+    EXPECT_EQ(s.labels(), std::vector<std::string>{"-10 N/mm"});
     for (const DrawCall& d : s.c.of(DrawCall::Text))
-        if (d.text == "-10") {
+        if (d.text == "-10 N/mm") {
             EXPECT_LT(d.y1, 320);
             EXPECT_EQ(d.brush.color, rgb(240, 240, 240));
             EXPECT_EQ(d.font.color, rgb(0, 0, 0));
@@ -142,7 +142,7 @@ TEST(LoadDrawing, TrapezoidOverPartOfTheSpan) {
     for (const DrawCall& d : ords)
         EXPECT_NEAR(360 - d.y1, 40.0 * (d.x1 - 531) / 200, 1.0) << d.x1;
     // Values at both ends.
-    EXPECT_EQ(s.labels(), (std::vector<std::string>{"0", "-20"}));
+    EXPECT_EQ(s.labels(), (std::vector<std::string>{"0 N/mm", "-20 N/mm"}));
 }
 
 TEST(LoadDrawing, GlobalLoadOnAColumnAndAxialLoadAlongTheBeam) {

@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <vector>
 #include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
+#include "RecordingCanvas.h"
 #include "RecordingUi.h"
 #include "analysis/MemberStations.h"
 #include "model/Editing.h"
@@ -233,4 +237,128 @@ TEST(MemberForceDrawing, DeepZoomWithNodesAtTheEndOfTheIntRange) {
     for (std::size_t i = 0; i < plain.px.size(); ++i)
         if (direct.px[i] != plain.px[i] && plain.px[i] != outline) ++otherwise;
     EXPECT_EQ(otherwise, 0);
+}
+
+namespace {
+
+// One 6 m beam along X seen in the XZ view (axis 2 up), under a load varying linearly from
+// pa at node I to pb at node J (N/mm, downward) with end moments Ma and Mb (N mm, positive
+// sagging). Closed forms: M(x) = Ma + R x - pa x^2 / 2 - (pb - pa) x^3 / (6 L), where
+// R = (Mb - Ma) / L + pa L / 2 + (pb - pa) L / 6 is the upward end force at I.
+struct LabelledBeam {
+    static constexpr double L = 6000;
+    double pa, pb, Ma, Mb;
+    double R() const { return (Mb - Ma) / L + pa * L / 2 + (pb - pa) * L / 6; }
+    double M(double x) const { return Ma + R() * x - pa * x * x / 2 - (pb - pa) * x * x * x / (6 * L); }
+    // Where M has its largest and its smallest value: the ends and the zeros of the shear
+    // R - pa x - (pb - pa) x^2 / (2 L) inside.
+    std::pair<double, double> extremes() const {
+        std::vector<double> xs = {0, L};
+        const double a = -(pb - pa) / (2 * L), b = -pa, c = R();
+        if (a == 0) {
+            if (b != 0) xs.push_back(-c / b);
+        } else if (const double disc = b * b - 4 * a * c; disc >= 0) {
+            xs.push_back((-b + std::sqrt(disc)) / (2 * a));
+            xs.push_back((-b - std::sqrt(disc)) / (2 * a));
+        }
+        double hi = 0, lo = 0;
+        for (const double x : xs) {
+            if (x < 0 || x > L) continue;
+            if (M(x) > M(hi)) hi = x;
+            if (M(x) < M(lo)) lo = x;
+        }
+        return {hi, lo};
+    }
+};
+
+// A moment label's value in N mm: its number times its unit's ("kN m" 1e6, "N mm" 1, none
+// kN m); false for a text that is no such label (a title).
+bool labelValue(const std::string& text, double& value) {
+    std::size_t used = 0;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::string unit = text.substr(used);
+    unit.erase(0, unit.find_first_not_of(' '));
+    const std::map<std::string, double> units = {{"", 1e6}, {"kN m", 1e6}, {"N mm", 1}};
+    const auto u = units.find(unit);
+    if (u == units.end()) return false;
+    value *= u->second;
+    return true;
+}
+
+}  // namespace
+
+// The values written on a diagram are those at its two ends and its true largest and smallest
+// values where they lie between the ends (written at their places), whichever of the ends or
+// the span holds the largest size.
+TEST(MemberForceDrawing, ValuesWrittenAreTheEndsAndTheTrueExtremes) {
+    const struct Case {
+        const char* name;
+        LabelledBeam b;
+    } cases[] = {
+        {"clamped, ends twice the span", {20, 20, -20 * 6000.0 * 6000 / 12, -20 * 6000.0 * 6000 / 12}},
+        {"continuous, unequal ends", {20, 20, -60e6, -40e6}},
+        {"end moment much larger than the span's", {20, 20, -150e6, -20e6}},
+        {"propped", {20, 20, -20 * 6000.0 * 6000 / 8, 0}},
+        {"simply supported", {10, 10, 0, 0}},
+        {"lifted, hogging span", {-10, -10, 30e6, 20e6}},
+        {"antisymmetric load: a largest and a smallest inside", {20, -20, 0, 0}},
+        {"reversing load: the smallest inside larger in size", {-30, 10, 0, 0}},
+        {"end moments only", {0, 0, -30e6, 20e6}},
+    };
+    for (const Case& c : cases) {
+        RecordingUi ui;
+        Workspace ws{ui};
+        Model& m = ws.model;
+        ADD_NEW_NODE(m, *ws.ui, 0, 0, 0);
+        ADD_NEW_NODE(m, *ws.ui, LabelledBeam::L, 0, 0);
+        ADD_NEW_FRAME(m, *ws.ui, 1, 2);
+        m.NUM_CASE = 1;
+        m.LOAD_CASE[0] = "DEAD";
+        if (c.b.pa != 0 || c.b.pb != 0) {
+            m.setLoadCount(1);
+            m.LOAD[1] = uniformFrameLoad(1, "DEAD", 2, -c.b.pa);
+            m.LOAD[1].F2 = -c.b.pb;
+        }
+        // The end forces at node I in the analysis axes (MemberForces.h): the diagram is the
+        // part before a section balanced, M3 = A6 - A2 x - (the load's moment), so A6 = Ma and
+        // A2 = -R (the drawing works from node I's; the ends agree, checked below).
+        FrameEndVector F{};
+        F[2] = -c.b.R(), F[6] = c.b.Ma;
+        m.FRAME[1].FF6 = endForcesToFile(F);
+        ws.view.W = 800, ws.view.H = 500;
+        XZ_VIEW(ws);
+        showMemberForces(ws, "DEAD", {memberDiagrams(m, {{"DEAD", 1}})}, COMP_M3, std::nullopt, true);
+        ZOOM_ALL(ws);
+        // The diagram is the closed form's (its ends).
+        const MemberDiagram& d = ws.display.MEMBER_FORCES.sets[0][1];
+        ASSERT_NEAR(d.value(COMP_M3, 0), c.b.Ma, 1) << c.name;
+        ASSERT_NEAR(d.value(COMP_M3, LabelledBeam::L), c.b.Mb, 1) << c.name;
+
+        RecordingCanvas canvas;
+        DRAW_STRU(ws, canvas);
+        std::vector<std::pair<double, int>> written;   // value, x pixel
+        for (const DrawCall& t : canvas.of(DrawCall::Text))
+            if (double v = 0; labelValue(t.text, v)) written.push_back({v, t.x1});
+        const auto [hi, lo] = c.b.extremes();
+        std::vector<double> wanted = {0, LabelledBeam::L};
+        for (const double x : {hi, lo})
+            if (x > 1 && x < LabelledBeam::L - 1) wanted.push_back(x);
+        ASSERT_EQ(written.size(), wanted.size()) << c.name;
+        const double ax = m.NODE[1].DX, bx = m.NODE[2].DX;
+        for (const double x : wanted) {
+            const double v = c.b.M(x);
+            // Written with four significant digits (a value under 5 N m as 0), at the pixel
+            // column of x.
+            const auto near = [&](const std::pair<double, int>& w) {
+                return std::abs(w.first - v) <= 5.01e-4 * std::abs(v) + 5e3 &&
+                       std::abs(w.second - (ax + (bx - ax) * x / LabelledBeam::L)) <= 1.5;
+            };
+            EXPECT_TRUE(std::any_of(written.begin(), written.end(), near))
+                << c.name << ": " << v / 1e6 << " at " << x << " not written";
+        }
+    }
 }

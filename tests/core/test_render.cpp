@@ -8,6 +8,7 @@
 #include "RecordingUi.h"
 #include "model/Editing.h"
 #include "workspace/Workspace.h"
+#include "view/MemberForceView.h"
 #include "view/Render.h"
 
 using namespace kavrel;
@@ -189,8 +190,9 @@ TEST(Render, JointLoadLabels) {
     for (const DrawCall& d : s.c.of(DrawCall::Text))
         if (d.brush.style == BrushStyle::Solid) labels.push_back(d);
     ASSERT_EQ(labels.size(), 2u);
-    EXPECT_EQ(labels[0].text, "12,-3,0");
-    EXPECT_EQ(labels[1].text, "2,0,0");
+    // In the model's units with the unit: nothing rounded away (-2600 N once showed as -3).
+    EXPECT_EQ(labels[0].text, "12000,-2600,0 N");
+    EXPECT_EQ(labels[1].text, "2000000,0,0 N mm");
     EXPECT_EQ(labels[1].y1, labels[0].y1 + 15);
     EXPECT_EQ(labels[0].x1, s.m.NODE[2].DX);
     EXPECT_EQ(labels[0].brush.color, rgb(240, 240, 240));
@@ -329,4 +331,52 @@ TEST(Render, DisplayStyleSizesAndSchemeReachTheLayers) {
     });
     ASSERT_NE(triad, d.c.calls.end());
     EXPECT_EQ(triad->x2 - triad->x1, 200);   // 1000 mm at 5 mm per pixel
+}
+
+// The title line under the program's name names what the view shows: the mode, the case,
+// combination or mode shape, the component and the scale or factor.
+TEST(Render, TitleLineNamesWhatIsShown) {
+    Scene s;
+    s.portal();
+    DisplayState& d = s.ws.display;
+    const struct {
+        const char* mode;
+        const char* result;
+        double factor, amplitude;
+        const char* title;
+    } deformed[] = {
+        {"Model", "", 0, 0, "Model"},
+        {"Deformation", "WIND", 250, 0, "Deformed Shape: WIND, factor 250"},
+        {"Deformation", "Mode 2", 1234.5, 0, "Deformed Shape: Mode 2, factor 1234.5"},
+        {"Animation", "ULS1", 12.5, 400, "Animation: ULS1, amplitude 400"},
+    };
+    for (const auto& c : deformed) {
+        d.DISPLAY_MODE = c.mode;
+        d.SHOWN_RESULT = c.result;
+        s.ws.view.DEFORM_FACTOR = c.factor;
+        d.ANIM_AMPLITUDE = c.amplitude;
+        EXPECT_EQ(viewTitle(s.ws), c.title);
+        s.c.calls.clear();
+        DRAW_STRU(s.ws, s.c);
+        const auto texts = s.c.of(DrawCall::Text);
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[2].text, c.title);
+        EXPECT_EQ(texts[2].y1, 110);
+    }
+    s.ws.view.DEFORM_FACTOR = 0;
+    const struct {
+        int component;
+        bool envelope;
+        double scale;
+        const char* title;
+    } forces[] = {
+        {COMP_M3, false, 13.3, "Member Forces: M3 of DEAD, scale 13.3 mm per kN m"},
+        {COMP_V2, false, 0.25, "Member Forces: V2 of DEAD, scale 0.25 mm per kN"},
+        {COMP_P, true, 2, "Member Forces: P of DEAD (envelope), scale 2 mm per kN"},
+    };
+    for (const auto& c : forces) {
+        showMemberForces(s.ws, "DEAD", {}, c.component, c.scale, true);
+        d.MEMBER_FORCES.envelope = c.envelope;
+        EXPECT_EQ(viewTitle(s.ws), c.title);
+    }
 }

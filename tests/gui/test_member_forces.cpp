@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "analysis/AnalysisRun.h"
@@ -22,7 +23,9 @@
 #include "app/ModelView.h"
 #include "io/S2kReader.h"
 #include "opensees/forms/ResultTableWindow.h"
+#include "view/DeformedShape.h"
 #include "view/MemberForceView.h"
+#include "view/Render.h"
 #include "view/Projection.h"
 #include "view/forms/MemberDiagramWindow.h"
 #include "workspace/WorkspaceFiles.h"
@@ -246,6 +249,53 @@ private slots:
         QVERIFY(grid->index(2, 9).data().toString().endsWith("4" + point + "500E+007"));
         QCOMPARE(grid->index(3, 1).data().toString() + grid->index(3, 2).data().toString(), QString("min2"));
         QVERIFY(grid->index(3, 9).data().toString().endsWith("-1" + point + "800E+007"));
+    }
+
+    // Member Forces shown during the animation stops it: the timer stops, the diagrams stand on
+    // the undeformed frames and a click on a frame finds it there.
+    void memberForcesStopTheAnimation() {
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        const QString path = dir.filePath("beam.s2k");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kBeam);
+        }
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Workspace& ws = form.workspace();
+        openModelFile(ws, path.toStdString());
+        ElementWork work;
+        runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
+        XZ_VIEW(ws);
+        QVERIFY(DEFORMED_SHAPE_OK(ws, dir.path().toStdString(), 0, 2000));
+        form.runCommand("Animation");
+        auto* timer = form.findChild<QTimer*>("Timer1");
+        QVERIFY(timer->isActive());
+        for (int i = 0; i < 10; ++i) Timer1Timer(ws);   // the beam swings down 10 steps
+        QVERIFY(ws.view.DEFORM_FACTOR != 0);
+
+        form.runCommand("ShowMemberForces");
+        QWidget* window = form.form("MemberForces");
+        window->findChild<QPushButton*>("Button1")->click();
+        QCOMPARE(ws.display.DISPLAY_MODE, std::string(MEMBER_FORCE_MODE));
+        QVERIFY(!timer->isActive());
+        QVERIFY(!ws.display.TIMER1_ENABLED);
+        // A tick already queued moves nothing.
+        Timer1Timer(ws);
+        QCOMPARE(ws.view.DEFORM_FACTOR, 0.0);
+        form.modelView()->render(true);
+        const QPoint a(ws.model.NODE[1].DX, ws.model.NODE[1].DY), b(ws.model.NODE[2].DX, ws.model.NODE[2].DY);
+        QCOMPARE(a.y(), b.y());   // the undeformed beam
+        // The title line names what is shown.
+        QCOMPARE(viewTitle(ws), QString("Member Forces: M3 of DEAD, scale 13.3 mm per kN m").toStdString());
+        QTest::mouseClick(form.modelView(), Qt::LeftButton, Qt::NoModifier, (a + b) / 2);
+        auto* member = qobject_cast<MemberDiagramWindow*>(form.form("MemberDiagrams"));
+        QVERIFY(member && member->isVisible());
+        QCOMPARE(member->frame(), 1);
+        member->close();
     }
 
     void frameStationsInShowTable() {

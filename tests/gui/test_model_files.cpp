@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -13,6 +15,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/ModelFiles.h"
 #include "io/forms/DxfImportWindow.h"
 #include "model/Editing.h"
 
@@ -86,6 +89,51 @@ private slots:
         QCOMPARE(ws.model.NUM_NODE, 1);
     }
 
+    // Another running copy of the program changes the shared list of recent models after this
+    // window listed it: an item still opens the path it shows, and a missing one drops only
+    // itself from the list as it now stands.
+    void recentItemOpensThePathItShows() {
+        QTemporaryDir dir;
+        const QString portal = dir.filePath("portal.s2k"), storeys = dir.filePath("storeys.s2k"),
+                      gone = dir.filePath("gone.s2k");
+        QVERIFY(QFile::copy(example("portal_frame.s2k"), portal));
+        QVERIFY(QFile::copy(example("multi_storey.s2k"), storeys));
+        QSettings().setValue("files/recent", QStringList{portal, storeys, gone});
+        TForm1 form;
+        Workspace& ws = form.workspace();
+        auto* first = form.findChild<QAction*>("RecentFile1");
+        auto* third = form.findChild<QAction*>("RecentFile3");
+        QCOMPARE(first->text(), QString("&1 portal.s2k"));
+        QCOMPARE(third->text(), QString("&3 gone.s2k"));
+        // The other copy opened the storeys model last, then another model.
+        const QString other = dir.filePath("other.s2k");
+        QVERIFY(QFile::copy(example("multi_storey.s2k"), other));
+        QSettings().setValue("files/recent", QStringList{other, storeys, portal});
+        first->trigger();
+        QCOMPARE(ws.model.NUM_NODE, 4);   // the portal frame, as the item said
+        QCOMPARE(form.modelFiles()->currentPath(), QFileInfo(portal).absoluteFilePath());
+        QCOMPARE(form.modelFiles()->recentFiles().first(), QFileInfo(portal).absoluteFilePath());
+
+        QSettings().setValue("files/recent", QStringList{storeys, gone, portal});
+        emit form.findChild<QMenu*>("FileMenu")->aboutToShow();   // the menu opened reads it afresh
+        form.findChild<QAction*>("RecentFile1")->trigger();
+        QCOMPARE(form.modelFiles()->currentPath(), QFileInfo(storeys).absoluteFilePath());
+        QCOMPARE(form.findChild<QAction*>("RecentFile2")->text(), QString("&2 gone.s2k"));
+        // The other copy reorders the list: the item showing the missing model drops it alone.
+        QSettings().setValue("files/recent", QStringList{portal, storeys, gone});
+        QString said;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        form.findChild<QAction*>("RecentFile2")->trigger();
+        QVERIFY2(said.contains("gone.s2k: file not found"), qPrintable(said));
+        QCOMPARE(form.modelFiles()->recentFiles(), QStringList({portal, storeys}));
+        QCOMPARE(form.modelFiles()->currentPath(), QFileInfo(storeys).absoluteFilePath());
+    }
+
     void dxfImportWindow() {
         TForm1 form;
         Workspace& ws = form.workspace();
@@ -115,6 +163,9 @@ private slots:
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);   // settings go to a test folder
     kavrel::Application app(argc, argv);
+    // Settings of their own: other window tests running at the same time open models too, and
+    // their recent lists must not mix with the one set here.
+    QCoreApplication::setApplicationName("KAVREL model files test");
     TestModelFiles test;
     return QTest::qExec(&test, argc, argv);
 }

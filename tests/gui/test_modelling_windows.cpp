@@ -101,6 +101,25 @@ private slots:
         QVERIFY(!f->isVisible());
     }
 
+    // "Beams at the lowest level", ticked at first and open with frames only: unticked, the
+    // lattice's first level gets no beams (4 x 4 x 4: 24 beams a level, 16 columns a storey).
+    void quickGridWithoutBeamsAtTheLowestLevel() {
+        Window w;
+        w.menu("AddGridPoints1");
+        auto* base = w.in<QCheckBox>("Form27", "CheckBoxBaseBeams");
+        QCOMPARE(base->text(), QString("Beams at the lowest level"));
+        QVERIFY(base->isChecked());
+        QVERIFY(!base->isEnabled());
+        w.press("Form27", "CheckBox1");
+        QVERIFY(base->isEnabled());
+        base->setChecked(false);
+        w.press("Form27", "Button1");
+        QCOMPARE(w.m.NUM_NODE, 64);
+        QCOMPARE(w.m.NUM_FRAME, 3 * 24 + 3 * 16);
+        for (int f = 1; f <= w.m.NUM_FRAME; ++f)
+            QVERIFY(!(w.m.NODE[w.m.FRAME[f].I].Z == 0 && w.m.NODE[w.m.FRAME[f].J].Z == 0));
+    }
+
     void loadCaseNames() {
         Window w;
         w.tool("ToolButton23");

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -33,6 +34,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "io/S2kReader.h"
+#include "workspace/Pointer.h"
 #include "workspace/WorkspaceFiles.h"
 #include "opensees/ResultTables.h"
 #include "opensees/forms/ResultTableWindow.h"
@@ -504,6 +506,111 @@ private slots:
         QCOMPARE(header->sortIndicatorSection(), -1);
         QCOMPARE(gridRows(grid), tableRows(nodeTable(ws.model, "LIVE")));
         w.hide();
+    }
+
+    // With frames selected (Show Selection Only shows them alone), the frame tables list the
+    // selection and say so with a way to list every frame; the CSV says so on its first line.
+    void tablesOfTheSelectionSaySoAndShowAll() {
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        Messages ui;
+        Workspace ws(ui);
+        openModelFile(ws, std::string(KAVREL_EXAMPLES) + "/multi_storey.s2k");
+        ElementWork work;
+        runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
+        const int frames = ws.model.NUM_FRAME;
+        QVERIFY(frames > 3);
+        for (const int f : {2, 5, 7}) ws.model.selectFrame(f);
+        SHOW_SELECTION_ONLY(ws);
+        TForm10 w(ws);
+        w.show();
+        auto* note = w.findChild<QLabel*>("SubsetNote");
+        auto* all = w.findChild<QPushButton*>("ShowAllRows");
+        auto* grid = w.findChild<QTableView*>("ResultGrid");
+        const QString said = QString("Selected frames only (3 of %1)").arg(frames);
+        const auto csvFirstLines = [&] {
+            const QString file = dir.filePath("t.csv");
+            QFile::remove(file);
+            w.setCsvFileChooser([&](const QString&) { return file; });
+            w.findChild<QPushButton*>("ExportCsv")->click();
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) return QStringList();
+            return QString::fromUtf8(f.readAll()).split("\r\n").mid(0, 2);
+        };
+        // Frame end forces and frame stations: the three frames, said above the grid and in the CSV.
+        for (const char* table : {"Button6", "ButtonStations"}) {
+            w.findChild<QPushButton*>(table)->click();
+            QVERIFY2(note->isVisible() && note->text() == said, qPrintable(note->text()));
+            QVERIFY(all->isVisible());
+            QSet<QString> listed;
+            for (const QString& row : gridRows(grid)) listed << row.split('\t').value(0);
+            QCOMPARE(listed, QSet<QString>({"2", "5", "7"}));
+            const QStringList lines = csvFirstLines();
+            QCOMPARE(lines.value(0), said);
+            QVERIFY2(lines.value(1).startsWith("Frame"), qPrintable(lines.value(1)));
+        }
+        // Show All: every frame, no note, a CSV that starts with its headings.
+        w.findChild<QPushButton*>("Button6")->click();
+        all->click();
+        QVERIFY(!note->isVisible());
+        QVERIFY(!all->isVisible());
+        QCOMPARE(grid->model()->rowCount(), 2 * frames);
+        QVERIFY(csvFirstLines().value(0).startsWith("Frame"));
+        QCOMPARE(ws.model.NUM_SEL_FRAME, 3);   // the selection itself stays
+        // Reactions list every support whatever is selected: no note.
+        w.hide();
+        w.show();
+        w.findChild<QPushButton*>("Button7")->click();
+        QVERIFY(!note->isVisible());
+        // The node table of selected nodes says so too.
+        CLEAR_SELECTION(ws);
+        ws.model.selectNode(1);
+        w.findChild<QPushButton*>("Button4")->click();
+        QCOMPARE(note->text(), QString("Selected nodes only (1 of %1)").arg(ws.model.NUM_NODE));
+        QCOMPARE(grid->model()->rowCount(), 1);
+    }
+
+    // A window that chooses a case opens on the case chosen last in any of them this session.
+    void windowsOpenOnTheCaseChosenLast() {
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        TForm1 form;
+        Workspace& ws = form.workspace();
+        openModelFile(ws, std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k");   // DEAD, LIVE, WIND
+        ElementWork work;
+        runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
+        const auto opened = [&](const char* name, const char* combo) {
+            QWidget* w = form.form(name);
+            w->show();
+            const QString chosen = w->findChild<QComboBox*>(combo)->currentText();
+            return chosen;
+        };
+        QCOMPARE(opened("Form21", "ComboBox1"), QString("DEAD"));   // nothing chosen yet: the first
+        form.form("Form21")->hide();
+        // WIND chosen in Member Forces.
+        QWidget* forces = form.form("MemberForces");
+        forces->show();
+        forces->findChild<QComboBox*>("ComboBox1")->setCurrentText("WIND");
+        forces->findChild<QPushButton*>("Button1")->click();
+        QCOMPARE(ws.display.MEMBER_FORCES.caseName, std::string("WIND"));
+        const struct {
+            const char* window;
+            const char* combo;
+        } windows[] = {{"Form21", "ComboBox1"}, {"Form10", "ComboBox1"}, {"Form5", "ComboBox3"}, {"Form6", "ComboBox1"}};
+        for (const auto& c : windows) {
+            QCOMPARE(opened(c.window, c.combo), QString("WIND"));
+            form.form(c.window)->hide();
+        }
+        // LIVE chosen in Show Table: the others follow, Member Forces too.
+        QWidget* table = form.form("Form10");
+        table->show();
+        table->findChild<QComboBox*>("ComboBox1")->setCurrentText("LIVE");
+        table->hide();
+        QCOMPARE(opened("MemberForces", "ComboBox1"), QString("LIVE"));
+        forces->hide();
+        QCOMPARE(opened("Form5", "ComboBox3"), QString("LIVE"));
+        form.form("Form5")->findChild<QPushButton*>("Button2")->click();   // Show Loads' OK
+        QCOMPARE(ws.display.SHOW_LOAD_CASE, 2);
     }
 
     void mainWindowCommandsDriveTimer1() {

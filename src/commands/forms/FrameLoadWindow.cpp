@@ -155,7 +155,7 @@ void TFrameLoadWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     const Model& m = ws_.model;
     // The case chosen last stays chosen while it exists.
-    const QString chosen = cases_->currentText();
+    const QString chosen = ws_.CHOSEN_CASE.empty() ? cases_->currentText() : QString::fromStdString(ws_.CHOSEN_CASE);
     cases_->clear();
     for (int k = 0; k < std::clamp(m.NUM_CASE, 0, MAX_LOAD_CASE); ++k)
         cases_->addItem(QString::fromStdString(m.LOAD_CASE[static_cast<std::size_t>(k)]));
@@ -170,6 +170,7 @@ void TFrameLoadWindow::Button1Click() {
     FrameLoadAssignment a;
     a.option = static_cast<LoadOption>(option_->checkedId());
     a.caseName = cases_->currentIndex() >= 0 ? cases_->currentText().toStdString() : std::string();
+    if (!a.caseName.empty()) ws_.CHOSEN_CASE = a.caseName;
     if (a.option != LoadOption::Delete) {
         a.direction = direction_->currentData().toInt();
         a.absolute = distances_->checkedId() == 1;

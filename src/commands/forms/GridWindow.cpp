@@ -13,7 +13,7 @@ TForm27::TForm27(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     using namespace formkit;
     setObjectName("Form27");
     setWindowTitle("Quick Grid Points");
-    setFixedSize(272, 474);
+    setFixedSize(272, 500);
 
     const char* groups[3] = {"Number of Grid Lines", "Grid Spacing (mm)", "First Grid Line Location (mm)"};
     const char* initial[10] = {"", "4", "4", "4", "3500", "4000", "3000", "0", "0", "0"};
@@ -30,9 +30,17 @@ TForm27::TForm27(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     frames_ = new QCheckBox("Create Frames by Grids", this);
     frames_->setObjectName("CheckBox1");
     frames_->setGeometry(20, 380, 230, 24);
+    // The beams along X and Y on the first Z grid line; a model standing on supports there
+    // usually has none.
+    baseBeams_ = new QCheckBox("Beams at the lowest level", this);
+    baseBeams_->setObjectName("CheckBoxBaseBeams");
+    baseBeams_->setGeometry(38, 406, 212, 24);
+    baseBeams_->setChecked(true);
+    baseBeams_->setEnabled(false);
+    connect(frames_, &QCheckBox::toggled, baseBeams_, &QWidget::setEnabled);
 
-    QPushButton* ok = button(this, 1, "OK", 34, 426);
-    QPushButton* cancel = button(this, 2, "Cancel", 153, 426);
+    QPushButton* ok = button(this, 1, "OK", 34, 452);
+    QPushButton* cancel = button(this, 2, "Cancel", 153, 452);
     connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -42,6 +50,7 @@ void TForm27::Button1Click() {
     using namespace formkit;
     GridSpec g;
     g.frames = frames_->isChecked();
+    g.baseBeams = baseBeams_->isChecked();
     g.nx = integer(edit_[1]);
     g.ny = integer(edit_[2]);
     g.nz = integer(edit_[3]);

@@ -1,5 +1,6 @@
 // Quick Grid Points window (TForm27): counts, spacings and first grid line in each direction,
-// and whether to join the lattice by frames. It stays open after OK.
+// whether to join the lattice by frames and, with frames, whether the lowest level gets beams
+// (ticked at first). It stays open after OK.
 #pragma once
 
 #include <QWidget>
@@ -22,6 +23,7 @@ private:
     Workspace& ws_;
     QLineEdit* edit_[10] = {};   // Edit1..Edit9
     QCheckBox* frames_;
+    QCheckBox* baseBeams_;   // "Beams at the lowest level", open with frames only
 };
 
 }  // namespace kavrel

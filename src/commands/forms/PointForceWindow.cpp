@@ -52,7 +52,9 @@ void TForm17::showEvent(QShowEvent* e) {
     cases_->clear();
     for (int k = 0; k < std::clamp(m.NUM_CASE, 0, MAX_LOAD_CASE); ++k)
         cases_->addItem(QString::fromStdString(m.LOAD_CASE[static_cast<std::size_t>(k)]));
-    cases_->setCurrentIndex(cases_->count() > 0 ? 0 : -1);
+    // The load case chosen last in this session; a selected node's own joint load chooses its case.
+    const int chosen = cases_->findText(QString::fromStdString(ws_.CHOSEN_CASE), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    cases_->setCurrentIndex(chosen >= 0 ? chosen : (cases_->count() > 0 ? 0 : -1));
 
     const int first = firstJointLoadOfFirstSelected(m);
     double f[7] = {};
@@ -83,6 +85,7 @@ void TForm17::Button1Click() {
         ASSIGN_JOINT_LOADS(ws_, name, option, values);   // says there is no load case
         return;
     }
+    ws_.CHOSEN_CASE = name;
     close();
     ASSIGN_JOINT_LOADS(ws_, name, option, values);
 }

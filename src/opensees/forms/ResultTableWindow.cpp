@@ -46,7 +46,11 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     combo_->setEditable(false);
     combo_->setGeometry(88, 22, 200, 24);
     connect(combo_, &QComboBox::currentIndexChanged, this, [this] {
-        if (!filling_) caseChosen();
+        if (filling_) return;
+        const int KJ = combo_->currentIndex() + 1;
+        if (KJ >= 1 && KJ <= ws_.model.NUM_CASE + static_cast<int>(ws_.model.COMBO.size()))
+            ws_.CHOSEN_CASE = resultName(ws_.model, KJ);
+        caseChosen();
     });
 
     auto* stationsLabel = new QLabel("Stations", group);
@@ -77,6 +81,24 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     bold.setBold(true);
     title_->setFont(bold);
     title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // With items selected the tables list those alone: said above the grid, with the way back.
+    subsetNote_ = new QLabel(this);
+    subsetNote_->setObjectName("SubsetNote");
+    subsetNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showAll_ = new QPushButton("Show All", this);
+    showAll_->setObjectName("ShowAllRows");
+    showAll_->setToolTip("List every frame or node, not only the selected ones");
+    connect(showAll_, &QPushButton::clicked, this, [this] {
+        allRows_ = true;
+        caseChosen();
+    });
+    auto* subsetRow = new QHBoxLayout;
+    subsetRow->setSpacing(8);
+    subsetRow->addWidget(subsetNote_);
+    subsetRow->addWidget(showAll_);
+    subsetRow->addStretch(1);
+    subsetNote_->hide();
+    showAll_->hide();
     message_ = new QLabel(this);
     message_->setObjectName("TableMessage");
     message_->setWordWrap(true);
@@ -129,6 +151,7 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     layout->setSpacing(6);
     layout->addWidget(group);
     layout->addWidget(title_);
+    layout->addLayout(subsetRow);
     layout->addWidget(message_);
     layout->addWidget(grid_, 1);
     layout->addWidget(notes_);
@@ -145,12 +168,17 @@ QSize TForm10::sizeHint() const { return shownOnce_ ? size() : QSize(912, 586); 
 void TForm10::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     shownOnce_ = true;
+    allRows_ = false;   // each opening lists the selection, saying so, until Show All
     filling_ = true;
     combo_->clear();
     // The load cases, then the combinations (AnalysisRun.h numbers them after the cases).
     const int results = std::min(ws_.model.NUM_CASE, MAX_LOAD_CASE) + static_cast<int>(ws_.model.COMBO.size());
-    for (int KJ = 1; KJ <= results; ++KJ) combo_->addItem(QString::fromStdString(resultListName(ws_.model, KJ)));
-    combo_->setCurrentIndex(combo_->count() > 0 ? 0 : -1);
+    int chosen = results > 0 ? 0 : -1;   // the case chosen last in this session, while listed
+    for (int KJ = 1; KJ <= results; ++KJ) {
+        combo_->addItem(QString::fromStdString(resultListName(ws_.model, KJ)));
+        if (chosen == 0 && !ws_.CHOSEN_CASE.empty() && resultName(ws_.model, KJ) == ws_.CHOSEN_CASE) chosen = KJ - 1;
+    }
+    combo_->setCurrentIndex(chosen);
     filling_ = false;
     caseChosen();
 }
@@ -162,6 +190,7 @@ void TForm10::caseChosen() {
     } catch (const std::exception& e) {
         grid_->setTable({});
         notes_->hide();
+        setSubset({});
         exportCsv_->setEnabled(false);
         const char* names[] = {"", "Nodal Displacement", "Frame Inter-Force", "Support Reactions", "Modes",
                                "Frame Stations"};
@@ -188,9 +217,51 @@ void TForm10::display(ResultTable table, const std::string& warning) {
     if (!warning.empty()) ws_.ui->message(warning);
 }
 
+namespace {
+
+// Lists every item while it lives, by setting the selection counts aside (the tables list the
+// selected nodes or frames when there are any); puts them back however it ends.
+class EveryRow {
+public:
+    EveryRow(Model& m, bool on) : m_(m), on_(on), nodes_(m.NUM_SEL_NODE), frames_(m.NUM_SEL_FRAME) {
+        if (on_) m_.NUM_SEL_NODE = 0, m_.NUM_SEL_FRAME = 0;
+    }
+    ~EveryRow() {
+        if (on_) m_.NUM_SEL_NODE = nodes_, m_.NUM_SEL_FRAME = frames_;
+    }
+    EveryRow(const EveryRow&) = delete;
+    EveryRow& operator=(const EveryRow&) = delete;
+
+private:
+    Model& m_;
+    bool on_;
+    int nodes_, frames_;
+};
+
+}  // namespace
+
+std::string selectionSubsetText(const Model& m, bool nodes) {
+    const int selected = nodes ? m.NUM_SEL_NODE : m.NUM_SEL_FRAME;
+    const int all = nodes ? m.NUM_NODE : m.NUM_FRAME;
+    if (selected <= 0) return {};
+    return std::string(nodes ? "Selected nodes only (" : "Selected frames only (") + std::to_string(selected) + " of " +
+           std::to_string(all) + ")";
+}
+
+void TForm10::setSubset(const std::string& text) {
+    subset_ = text;
+    subsetNote_->setText(QString::fromStdString(text));
+    subsetNote_->setVisible(!text.empty());
+    showAll_->setVisible(!text.empty());
+}
+
 void TForm10::showTable(Table table) {
     const int KJ = combo_->currentIndex() + 1;
     if (KJ < 1 || KJ > ws_.model.NUM_CASE + static_cast<int>(ws_.model.COMBO.size())) return;   // none
+    // The selection the table is cut to (none for the reactions, which list every support).
+    const std::string subset = allRows_ || table == Table::Reactions ? std::string()
+                                                                     : selectionSubsetText(ws_.model, table == Table::Nodes);
+    const EveryRow every(ws_.model, allRows_);
     const std::string name = resultName(ws_.model, KJ);
     const std::string folder = resultFolder();
     if (table == Table::Stations) {
@@ -204,6 +275,7 @@ void TForm10::showTable(Table table) {
         shown_ = table;
         shownCase_ = name;
         display(std::move(shown), stale ? staleResultsWarning(ws_.model, KJ) : std::string());
+        setSubset(subset);
         return;
     }
     const ResultKind which = table == Table::Nodes    ? ResultKind::Nodes
@@ -215,6 +287,7 @@ void TForm10::showTable(Table table) {
     shown_ = table;
     shownCase_ = name;
     display(std::move(shown), stale ? staleResultsWarning(ws_.model, KJ) : std::string());
+    setSubset(subset);
 }
 
 void TForm10::Button1Click() { showTable(Table::Nodes); }
@@ -236,6 +309,17 @@ void TForm10::Button8Click() {
     shown_ = Table::Modes;
     shownCase_.clear();
     display(std::move(modes), stale ? staleModesWarning() : std::string());
+    setSubset({});
+}
+
+std::string csvNote(const std::string& text) {
+    std::string field = text;
+    if (field.find_first_of(",\"\r\n") != std::string::npos) {
+        std::string quoted = "\"";
+        for (const char ch : field) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        field = quoted + "\"";
+    }
+    return field + "\r\n";
 }
 
 void TForm10::ExportCsvClick() {
@@ -245,7 +329,9 @@ void TForm10::ExportCsvClick() {
         QString::fromStdString(shownCase_.empty() ? key + ".csv" : key + "_" + shownCase_ + ".csv"));
     const QString path = chooseCsvFile_(suggested);
     if (path.isEmpty()) return;
-    writeFileSafely(QFile::encodeName(path).toStdString(), tableCsv(grid_->shownTable()));
+    // A table cut to the selection says so on its first line, before the headings.
+    const std::string first = subset_.empty() ? std::string() : csvNote(subset_);
+    writeFileSafely(QFile::encodeName(path).toStdString(), first + tableCsv(grid_->shownTable()));
 }
 
 void TForm10::Button2Click() {

@@ -4,7 +4,10 @@
 // sortable, cells copied as tab-separated text, "Export CSV..." writing the table as shown. The
 // table shown is always of the case chosen in the list, and its title above the grid names that
 // case: every button reads the chosen case's file, and choosing another case shows the same
-// table of that case. Warnings about the results shown stand under the title.
+// table of that case. Warnings about the results shown stand under the title. With frames (or
+// nodes) selected, the frame (node) tables list those alone, and the window says so under the
+// title ("Selected frames only (3 of 24)") with a Show All button that lists every one until the
+// window is opened again; the CSV of such a table has that sentence as its first line.
 #pragma once
 
 #include <QWidget>
@@ -63,6 +66,8 @@ private:
     void caseChosen();
     void display(ResultTable table, const std::string& warning);
     void setMessage(const QString& text);
+    // The note of a table cut to the selection (empty: every row listed).
+    void setSubset(const std::string& text);
 
     Workspace& ws_;
     Table shown_ = Table::None;
@@ -77,6 +82,17 @@ private:
     QPushButton* exportCsv_;
     FileChooser chooseCsvFile_;
     QSpinBox* stations_;
+    QLabel* subsetNote_;
+    QPushButton* showAll_;
+    bool allRows_ = false;   // Show All pressed since the window was opened
+    std::string subset_;     // the note of the table shown
 };
+
+// "Selected frames only (N of M)" (or nodes) when the model has frames (nodes) selected, which
+// the frame (node) tables then list alone; empty otherwise.
+std::string selectionSubsetText(const Model& m, bool nodes);
+
+// `text` as the CSV line (a field, quoted when it must be, and the line's end) that heads a file.
+std::string csvNote(const std::string& text);
 
 }  // namespace kavrel

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 
 #include "io/FileNames.h"
+#include "model/Combinations.h"
 #include "opensees/TclWriter.h"
 
 namespace kavrel {
@@ -64,7 +65,9 @@ TForm6::TForm6(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws
     cases_->setObjectName("ComboBox1");
     cases_->setGeometry(86, 456, 180, 24);
     connect(cases_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(numbers_.size())) ws_.ANA_CASE = numbers_[static_cast<std::size_t>(index)];
+        if (index < 0 || index >= static_cast<int>(numbers_.size())) return;
+        ws_.ANA_CASE = numbers_[static_cast<std::size_t>(index)];
+        ws_.CHOSEN_CASE = resultName(ws_.model, ws_.ANA_CASE);
     });
     // The eigen analysis at the end of the script, and how many modes.
     eigen_ = new QCheckBox("Modes", this);
@@ -82,6 +85,13 @@ TForm6::TForm6(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws
 }
 
 void TForm6::showEvent(QShowEvent* e) {
+    // The case or linear combination chosen last in this session, while the list has it.
+    const Model& m = ws_.model;
+    for (int KJ = 1; KJ <= m.NUM_CASE + static_cast<int>(m.COMBO.size()) && !ws_.CHOSEN_CASE.empty(); ++KJ)
+        if (resultName(m, KJ) == ws_.CHOSEN_CASE && (KJ <= m.NUM_CASE || m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].TYPE == COMBO_ADD)) {
+            ws_.ANA_CASE = KJ;
+            break;
+        }
     refreshCases();
     QWidget::showEvent(e);
 }

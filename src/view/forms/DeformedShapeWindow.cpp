@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "analysis/AnalysisRun.h"
+#include "model/Combinations.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/ResultStamp.h"
 #include "kit/ErrorBox.h"
@@ -100,7 +101,22 @@ void TForm21::showEvent(QShowEvent* e) {
         modes_.clear();
     }
     for (const ModeSummary& mode : modes_) combo_->addItem(QString::fromStdString(modeLabel(mode)));
-    combo_->setCurrentIndex(combo_->count() > 0 ? 0 : -1);
+    // The case, combination or mode chosen last in this session, while the list has it.
+    int chosen = combo_->count() > 0 ? 0 : -1;
+    for (int i = 0; i < combo_->count(); ++i)
+        if (!ws_.CHOSEN_CASE.empty() && itemKey(i) == ws_.CHOSEN_CASE) {
+            chosen = i;
+            break;
+        }
+    combo_->setCurrentIndex(chosen);
+}
+
+std::string TForm21::itemKey(int index) const {
+    const int cases = combo_->count() - static_cast<int>(modes_.size());
+    if (index < 0) return {};
+    if (index >= cases) return "Mode " + std::to_string(index - cases + 1);
+    if (index < ws_.model.NUM_CASE) return ws_.model.LOAD_CASE[static_cast<std::size_t>(index)];
+    return resultName(ws_.model, combos_[static_cast<std::size_t>(index - ws_.model.NUM_CASE)]);
 }
 
 void TForm21::RadioGroup1Click() { edit1_->setEnabled(scale_->isChecked()); }
@@ -133,6 +149,7 @@ void TForm21::Button1Click() {
         stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, {nodeResultFileName(KJ)});
         DEFORMED_SHAPE_OK(ws_, folder, KJ - 1, factor);
     }
+    ws_.CHOSEN_CASE = itemKey(index);
     if (!factor) {
         QLocale shown;
         shown.setNumberOptions(QLocale::OmitGroupSeparator);

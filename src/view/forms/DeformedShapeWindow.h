@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "analysis/ModalAnalysis.h"
@@ -31,6 +32,9 @@ protected:
 
 private:
     void RadioGroup1Click();
+    // What item `index` shows, as the session remembers the last choice: the load case's or
+    // combination's name, or "Mode K".
+    std::string itemKey(int index) const;
 
     Workspace& ws_;
     QComboBox* combo_;

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 #include "kit/LocaleText.h"
+#include "view/DeformedShape.h"
 #include "view/InfoText.h"
 #include "view/Projection.h"
 
@@ -246,6 +247,8 @@ TForm5::TForm5(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws
     cancel->setGeometry(218, 130, 85, 28);
     connect(ok, &QPushButton::clicked, this, [this] {
         close();
+        STOP_ANIMATION(ws_);   // the loads stand on the model as it is drawn now
+        if (combo_->currentIndex() >= 0) ws_.CHOSEN_CASE = combo_->currentText().toStdString();
         ws_.display.SHOW_LOAD_CASE = combo_->currentIndex() + 1;
         ws_.display.SHOW_LOAD_KIND = 1;
         requestFullRedraw(ws_);
@@ -264,7 +267,9 @@ void TForm5::showEvent(QShowEvent* e) {
     const Model& m = ws_.model;
     for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k)
         combo_->addItem(QString::fromStdString(m.LOAD_CASE[static_cast<size_t>(k)]));
-    combo_->setCurrentIndex(0);
+    // The load case chosen last in this session, while there is one of that name.
+    const int chosen = combo_->findText(QString::fromStdString(ws_.CHOSEN_CASE), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo_->setCurrentIndex(chosen >= 0 ? chosen : 0);
 }
 
 }  // namespace kavrel

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "analysis/AnalysisRun.h"
+#include "model/Combinations.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/ResultStamp.h"
 #include "base/Errors.h"
@@ -99,7 +100,11 @@ void MemberForcesWindow::showEvent(QShowEvent* e) {
         if (KJ > MAX_LOAD_CASE && KJ <= m.NUM_CASE) continue;
         cases_->addItem(QString::fromStdString(resultListName(m, KJ)), KJ);
     }
-    const int again = cases_->findText(current);
+    // The case chosen last in this session (in any window), else the one chosen here before.
+    int again = -1;
+    for (int i = 0; i < cases_->count() && again < 0; ++i)
+        if (!ws_.CHOSEN_CASE.empty() && resultName(m, cases_->itemData(i).toInt()) == ws_.CHOSEN_CASE) again = i;
+    if (again < 0) again = cases_->findText(current);
     cases_->setCurrentIndex(again >= 0 ? again : (cases_->count() > 0 ? 0 : -1));
 }
 
@@ -119,6 +124,7 @@ void MemberForcesWindow::OkClick() {
     const int KJ = cases_->itemData(index).toInt();
     const bool stale = checkResultDiagrams(ws_.model, ws_.MODEL_CLOCK, folder, KJ, true);
     MEMBER_FORCES_OK(ws_, folder, KJ, component_->currentIndex(), scale, values_->isChecked());
+    ws_.CHOSEN_CASE = resultName(ws_.model, KJ);
     if (!scale) {
         QLocale shown;
         shown.setNumberOptions(QLocale::OmitGroupSeparator);
