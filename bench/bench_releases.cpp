@@ -3,9 +3,10 @@
 // its load condensed before assembly) against the same building without releases. Both carry a
 // uniform gravity load on every beam beside the building's joint loads; the whole analysis
 // (assembly, factorisation, both cases, checks, member forces, reactions, result files) is timed
-// three times each, alternately, and the medians compared.
+// RUNS times each, alternately, and the medians compared.
 //
-//   bench_releases [NX NY LEVELS]      (default 10 10 75, the mixed building)
+//   bench_releases [NX NY LEVELS [RUNS]]      (default 10 10 75, the mixed building, 5 runs)
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,20 +59,35 @@ int main(int argc, char** argv) {
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("kavrel_bench_releases_" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);
+    // Wall time, and the process's processor time (all threads), which a machine shared with
+    // other work disturbs far less.
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
+    struct Time {
+        double wall, cpu;
+    };
     const auto once = [&](const Model& source) {
         Model run = source;
         ElementWork work;
         const auto start = std::chrono::steady_clock::now();
+        const double cpu0 = cpuNow();
         runAnalysis(run, work, folder, [](const std::string&) {}, AnalysisOptions{});
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return Time{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpuNow() - cpu0};
     };
-    std::vector<double> without, with;
-    for (int r = 0; r < 3; ++r) {
-        without.push_back(once(rigid));
-        with.push_back(once(pinned));
+    const int runs = argc > 4 ? std::atoi(argv[4]) : 5;
+    std::vector<double> wallWithout, wallWith, cpuWithout, cpuWith;
+    for (int r = 0; r < runs; ++r) {
+        const Time a = once(rigid), b = once(pinned);
+        wallWithout.push_back(a.wall), cpuWithout.push_back(a.cpu);
+        wallWith.push_back(b.wall), cpuWith.push_back(b.cpu);
     }
     std::filesystem::remove_all(folder);
-    const double a = median(without), b = median(with);
-    std::printf("whole analysis (2 cases): without releases %.2f s, every beam pinned %.2f s (x %.3f)\n", a, b, b / a);
+    const double wa = median(wallWithout), wb = median(wallWith), ca = median(cpuWithout), cb = median(cpuWith);
+    std::printf("whole analysis (2 cases), median of %d: without releases %.2f s (processor %.2f s), every beam pinned "
+                "%.2f s (processor %.2f s): x %.3f wall, x %.3f processor\n",
+                runs, wa, ca, wb, cb, wb / wa, cb / ca);
     return 0;
 }

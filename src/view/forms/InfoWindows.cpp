@@ -124,6 +124,7 @@ void TForm9::showEvent(QShowEvent* e) {
     const auto cells = frameInfoCells(m, f);
     fillGrid(grid_, cells.data(), 14);
     QStringList lines;
+    lines << QString::fromStdString(frameReleaseLine(m, f));
     for (const std::string& l : frameLoadLines(m, f)) lines << QString::fromStdString(l);
     loads_->setPlainText(m.validFrame(f) ? lines.join('\n') : QString());
 }
@@ -166,6 +167,7 @@ void TForm34::showEvent(QShowEvent* e) {
     fillGrid(grid_, cells.data(), 7);
     QStringList lines;
     for (const std::string& l : nodeLoadLines(m, n)) lines << QString::fromStdString(l);
+    if (const std::string springs = nodeSpringLine(m, n); !springs.empty()) lines << QString::fromStdString(springs);
     loads_->setPlainText(m.validNode(n) ? lines.join('\n') : QString());
 }
 
