@@ -3,6 +3,7 @@
 // analyze`, which must write the same bytes as the run itself.
 #include <gtest/gtest.h>
 
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -371,16 +372,18 @@ TEST(AnalysisRun, FilesOfFinishedCasesRemainAfterAFailure) {
 }
 
 // The cases share one factorisation; a later case's floating-point error still belongs to that
-// case and comes in its own step, after the earlier cases have written their files.
+// case and comes in its own step, after the earlier cases have written their files, naming the
+// case, the node and the load record.
 TEST(AnalysisRun, LaterCaseMeetsItsOwnFloatingPointErrorInItsOwnStep) {
     const std::string folder = freshFolder("later_nan");
     Model m = loadedCantilever();
     addCase(m, "WIND");
     addJointLoad(m, "WIND", 2, std::numeric_limits<double>::quiet_NaN(), 0, 0);
     const RunResult r = run(m, folder);
-    EXPECT_EQ(r.error, "Invalid floating point operation");
+    EXPECT_EQ(r.error, "Load case WIND: the loads on node 2 (load record 4) in U1 are not a number; check the load "
+                       "values of the node and of the frames meeting there.");
     auto expected = concat({kSetup, caseLines("DEAD"), caseLines("LIVE"), caseLines("WIND")});
-    expected.resize(expected.size() - 4);   // the third case stops at "[7] CALC STRU DEFORMATION"
+    expected.resize(expected.size() - 5);   // the third case stops at "[6] FORM FORCE ARRAY"
     EXPECT_EQ(r.lines, expected);
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out", "results.stamp"}));
 }
