@@ -3,6 +3,7 @@
 // analyze`, which must write the same bytes as the run itself.
 #include <gtest/gtest.h>
 
+#include <atomic>
 
 #include <cmath>
 #include <filesystem>
@@ -386,6 +387,34 @@ TEST(AnalysisRun, LaterCaseMeetsItsOwnFloatingPointErrorInItsOwnStep) {
     expected.resize(expected.size() - 5);   // the third case stops at "[6] FORM FORCE ARRAY"
     EXPECT_EQ(r.lines, expected);
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out", "results.stamp"}));
+}
+
+// A cancel asked while a case is solved stops the run at its next step, by either solver: the
+// files of the cases finished before stay complete, nothing of the stopped case is written.
+TEST(AnalysisRun, ACancelStopsTheRunAtItsNextStep) {
+    for (const SolverKind solver : {SolverKind::Cholesky, SolverKind::SparSolv}) {
+        for (const int at : {1, 2}) {
+            const std::string folder = freshFolder("cancelled");
+            Model m = loadedCantilever();
+            std::atomic<bool> cancel{false};
+            AnalysisOptions options;
+            options.solver = solver;
+            options.cancel = &cancel;
+            options.onSolution = [&](int KJ, const GlobalSystem&, const std::vector<double>&) {
+                if (KJ == at) cancel = true;
+            };
+            std::vector<std::string> lines;
+            ElementWork w;
+            EXPECT_THROW(runAnalysis(m, w, folder, [&](const std::string& l) { lines.push_back(l); }, options),
+                         EAnalysisCancelled);
+            auto expected = concat({kSetup, caseLines("DEAD")});
+            if (at == 2) expected = concat({expected, caseLines("LIVE")});
+            expected.resize(expected.size() - 4);   // the cancelled case stops after "[7] CALC STRU DEFORMATION"
+            EXPECT_EQ(lines, expected);
+            const std::vector<std::string> finished = {"ele_1.out", "node_1.out", "react_1.out", "results.stamp"};
+            EXPECT_EQ(filesIn(folder), at == 1 ? std::vector<std::string>{} : finished);
+        }
+    }
 }
 
 TEST(AnalysisRun, SingularSystemKeepsTheSolverError) {
