@@ -25,6 +25,15 @@ public:
     using Error::Error;
 };
 
+// The user stopped the run (AnalysisOptions::cancel) between two of its steps. The files written
+// before are complete; the result stamp counts only the cases and combinations finished.
+class EAnalysisCancelled : public Error {
+public:
+    EAnalysisCancelled()
+        : Error("The analysis was cancelled. The results of the load cases finished before stay in the folder; "
+                "run the analysis again for the others.") {}
+};
+
 // A joint load record that names no node, or a frame load record that names no frame.
 class ELoadError : public Error {
 public:

@@ -257,8 +257,13 @@ void refuseEmptyModel(const Model& m) {
 
 namespace {
 
-void runCases(Model& m, ElementWork& work, const std::string& folder, const MemoSink& addLine,
+void runCases(Model& m, ElementWork& work, const std::string& folder, const MemoSink& memoLine,
               const AnalysisOptions& options) {
+    // Every step starts with its memo line: a cancel is heard there.
+    const MemoSink addLine = [&](const std::string& line) {
+        if (options.cancel && options.cancel->load()) throw EAnalysisCancelled();
+        memoLine(line);
+    };
     refuseEmptyModel(m);
     if (const std::string why = combinationsRefusal(m, m.COMBO); !why.empty()) throw ELoadError(why);
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
@@ -379,6 +384,12 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
         CALC_FRAME_DEFORMATION(m, sys.GLOBAL_FORCE, work);
         addLine("[10] CALC FRAME INTER-FORCE");
         CALC_FRAME_INTER_FORCE(m, work, KJ);
+        for (int f = 1; f <= m.NUM_FRAME; ++f)
+            for (std::size_t i = 1; i <= 12; ++i)
+                if (!std::isfinite(m.FRAME[f].FF6[i]))
+                    throw EMathError("Load case " + m.LOAD_CASE[kj - 1] + ": an end force of frame " + formatD(f) +
+                                     (std::isnan(m.FRAME[f].FF6[i]) ? " is not a number" : " works out beyond the range of numbers") +
+                                     "; check the frame's loads and section.");
         addLine("[11] SAVE FRAME INTER-FORCE");
         writeResultFile(folder, frameResultFileName(KJ), frameResultLines(m), FolderSync::Later);
         const std::vector<Reaction> reactions = computeReactions(m, KJ, work);
@@ -393,12 +404,12 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     }
     if (!m.COMBO.empty()) {
         addLine(HYPHENS);
-        writeCombinationResults(m, folder, caseResults, reactionNodes, addLine, [&](int written) {
+        writeCombinationResults(m, folder, caseResults, reactionNodes, memoLine, [&](int written) {
             stamp.combosWritten = written;
             writeResultStamp(folder, stamp);
-        });
+        }, options.cancel);
     }
-    addLine("FINISH!!");
+    memoLine("FINISH!!");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 // entry.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,6 +49,10 @@ struct AnalysisOptions {
     // When set, sees each case's solution before the equilibrium check: the assembled system
     // with the displacements in GLOBAL_FORCE, and the load vector F; for measurements.
     std::function<void(int KJ, const GlobalSystem& sys, const std::vector<double>& F)> onSolution;
+    // When set, asked between the run's steps (before each memo line) and between combinations:
+    // true stops the run there with EAnalysisCancelled. Set from another thread (a window's
+    // Cancel); no file is left half written.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // "cholesky" and "sparsolv", the names the batch tool and the settings use.

@@ -1,6 +1,7 @@
 // Degree-of-freedom system, sparse assembly, load vector and solution; see Assembly.h.
 #include "analysis/Assembly.h"
 
+#include <cmath>
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -171,6 +172,23 @@ void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {
         F[e + 6] += ld.F6;
     }
     addFrameLoadsToForce(m, name, F);
+    // Loads whose sum leaves the range of numbers: named by the node, before a restraint would
+    // hide them (a solver's plain "Floating point overflow" names nothing).
+    for (int k = 1; k <= m.NUM_NODE; ++k)
+        for (int d = 1; d <= 6; ++d) {
+            const double v = F[static_cast<std::size_t>(k - 1) * 6 + static_cast<std::size_t>(d)];
+            if (std::isfinite(v)) continue;
+            std::string record;
+            for (int r = 1; r <= m.NUM_LOAD && record.empty(); ++r) {
+                const TLOAD& ld = m.LOAD[r];
+                if (ld.LCASE != name || ld.TY != LOAD_JOINT || ld.NUM != k) continue;
+                const double f[] = {ld.F1, ld.F2, ld.F3, ld.F4, ld.F5, ld.F6};
+                if (!std::isfinite(f[d - 1])) record = " (load record " + std::to_string(r) + ")";
+            }
+            throw ELoadError("Load case " + name + ": the loads on node " + std::to_string(k) + record + " in " +
+                             dofName(d) + (std::isnan(v) ? " are not a number" : " add up beyond the range of numbers") +
+                             "; check the load values of the node and of the frames meeting there.");
+        }
     for (int k = 1; k <= m.NUM_NODE; ++k)
         for (int d = 1; d <= 6; ++d)
             if (m.NODE[k].FIX[d] == 1) F[static_cast<std::size_t>(k - 1) * 6 + d] = 0;

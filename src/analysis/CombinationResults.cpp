@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <thread>
 
+#include "analysis/AnalysisErrors.h"
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "model/Combinations.h"
@@ -64,14 +66,47 @@ void packedResultBytes(const Model& m, const std::vector<double>& packed, const 
     }
 }
 
+namespace {
+
+// A combination's values that left the range of numbers (factors times large results), named
+// by the combination and the node, frame or reaction, before a file would get them.
+void checkCombinationValues(const Model& m, const std::string& name, const std::vector<double>& packed,
+                            const std::vector<int>& reactionNodes) {
+    const std::size_t nodes = 6 * static_cast<std::size_t>(m.NUM_NODE);
+    const std::size_t frames = 12 * static_cast<std::size_t>(m.NUM_FRAME);
+    for (std::size_t e = 1; e < packed.size(); ++e) {
+        if (std::isfinite(packed[e])) continue;
+        std::string where;
+        if (e <= nodes) {
+            where = "the displacement of node " + std::to_string((e - 1) / 6 + 1) + " in " +
+                    dofName(static_cast<int>((e - 1) % 6) + 1);
+        } else if (e <= nodes + frames) {
+            const std::size_t at = e - nodes - 1;
+            where = "an end force of frame " + std::to_string(at / 12 + 1);
+        } else {
+            const std::size_t at = e - nodes - frames - 1;
+            const std::size_t r = at / 6;
+            where = "the reaction of node " + (r < reactionNodes.size() ? std::to_string(reactionNodes[r]) : std::string("?")) +
+                    " in " + dofName(static_cast<int>(at % 6) + 1);
+        }
+        throw EMathError("Combination \"" + name + "\": " + where +
+                         (std::isnan(packed[e]) ? " is not a number" : " works out beyond the range of numbers") +
+                         " (its factors times the load cases' results); use smaller factors.");
+    }
+}
+
+}  // namespace
+
 void writeCombinationResults(const Model& m, const std::string& folder,
                              const std::vector<std::vector<double>>& caseResults,
                              const std::vector<int>& reactionNodes, const MemoSink& addLine,
-                             const std::function<void(int)>& written) {
+                             const std::function<void(int)>& written, const std::atomic<bool>* cancel) {
     if (m.COMBO.empty()) return;
     std::vector<const std::vector<double>*> cases;
     cases.reserve(caseResults.size());
     for (const std::vector<double>& c : caseResults) cases.push_back(&c);
+    // Every combination's factors, worked out once for all threads.
+    const CombinationExpansion expansion = expandCombinations(m);
     const auto write = [&](int KJ, ResultSide side, const std::vector<double>& packed, ResultFileBytes& bytes) {
         packedResultBytes(m, packed, reactionNodes, bytes);
         // The stamp written once all are complete syncs the folder for them.
@@ -92,8 +127,11 @@ void writeCombinationResults(const Model& m, const std::string& folder,
         CombinationValues values;
         for (std::size_t i; (i = next++) < n;) {
             try {
+                if (cancel && cancel->load()) throw EAnalysisCancelled();
                 const int KJ = m.NUM_CASE + 1 + static_cast<int>(i);
-                combinationValues(m, static_cast<int>(i), cases, values);
+                combinationValues(m, expansion, static_cast<int>(i), cases, values);
+                checkCombinationValues(m, m.COMBO[i].NAME, values.max, reactionNodes);
+                if (m.COMBO[i].TYPE == COMBO_ENVELOPE) checkCombinationValues(m, m.COMBO[i].NAME, values.min, reactionNodes);
                 if (m.COMBO[i].TYPE == COMBO_ENVELOPE) {
                     write(KJ, ResultSide::Max, values.max, bytes);
                     write(KJ, ResultSide::Min, values.min, bytes);

@@ -3,6 +3,7 @@
 // and reactions in memory, and writes every combination's files after the last case.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,10 +35,13 @@ void packedResultBytes(const Model& m, const std::vector<double>& packed, const 
 // results of the load cases (caseResults[k - 1] for case k), on up to as many threads as the
 // machine has cores; once all are written, sends "    COMBINATION: <name>" for each to addLine
 // and calls `written` once with the number of combinations whose files are complete, in order
-// (those before the first that failed). A failure then raises that combination's error. The combinations must be sound (combinationsRefusal).
+// (those before the first that failed). A failure then raises that combination's error. The
+// combinations must be sound (combinationsRefusal). When `cancel` turns true, no further
+// combination is started and the first not written fails with EAnalysisCancelled.
 void writeCombinationResults(const Model& m, const std::string& folder,
                              const std::vector<std::vector<double>>& caseResults,
                              const std::vector<int>& reactionNodes, const MemoSink& addLine,
-                             const std::function<void(int)>& written);
+                             const std::function<void(int)>& written,
+                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace kavrel

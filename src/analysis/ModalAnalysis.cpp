@@ -84,9 +84,8 @@ std::string periodText(double T) { return T >= 0.01 ? formatF(T, 3) : formatE(T,
     throw EFileError(modesFileName() + ", " + where + ": " + what);
 }
 
-void prepare(Model& m, ElementWork& work, GlobalSystem& sys, const MemoSink& addLine) {
-    for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
-    CHECK_PROPERTIES(m);
+// The masses must be finite, zero or positive, and some must be there.
+void checkMasses(const Model& m) {
     for (int n = 1; n <= m.NUM_NODE; ++n)
         for (int d = 1; d <= 3; ++d) {
             const double v = m.NODE[n].M[static_cast<std::size_t>(d)];
@@ -98,6 +97,23 @@ void prepare(Model& m, ElementWork& work, GlobalSystem& sys, const MemoSink& add
     for (int n = 1; n <= m.NUM_NODE && !anyMass; ++n)
         for (int d = 1; d <= 3; ++d) anyMass = anyMass || m.NODE[n].M[static_cast<std::size_t>(d)] > 0;
     if (!anyMass) throw Error("no joint masses: assign masses to run a modal analysis");
+}
+
+const char* const kNoFreeMass =
+    "no joint masses on free joints: every mass sits on a restrained degree of freedom or on a "
+    "node no frame uses; assign masses to free joints to run a modal analysis";
+
+std::string fewerModesNote(int available, int modes) {
+    const bool one = available == 1;
+    return "Only " + formatD(available) + (one ? " mode exists" : " modes exist") + ": the masses sit on " +
+           formatD(available) + (one ? " free degree of freedom. " : " free degrees of freedom. ") + formatD(modes) +
+           " modes were asked for; computing " + formatD(available) + ".";
+}
+
+void prepare(Model& m, ElementWork& work, GlobalSystem& sys, const MemoSink& addLine) {
+    for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
+    CHECK_PROPERTIES(m);
+    checkMasses(m);
 
     addLine("[1] SET DOF SYSTEM");
     SET_SYSTEM(m, sys);
@@ -127,17 +143,12 @@ ModalResult solveModes(Model& m, ElementWork& work, const ModalOptions& options,
             s.push_back(std::sqrt(v));
             r.totalMass[static_cast<std::size_t>((e - 1) % 6)] += v;
         }
-    if (eq.empty())
-        throw Error("no joint masses on free joints: every mass sits on a restrained degree of freedom or on a "
-                    "node no frame uses; assign masses to free joints to run a modal analysis");
+    if (eq.empty()) throw Error(kNoFreeMass);
     const int available = static_cast<int>(eq.size());
     r.available = available;
     const int nev = std::min(options.modes, available);
     if (options.modes > available) {
-        const bool one = available == 1;
-        r.note = "Only " + formatD(available) + (one ? " mode exists" : " modes exist") + ": the masses sit on " +
-                 formatD(available) + (one ? " free degree of freedom. " : " free degrees of freedom. ") +
-                 formatD(options.modes) + " modes were asked for; computing " + formatD(available) + ".";
+        r.note = fewerModesNote(available, options.modes);
         addLine(r.note);
     }
 
@@ -261,6 +272,24 @@ double modeResidual(const GlobalSystem& sys, const std::vector<double>& mass, do
 
 void CHECK_MODE_RESIDUAL(int K, double residual) {
     if (!(residual <= MODE_RESIDUAL_TOLERANCE)) throw EModeResidual(K, residual);
+}
+
+int availableModes(const Model& m, int modes, std::string& note) {
+    if (modes < 1) throw Error("The number of modes must be at least 1, not " + formatD(modes));
+    checkMasses(m);
+    // The free translations with mass, as the run counts them: a node no frame uses is held.
+    std::vector<char> used(static_cast<std::size_t>(std::max(m.NUM_NODE, 0)) + 1, 0);
+    for (int f = 1; f <= m.NUM_FRAME; ++f)
+        for (const int n : {m.FRAME[f].I, m.FRAME[f].J})
+            if (m.validNode(n)) used[static_cast<std::size_t>(n)] = 1;
+    int available = 0;
+    for (int n = 1; n <= m.NUM_NODE; ++n)
+        for (int d = 1; d <= 3; ++d)
+            if (used[static_cast<std::size_t>(n)] && m.NODE[n].FIX[d] != 1 && m.NODE[n].M[static_cast<std::size_t>(d)] > 0)
+                ++available;
+    if (available == 0) throw Error(kNoFreeMass);
+    note = modes > available ? fewerModesNote(available, modes) : std::string();
+    return std::min(modes, available);
 }
 
 std::vector<double> lumpedMass(const Model& m) {

@@ -60,6 +60,14 @@ struct ModalResult {
     std::string note;                         // the "only N modes" note, empty when none
 };
 
+// The checks of the masses the modal analysis makes before `modes` modes are computed, without
+// assembling anything (the Tcl export's eigen command asks them too): raises the run's errors (a
+// number of modes below 1, a mass that is not finite or is negative, no masses, no masses on
+// free joints) and returns how many of the modes can be computed, at most the free
+// translations that carry mass; `note` receives the run's "Only N modes exist" note when that
+// is fewer than `modes`, and is emptied otherwise.
+int availableModes(const Model& m, int modes, std::string& note);
+
 // Largest residual accepted: ||K phi - omega^2 M phi|| relative to ||K phi|| (modeResidual).
 inline constexpr double MODE_RESIDUAL_TOLERANCE = 1e-6;
 

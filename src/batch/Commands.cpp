@@ -49,7 +49,7 @@ InputAndOption parseInputAndOption(const std::vector<std::string>& args, const s
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"info", "info MODEL.s2k",
-         "prints the counts of nodes, frames, materials, sections, load cases and loads",
+         "prints the count of every kind of record the model holds (loads, combinations, releases ...)",
          runInfo},
         {"convert", "convert MODEL.s2k -o OUT.s2k",
          "reads a model and writes it as the save command does", runConvert},

@@ -1,6 +1,8 @@
 // kavrel-batch commands on model files; see ModelFileCommands.h.
 #include "batch/ModelFileCommands.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 
 #include "batch/BatchCommand.h"
@@ -35,18 +37,39 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Workspace ws;
     openModel(ws, args[0], err);
     const Model& m = ws.model;
+    // Every kind of record the model file holds: the six first counts as they always were, then
+    // the parts of them and the records kept on the nodes and beside the loads.
+    int jointLoads = 0, frameLoads = 0, restrained = 0, massed = 0, envelopes = 0;
+    for (int k = 1; k <= m.NUM_LOAD; ++k) {
+        if (m.LOAD[static_cast<std::size_t>(k)].TY == LOAD_JOINT) ++jointLoads;
+        else if (m.LOAD[static_cast<std::size_t>(k)].TY == LOAD_FRAME) ++frameLoads;
+    }
+    for (int n = 1; n <= m.NUM_NODE; ++n) {
+        const TNODE& node = m.NODE[static_cast<std::size_t>(n)];
+        if (std::any_of(node.FIX.begin() + 1, node.FIX.end(), [](std::int32_t f) { return f == 1; })) ++restrained;
+        if (std::any_of(node.M.begin() + 1, node.M.end(), [](double v) { return v != 0; })) ++massed;
+    }
+    for (const TCOMBO& c : m.COMBO)
+        if (c.TYPE == COMBO_ENVELOPE) ++envelopes;
     out << "nodes " << m.NUM_NODE << "\n"
         << "frames " << m.NUM_FRAME << "\n"
         << "materials " << m.NUM_MAT << "\n"
         << "sections " << m.NUM_SEC << "\n"
         << "load cases " << m.NUM_CASE << "\n"
-        << "loads " << m.NUM_LOAD << "\n";
-    // Frames with end releases and nodes with spring supports, where the model has any.
+        << "loads " << m.NUM_LOAD << "\n"
+        << "joint loads " << jointLoads << "\n"
+        << "frame loads " << frameLoads << "\n"
+        << "restrained nodes " << restrained << "\n"
+        << "nodes with masses " << massed << "\n"
+        << "combinations " << m.COMBO.size() << "\n"
+        << "linear combinations " << m.COMBO.size() - static_cast<std::size_t>(envelopes) << "\n"
+        << "envelopes " << envelopes << "\n";
+    // Frames with end releases and nodes with spring supports.
     int released = 0, sprung = 0;
     for (int k = 1; k <= m.NUM_FRAME; ++k) released += hasReleases(m.FRAME[static_cast<std::size_t>(k)]) ? 1 : 0;
     for (int k = 1; k <= m.NUM_NODE; ++k) sprung += hasSprings(m.NODE[static_cast<std::size_t>(k)]) ? 1 : 0;
-    if (released > 0) out << "releases " << released << "\n";
-    if (sprung > 0) out << "springs " << sprung << "\n";
+    out << "frames with releases " << released << "\n"
+        << "nodes with springs " << sprung << "\n";
     return EXIT_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "analysis/ModalAnalysis.h"
 #include "batch/BatchCommand.h"
 #include "batch/ModalCommand.h"
 #include "batch/ModelFileCommands.h"
@@ -46,6 +47,14 @@ int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (ws.model.COMBO[static_cast<std::size_t>(i)].TYPE != COMBO_ADD)
             throw UsageError{"'" + combo->second + "' is an envelope; --combo exports a linear combination"};
         loadCase = ws.model.NUM_CASE + 1 + i;
+    }
+    // --modes N: the masses checked as kavrel-batch modal checks them, with its messages; an
+    // eigen command for more modes than the masses allow would fail in OpenSees, so the script
+    // asks for those that exist and the note says so.
+    if (modes > 0) {
+        std::string note;
+        modes = availableModes(ws.model, modes, note);
+        if (!note.empty()) err << note << '\n';
     }
     ws.ANA_CASE = loadCase;
     const std::vector<std::string> script = GENOPENSEES(ws.model, ws.ANA_CASE, modes);

@@ -26,6 +26,13 @@ int loadCaseNumber(const Model& m, const std::string& name) {
     return 0;
 }
 
+int loadsOfCase(const Model& m, const std::string& name) {
+    int n = 0;
+    for (int r = 1; r <= m.NUM_LOAD; ++r)
+        if (m.LOAD[static_cast<std::size_t>(r)].LCASE == name) ++n;
+    return n;
+}
+
 std::vector<std::string> sortedLoadCaseNames(const Model& m) {
     std::vector<std::string> names(m.LOAD_CASE.begin(), m.LOAD_CASE.begin() + usedCases(m));
     std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
@@ -77,6 +84,8 @@ bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& 
     }
     m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = name;
     renameCombinationTerms(m, selected, name);
+    for (int r = 1; r <= m.NUM_LOAD; ++r)
+        if (m.LOAD[static_cast<std::size_t>(r)].LCASE == selected) m.LOAD[static_cast<std::size_t>(r)].LCASE = name;
     m.markModified();
     return true;
 }
@@ -89,6 +98,20 @@ bool DELETE_LOAD_CASE(Model& m, const std::string& selected, UiHooks& ui) {
                    m.COMBO[static_cast<std::size_t>(c)].NAME +
                    "\": take it out of the combination (Define > Load Combinations...) before deleting the case.");
         return false;
+    }
+    // Its loads go with it, once the user agrees: left behind they would name no case, be
+    // dropped by the next save and be taken over by a new case of the same name.
+    const int loads = loadsOfCase(m, selected);
+    if (loads > 0) {
+        if (!ui.confirm("Load case " + selected + " has " + std::to_string(loads) + (loads == 1 ? " load" : " loads") +
+                        ". Delete the case and its loads?"))
+            return false;
+        int kept = 0;
+        for (int r = 1; r <= m.NUM_LOAD; ++r) {
+            if (m.LOAD[static_cast<std::size_t>(r)].LCASE == selected) continue;
+            if (++kept != r) m.LOAD[static_cast<std::size_t>(kept)] = std::move(m.LOAD[static_cast<std::size_t>(r)]);
+        }
+        m.setLoadCount(kept);
     }
     const int last = usedCases(m);
     m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = m.LOAD_CASE[static_cast<std::size_t>(last - 1)];

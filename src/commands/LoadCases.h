@@ -1,7 +1,8 @@
 // The load case name table: add, rename and delete a name, and the names in the order the
-// load case window lists them. Load records are never touched here: a renamed or deleted case
-// leaves its records under the old name. Load combinations follow a renamed case and keep a
-// case they name from being deleted.
+// load case window lists them. No load record or combination term is ever left naming a case
+// that no longer exists: the load records and the combination terms of a renamed case follow
+// it; a deleted case takes its load records with it (once the user agrees), and a case that a
+// load combination names is not deleted.
 #pragma once
 
 #include <string>
@@ -14,6 +15,9 @@ namespace kavrel {
 
 // The position (1-based case number) of the first used entry equal to name, or 0.
 int loadCaseNumber(const Model& m, const std::string& name);
+
+// The number of load records of the case named `name` (exact).
+int loadsOfCase(const Model& m, const std::string& name);
 
 // The used names sorted alphabetically without regard to case; names that differ only in
 // case keep their table order.
@@ -32,15 +36,17 @@ std::string loadCaseNameRefusal(const Model& m, const std::string& name, int exc
 bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui);
 
 // Renames the first used entry equal to selected to name, unless name is empty or already
-// used; the case keeps its number, and the load combination terms naming it follow the new
-// name. A name that loadCaseNameRefusal refuses is refused with its reason sent to the message
-// hook. Returns whether a name changed.
+// used; the case keeps its number, and its load records and the load combination terms naming
+// it follow the new name. A name that loadCaseNameRefusal refuses is refused with its reason
+// sent to the message hook. Returns whether a name changed.
 bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& name,
                       UiHooks& ui = silentUi());
 
 // Deletes the first used entry equal to selected: the last used entry takes its place (and
 // its number). A case that a load combination names is not deleted: the message hook says
-// which combination holds it. Returns whether a name was deleted.
+// which combination holds it. A case with load records asks first ("Load case SNOW has 12
+// loads. Delete the case and its loads?"); Yes deletes the case and its records (the others
+// keep their order), No leaves both. Returns whether a name was deleted.
 bool DELETE_LOAD_CASE(Model& m, const std::string& selected, UiHooks& ui = silentUi());
 
 }  // namespace kavrel

@@ -13,6 +13,7 @@
 // would be a number without meaning.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,46 @@ std::string combinationNameRefusal(const Model& m, const std::string& name, int 
 // (combinationNameRefusal), whose type is unknown, that has no terms, a term with no name, a
 // factor that is not a finite number, a term naming neither a load case nor a combination of
 // the list, an envelope inside a linear combination, or that takes part in a cycle of
-// combinations. The message names the combination and the reason. Empty when all are sound;
-// otherwise `which`, when given, receives the index of the combination refused.
+// combinations; then the first whose factors, multiplied through its nested combinations, are
+// not finite numbers (1e200 x 1e200), or an envelope that, its nested envelopes opened, gathers
+// more than kMaxEnvelopeResults results (or the list's envelopes together more than
+// kMaxEnvelopeResultsInAll). The message names the combination and the reason. Empty when all
+// are sound; otherwise `which`, when given, receives the index of the combination refused.
+// Linear in the size of the list, however deeply the combinations nest.
 std::string combinationsRefusal(const Model& m, const std::vector<TCOMBO>& combos, int* which = nullptr);
+
+inline constexpr std::size_t kMaxEnvelopeResults = 10000;
+inline constexpr std::size_t kMaxEnvelopeResultsInAll = 2000000;
+
+// A load case or linear combination, as a result number (resultNumberOf), times a factor.
+struct EnvelopeTerm {
+    int result = 0;
+    double factor = 1;
+};
+
+// Every combination of m.COMBO worked out once, each after the combinations it holds: a
+// combination held by many others is expanded once, so nesting costs time in proportion to
+// the number of terms, not to the number of paths through them.
+struct CombinationExpansion {
+    // Per combination: a linear combination's factor of each load case (entries 1..NUM_CASE,
+    // entry 0 unused), nested linear combinations multiplied through; empty for an envelope.
+    std::vector<std::vector<double>> factors;
+    // Per combination: an envelope's terms with its nested envelopes opened and their factors
+    // multiplied through, a term met twice with the same factor listed once, in the order of a
+    // walk through the terms; empty for a linear combination.
+    std::vector<std::vector<EnvelopeTerm>> envelope;
+};
+// The combinations must be sound (combinationsRefusal empty).
+CombinationExpansion expandCombinations(const Model& m);
 
 // The factor of each load case (entries 1..NUM_CASE; entry 0 unused) in linear combination
 // `index` of m.COMBO, nested linear combinations multiplied through. The combinations must be
 // sound (combinationsRefusal empty).
 std::vector<double> linearCaseFactors(const Model& m, int index);
+
+// The opened terms of envelope `index` of m.COMBO (CombinationExpansion::envelope). The
+// combinations must be sound.
+std::vector<EnvelopeTerm> envelopeTerms(const Model& m, int index);
 
 // The values of every combination of m.COMBO from the values of every load case:
 // caseValues[k - 1] holds the values of load case k, all of the same length. For a linear
@@ -54,9 +87,10 @@ struct CombinationValues {
     std::vector<double> max, min;
 };
 // The values of combination `index` alone, into `v` (its vectors keep their capacity): the same
-// numbers as combineCaseValues gives it, without keeping any other combination's.
-void combinationValues(const Model& m, int index, const std::vector<const std::vector<double>*>& caseValues,
-                       CombinationValues& v);
+// numbers as combineCaseValues gives it, without keeping any other combination's. `x` is
+// expandCombinations(m).
+void combinationValues(const Model& m, const CombinationExpansion& x, int index,
+                       const std::vector<const std::vector<double>*>& caseValues, CombinationValues& v);
 std::vector<CombinationValues> combineCaseValues(const Model& m,
                                                  const std::vector<const std::vector<double>*>& caseValues);
 

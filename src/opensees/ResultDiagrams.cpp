@@ -2,7 +2,6 @@
 #include "opensees/ResultDiagrams.h"
 
 #include <algorithm>
-#include <functional>
 #include <map>
 
 #include "analysis/ResultFiles.h"
@@ -41,19 +40,7 @@ std::vector<ResultTerm> envelopeResults(const Model& m, int KJ) {
     if (!isEnvelopeResult(m, KJ)) return {{KJ, 1.0}};
     if (std::string why = combinationsRefusal(m, m.COMBO); !why.empty()) throw EListError(why);
     std::vector<ResultTerm> out;
-    std::function<void(const TCOMBO&, double)> walk = [&](const TCOMBO& c, double scale) {
-        for (const TCOMBO_TERM& t : c.TERMS) {
-            const int K = resultNumberOf(m, t.NAME);
-            const double f = scale * t.SF;
-            if (const TCOMBO* inner = combinationOf(m, K); inner && inner->TYPE == COMBO_ENVELOPE) {
-                walk(*inner, f);
-                continue;
-            }
-            const bool seen = std::any_of(out.begin(), out.end(), [&](const ResultTerm& r) { return r.KJ == K && r.factor == f; });
-            if (K != 0 && !seen) out.push_back({K, f});
-        }
-    };
-    walk(*combinationOf(m, KJ), 1.0);
+    for (const EnvelopeTerm& t : envelopeTerms(m, KJ - m.NUM_CASE - 1)) out.push_back({t.result, t.factor});
     return out;
 }
 

@@ -412,6 +412,7 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
         if (c.TYPE != COMBO_ADD)
             throw EListError("The combination \"" + c.NAME + "\" is an envelope: a load pattern holds one set of "
                              "loads, so only a load case or a linear combination can be exported");
+        if (const std::string why = combinationsRefusal(m, m.COMBO); !why.empty()) throw EListError(why);
         const std::vector<double> f = linearCaseFactors(m, comboIndex);
         for (std::size_t k = 1; k < f.size(); ++k)
             if (f[k] != 0) factors.emplace_back(m.LOAD_CASE[k - 1], f[k]);

@@ -3,6 +3,8 @@
 // analyze`, which must write the same bytes as the run itself.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -371,18 +373,48 @@ TEST(AnalysisRun, FilesOfFinishedCasesRemainAfterAFailure) {
 }
 
 // The cases share one factorisation; a later case's floating-point error still belongs to that
-// case and comes in its own step, after the earlier cases have written their files.
+// case and comes in its own step, after the earlier cases have written their files, naming the
+// case, the node and the load record.
 TEST(AnalysisRun, LaterCaseMeetsItsOwnFloatingPointErrorInItsOwnStep) {
     const std::string folder = freshFolder("later_nan");
     Model m = loadedCantilever();
     addCase(m, "WIND");
     addJointLoad(m, "WIND", 2, std::numeric_limits<double>::quiet_NaN(), 0, 0);
     const RunResult r = run(m, folder);
-    EXPECT_EQ(r.error, "Invalid floating point operation");
+    EXPECT_EQ(r.error, "Load case WIND: the loads on node 2 (load record 4) in U1 are not a number; check the load "
+                       "values of the node and of the frames meeting there.");
     auto expected = concat({kSetup, caseLines("DEAD"), caseLines("LIVE"), caseLines("WIND")});
-    expected.resize(expected.size() - 4);   // the third case stops at "[7] CALC STRU DEFORMATION"
+    expected.resize(expected.size() - 5);   // the third case stops at "[6] FORM FORCE ARRAY"
     EXPECT_EQ(r.lines, expected);
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"ele_1.out", "ele_2.out", "node_1.out", "node_2.out", "react_1.out", "react_2.out", "results.stamp"}));
+}
+
+// A cancel asked while a case is solved stops the run at its next step, by either solver: the
+// files of the cases finished before stay complete, nothing of the stopped case is written.
+TEST(AnalysisRun, ACancelStopsTheRunAtItsNextStep) {
+    for (const SolverKind solver : {SolverKind::Cholesky, SolverKind::SparSolv}) {
+        for (const int at : {1, 2}) {
+            const std::string folder = freshFolder("cancelled");
+            Model m = loadedCantilever();
+            std::atomic<bool> cancel{false};
+            AnalysisOptions options;
+            options.solver = solver;
+            options.cancel = &cancel;
+            options.onSolution = [&](int KJ, const GlobalSystem&, const std::vector<double>&) {
+                if (KJ == at) cancel = true;
+            };
+            std::vector<std::string> lines;
+            ElementWork w;
+            EXPECT_THROW(runAnalysis(m, w, folder, [&](const std::string& l) { lines.push_back(l); }, options),
+                         EAnalysisCancelled);
+            auto expected = concat({kSetup, caseLines("DEAD")});
+            if (at == 2) expected = concat({expected, caseLines("LIVE")});
+            expected.resize(expected.size() - 4);   // the cancelled case stops after "[7] CALC STRU DEFORMATION"
+            EXPECT_EQ(lines, expected);
+            const std::vector<std::string> finished = {"ele_1.out", "node_1.out", "react_1.out", "results.stamp"};
+            EXPECT_EQ(filesIn(folder), at == 1 ? std::vector<std::string>{} : finished);
+        }
+    }
 }
 
 TEST(AnalysisRun, SingularSystemKeepsTheSolverError) {

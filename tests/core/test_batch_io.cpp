@@ -2,6 +2,8 @@
 // command's exit code when its standard output cannot be written.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <vector>
 
@@ -25,10 +27,30 @@ std::string temp(const std::string& name) {
 
 }  // namespace
 
-TEST(BatchIo, InfoPrintsTheSixCounts) {
-    const BatchResult r = runBatch("info \"" + example("multi_storey.s2k") + "\"");
+TEST(BatchIo, InfoCountsEveryKindOfRecord) {
+    // The example's blocks counted by hand: restraints on nodes 1..9, masses on 10..36, 36 joint
+    // and 36 frame loads; no combinations.
+    BatchResult r = runBatch("info \"" + example("multi_storey.s2k") + "\"");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "nodes 36\nframes 63\nmaterials 2\nsections 2\nload cases 3\nloads 72\n");
+    EXPECT_EQ(r.out, "nodes 36\nframes 63\nmaterials 2\nsections 2\nload cases 3\nloads 72\njoint loads 36\n"
+                     "frame loads 36\nrestrained nodes 9\nnodes with masses 27\ncombinations 0\n"
+                     "linear combinations 0\nenvelopes 0\nframes with releases 0\nnodes with springs 0\n");
+    // Combinations of both kinds, one mass and one restraint.
+    const std::string model = temp("info_combos.s2k");
+    std::ofstream(model) << "JOINT\n  1  X=0  Y=0  Z=0\n  2  X=0  Y=0  Z=3000\n\n"
+                            "RESTRAINT\n  ADD=1  DOF=U1,U2,U3,R1,R2,R3\n\n"
+                            "MASS\n  ADD=2  U1=0  U2=0  U3=5\n\n"
+                            "MATERIAL\n  NAME=CONC  IDES=S  W=0\n    T=0  E=25500  U=0.2\n\n"
+                            "FRAME SECTION\n  NAME=B  MAT=CONC  SH=R  T=500,200\n\n"
+                            "FRAME\n  1  J=1,2  SEC=B\n\n"
+                            "LOAD\n  NAME=DEAD\n    TYPE=FORCE\n      ADD=2  UX=1\n  NAME=LIVE\n\n"
+                            "COMBO\n  NAME=U1  TYPE=ADD\n    CASE=DEAD  SF=1.35\n  NAME=U2  TYPE=ADD\n    COMBO=U1\n"
+                            "  NAME=E  TYPE=ENVE\n    COMBO=U1\n    CASE=LIVE\n\nEND\n";
+    r = runBatch("info \"" + model + "\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "nodes 2\nframes 1\nmaterials 1\nsections 1\nload cases 2\nloads 1\njoint loads 1\n"
+                     "frame loads 0\nrestrained nodes 1\nnodes with masses 1\ncombinations 3\n"
+                     "linear combinations 2\nenvelopes 1\nframes with releases 0\nnodes with springs 0\n");
 }
 
 TEST(BatchIo, ConvertWritesWhatTheSaveCommandWrites) {
@@ -50,7 +72,9 @@ TEST(BatchIo, DxfPrintsTheLogAndWritesTheModel) {
               "LENGTH, 1 OF LENGTH 50 OR LESS, 0 REPEATING AN EARLIER LINE\nFINISH IMPORT NODE, 12\n"
               "FINISH IMPORT FRAME, 15\n");
     const BatchResult info = runBatch("info \"" + out + "\"");
-    EXPECT_EQ(info.out, "nodes 12\nframes 15\nmaterials 1\nsections 1\nload cases 2\nloads 0\n");
+    EXPECT_EQ(info.out, "nodes 12\nframes 15\nmaterials 1\nsections 1\nload cases 2\nloads 0\njoint loads 0\nframe loads 0\n"
+                        "restrained nodes 0\nnodes with masses 0\ncombinations 0\nlinear combinations 0\nenvelopes 0\n"
+                     "frames with releases 0\nnodes with springs 0\n");
 }
 
 TEST(BatchIo, FailuresAndBadUsage) {

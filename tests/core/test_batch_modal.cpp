@@ -90,3 +90,35 @@ TEST(BatchModal, RefusesNoMassesAndBadUsage) {
         EXPECT_NE(r.err.find("--modes needs a whole number"), std::string::npos) << r.err;
     }
 }
+
+TEST(BatchModal, TclModesAreCheckedAsTheModalAnalysisChecksThem) {
+    const fs::path dir = freshDir("kavrel_batch_tcl_modes");
+    const fs::path plain = dir / "plain.s2k";
+    fs::copy_file(std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k", plain);
+    // No masses: refused with the modal analysis's message, nothing written.
+    BatchResult r = runBatch("tcl \"" + plain.string() + "\" --modes 3 -o \"" + (dir / "a.tcl").string() + "\"");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("no joint masses: assign masses to run a modal analysis"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "a.tcl"));
+
+    // 2 t in X and Z on nodes 2 and 3, both free: four massed directions, so four modes at most.
+    const std::string q = "\"" + portalWithMasses(dir).string() + "\"";
+    const auto eigenLine = [](const std::string& script) {
+        const std::size_t at = script.find("eigen ");
+        return at == std::string::npos ? std::string() : script.substr(at, script.find_first_of("\r\n", at) - at);
+    };
+    const BatchResult modal = runBatch("modal " + q + " --modes 100000 --out-dir \"" + dir.string() + "\"");
+    ASSERT_EQ(modal.code, 0) << modal.err;
+    r = runBatch("tcl " + q + " --modes 100000");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, modal.err);
+    EXPECT_EQ(r.err, "Only 4 modes exist: the masses sit on 4 free degrees of freedom. 100000 modes were asked for; "
+                     "computing 4.\n");
+    EXPECT_NE(eigenLine(r.out).find(" 4"), std::string::npos) << eigenLine(r.out);
+    EXPECT_EQ(eigenLine(r.out).find("100000"), std::string::npos) << eigenLine(r.out);
+    // As many as exist, or fewer: no note, the number asked for.
+    r = runBatch("tcl " + q + " --modes 2");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(eigenLine(r.out).find(" 2"), std::string::npos) << eigenLine(r.out);
+}

@@ -578,10 +578,16 @@ TEST(TclWriter, MassesAndTheEigenBlock) {
     }
     Workspace read;
     openModelFile(read, model);
-    const std::string expected = tclFileBytes(GENOPENSEES(read.model, read.ANA_CASE, 4));
+    const std::string expected = tclFileBytes(GENOPENSEES(read.model, read.ANA_CASE, 2));
     EXPECT_NE(expected.find("mass 2 2.500E+000 2.500E+000 0.000E+000 0 0 0\r\n"), std::string::npos);
-    const BatchResult r = runBatch("tcl --modes 4 \"" + model + "\"");
+    BatchResult r = runBatch("tcl --modes 2 \"" + model + "\"");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, expected);
+    // Four modes of two massed directions: the modal analysis's note, and the two that exist.
+    r = runBatch("tcl --modes 4 \"" + model + "\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "Only 2 modes exist: the masses sit on 2 free degrees of freedom. 4 modes were asked for; "
+                     "computing 2.\n");
     EXPECT_EQ(runBatch("tcl --modes 0 \"" + model + "\"").code, 2);
 }

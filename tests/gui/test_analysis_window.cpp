@@ -105,6 +105,69 @@ private slots:
         QCOMPARE(after.last(), QString("LINE = 2, ERROR"));
     }
 
+    // The window opens as new: the log of an earlier run, "FINISH!!" and all, is not shown
+    // again before Run is pressed.
+    void aReopenedWindowDoesNotShowTheEarlierLog() {
+        QTemporaryDir dir;
+        InFolder here(dir.path());
+        Workspace ws;
+        openModelFile(ws, std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k");
+        TForm14 w(ws);
+        w.show();
+        auto* memo = w.findChild<QPlainTextEdit*>("Memo1");
+        QCOMPARE(memo->toPlainText(), QString("KAVREL"));
+        w.findChild<QPushButton*>("Button2")->click();
+        QVERIFY(memo->toPlainText().endsWith("FINISH!!"));
+        w.close();
+        w.show();
+        QCOMPARE(memo->toPlainText(), QString("KAVREL"));
+    }
+
+    // During a run the Close button reads Cancel; it, Escape and the window's close box stop the
+    // run at its next step: the memo says so (no box, no "FINISH!!"), the window stays open, no
+    // result file is written, and the button reads Close again.
+    void aRunIsCancelledByCancelEscapeOrTheCloseBox() {
+        const struct {
+            const char* what;
+            void (*cancel)(TForm14&);
+        } ways[] = {
+            {"Cancel", [](TForm14& w) { QTest::mouseClick(w.findChild<QPushButton*>("Button1"), Qt::LeftButton); }},
+            {"Escape", [](TForm14& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+            {"close box", [](TForm14& w) { w.close(); }},
+        };
+        for (const auto& way : ways) {
+            QTemporaryDir dir;
+            InFolder here(dir.path());
+            Workspace ws;
+            openModelFile(ws, std::string(KAVREL_EXAMPLES) + "/portal_frame.s2k");
+            TForm14 w(ws);
+            w.show();
+            QString buttonDuringRun;
+            // At the first case's solution (on the run's thread): the user cancels on the
+            // window's thread; the run goes on once the window has heard it.
+            w.setOnSolution([&](int KJ, const GlobalSystem&, const std::vector<double>&) {
+                if (KJ != 1) return;
+                QMetaObject::invokeMethod(
+                    &w,
+                    [&] {
+                        buttonDuringRun = w.findChild<QPushButton*>("Button1")->text();
+                        way.cancel(w);
+                    },
+                    Qt::QueuedConnection);
+                w.cancelRequest().wait(false);
+            });
+            w.findChild<QPushButton*>("Button2")->click();
+            const QStringList lines = w.findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');
+            QVERIFY2(lines.last().startsWith("The analysis was cancelled."), qPrintable(way.what + (": " + lines.last())));
+            QVERIFY2(!lines.contains("FINISH!!"), way.what);
+            QVERIFY2(w.isVisible(), way.what);
+            QVERIFY2(!w.running(), way.what);
+            QCOMPARE(buttonDuringRun, QString("Cancel"));
+            QCOMPARE(w.findChild<QPushButton*>("Button1")->text(), QString("Close"));
+            QVERIFY2(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(), way.what);
+        }
+    }
+
     // A model without frames or without load cases is refused before the first line: the box
     // says why, the memo shows no step and no "FINISH!!", no file is written.
     void emptyModelsAreRefusedBeforeTheRun() {

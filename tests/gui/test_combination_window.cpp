@@ -167,6 +167,15 @@ private slots:
         w.term("ENV", "2");
         w.press("ButtonAddTerm");
         QVERIFY(w.refused("ButtonModify").startsWith("Combination \"ENV\" holds itself through ENV -> ENV"));
+        // Factors whose sum of products leaves the range of numbers: -1e308 x 1.35 - 1e308.
+        w.start("HUGE", 0);
+        w.term("ULS1", "-1e308");
+        w.press("ButtonAddTerm");
+        w.term("DEAD", "-1e308");
+        w.press("ButtonAddTerm");
+        QVERIFY(w.refused("ButtonAdd").startsWith(
+            "Combination \"HUGE\": the factor of load case \"DEAD\" works out to -infinity once its nested combinations"));
+        QCOMPARE(w.listed(), (QStringList{"ULS1", "ENV"}));
 
         // Renaming a combination renames the terms that name it.
         w.in<QListWidget>("ListCombos")->setCurrentRow(0);
@@ -218,6 +227,38 @@ private slots:
         cases->findChild<QLineEdit*>("Edit1")->setText("PERM");
         cases->findChild<QPushButton*>("Button2")->click();
         QCOMPARE(w.m.COMBO[0].TERMS[0].NAME, std::string("PERM"));
+    }
+
+    // Deleting a case that has loads asks; No keeps the case and its loads, Yes deletes both.
+    void loadCaseWindowAsksBeforeDeletingACaseWithLoads() {
+        Window w;
+        w.press("ButtonCancel");
+        w.m.setLoadCount(2);
+        for (int k = 1; k <= 2; ++k) {
+            w.m.LOAD[k].LCASE = "LIVE";
+            w.m.LOAD[k].TY = LOAD_JOINT;
+            w.m.LOAD[k].NUM = k;
+        }
+        w.form.findChild<QAction*>("StaticLoadCases1")->trigger();
+        QWidget* cases = w.form.form("Form16");
+        auto* list = cases->findChild<QListWidget*>("ListBox1");
+        for (const bool yes : {false, true}) {
+            list->setCurrentRow(1);   // LIVE
+            QCOMPARE(list->currentItem()->text(), QString("LIVE"));
+            static QString asked;
+            asked.clear();
+            QTimer::singleShot(0, [yes] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = box->text();
+                    box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+            });
+            cases->findChild<QPushButton*>("Button3")->click();
+            QCOMPARE(asked, QString("Load case LIVE has 2 loads. Delete the case and its loads?"));
+            QCOMPARE(w.m.NUM_CASE, yes ? 1 : 2);
+            QCOMPARE(w.m.NUM_LOAD, yes ? 0 : 2);
+        }
+        QCOMPARE(list->count(), 1);
     }
 };
 

@@ -1,6 +1,10 @@
 // The OpenSees Tcl window: opened from the main window, Generate fills the memo for the chosen
 // load case, Save writes the memo's lines, edits included, with CR LF (".tcl" added).
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,6 +104,47 @@ private slots:
         form.findChild<QAction*>("ExportOpensees1")->trigger();
         QCOMPARE(cases->count(), 1);
         QCOMPARE(ws.ANA_CASE, 1);
+    }
+
+    // Modes ticked: the masses are checked as the modal analysis checks them. No masses: its
+    // error, no script; more modes than massed free directions: its note, and the script asks
+    // for those that exist.
+    void modesAreCheckedAsTheModalAnalysisChecksThem() {
+        TForm1 form;
+        Workspace& ws = form.workspace();
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 0);
+        ADD_NEW_NODE(ws.model, *ws.ui, 0, 0, 3000);
+        ADD_NEW_FRAME(ws.model, *ws.ui, 1, 2);
+        ws.model.NODE[1].FIX = {0, 1, 1, 1, 1, 1, 1};
+        form.findChild<QAction*>("ExportOpensees1")->trigger();
+        auto* w = qobject_cast<TForm6*>(form.form("Form6"));
+        auto* memo = w->findChild<QPlainTextEdit*>("Memo1");
+        w->findChild<QCheckBox*>("CheckBoxEigen")->setChecked(true);
+        w->findChild<QSpinBox*>("SpinEigen")->setValue(100);
+        const auto generate = [&] {
+            static QString said;
+            said.clear();
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    said = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            // Through the application, as a user's click: an error goes to the error box.
+            QTest::mouseClick(w->findChild<QPushButton*>("Button3"), Qt::LeftButton);
+            return said;
+        };
+        QCOMPARE(generate(), QString("no joint masses: assign masses to run a modal analysis"));
+        QCOMPARE(memo->toPlainText(), QString("OpenSEES Tcl File"));
+
+        // 2 t in X and Y at the free top: two modes at most.
+        ws.model.NODE[2].M = {0, 2, 2, 0};
+        QCOMPARE(generate(), QString("Only 2 modes exist: the masses sit on 2 free degrees of freedom. 100 modes were "
+                                     "asked for; computing 2."));
+        QVERIFY(memo->toPlainText().contains("set lambda [eigen 2]"));
+        w->findChild<QSpinBox*>("SpinEigen")->setValue(1);
+        QCOMPARE(generate(), QString());
+        QVERIFY(memo->toPlainText().contains("set lambda [eigen 1]"));
     }
 };
 

@@ -36,16 +36,26 @@ TForm14::TForm14(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 
 void TForm14::addLine(const QString& line) { memo_->appendPlainText(line); }
 
+void TForm14::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!running_) memo_->setPlainText("KAVREL");
+}
+
 void TForm14::Button2Click() {
     if (running_) return;
     running_ = true;
+    cancel_.store(false);
     memo_->clear();
     AnalysisOptions options = options_;
     options.modelFile = ws_.MODEL_CLOCK.file;
+    options.cancel = &cancel_;
     const std::string folder = resultFolder();
-    runOnModelCopy(ws_, memo_, [&](Model& m, const MemoSink& addLine) {
-        runAnalysis(m, work_, folder, addLine, options);
-    });
+    auto* close = findChild<QPushButton*>("Button1");
+    close->setText("Cancel");
+    runOnModelCopy(
+        ws_, memo_, [&](Model& m, const MemoSink& addLine) { runAnalysis(m, work_, folder, addLine, options); }, this,
+        close, &cancel_);
+    close->setText("Close");
     running_ = false;
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "analysis/ModalAnalysis.h"
 #include "io/FileNames.h"
 #include "model/Combinations.h"
 #include "opensees/TclWriter.h"
@@ -123,11 +124,17 @@ void TForm6::refreshCases() {
 
 void TForm6::Button3Click() {
     refreshCases();
-    TCL_TEXT = GENOPENSEES(ws_.model, ws_.ANA_CASE, eigen_->isChecked() ? modes_->value() : 0);
+    // The modes checked as the modal analysis checks them: its errors, and its note when fewer
+    // modes exist than were asked for (the script asks for those that exist).
+    int modes = 0;
+    std::string note;
+    if (eigen_->isChecked()) modes = availableModes(ws_.model, modes_->value(), note);
+    TCL_TEXT = GENOPENSEES(ws_.model, ws_.ANA_CASE, modes);
     QStringList lines;
     lines.reserve(static_cast<int>(TCL_TEXT.size()));
     for (const std::string& l : TCL_TEXT) lines << QString::fromStdString(l);
     memo_->setPlainText(lines.join('\n'));
+    if (!note.empty()) ws_.ui->message(note);
 }
 
 void TForm6::Button2Click() {
