@@ -832,7 +832,10 @@ TEST(S2kReader, EveryNumberKeyRefusesAValueThatIsNotOneNumber) {
             const int line = static_cast<int>(std::find(text.begin(), text.end(), target) - text.begin()) + 1;
             SCOPED_TRACE(std::string(site.block) + " line " + std::to_string(line) + ", value [" + h.value + "]");
             ASSERT_LE(line, static_cast<int>(text.size()));
-            const std::string path = tempPath("model.s2k");
+            // A folder of its own: the other tests here write their model.s2k at the same time.
+            const std::string folder = testing::TempDir() + "kavrel_s2k_numbers";
+            std::filesystem::create_directories(folder);
+            const std::string path = folder + "/model.s2k";
             writeBytes(path, joinCrLf(text));
             Workspace ws;
             ws.MODEL_TEXT = {"previous"};
