@@ -74,7 +74,11 @@ std::string csvNumber(double v, int digits) {
         if (tryParseDouble(formatE(v, digits), rounded)) v = rounded;
     }
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v + 0.0);
+    // Plain decimals where a spreadsheet user reads them as such (100000, not 1e+05); the
+    // shortest exponent form only for the very small and the very large.
+    const double size = std::fabs(v);
+    const auto format = size == 0 || (size >= 1e-4 && size < 1e15) ? std::chars_format::fixed : std::chars_format::general;
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v + 0.0, format);
     if (ec != std::errc()) throw std::runtime_error("a number could not be written");
     return std::string(buffer, end);
 }

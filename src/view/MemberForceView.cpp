@@ -165,11 +165,9 @@ void rebuild(ModelScene& scene) {
 }  // namespace
 
 std::string diagramValueText(int component, double v) {
-    // Rounding noise of a value that is zero (under 5 N or 5 N m) is written as zero.
-    const bool moment = isMoment(component);
-    const char* unit = moment ? " N mm" : " N";
-    if (!(std::abs(v) >= (moment ? 5e3 : 5))) return std::string("0") + unit;
-    return formatE(v, 4) + unit;
+    // In the scale's units, with the unit; rounding noise of a value that is zero is written 0.
+    const double shown = displayedValue(component, v);
+    return formatF(std::abs(shown) < 5e-3 ? 0.0 : shown, 2) + (isMoment(component) ? " kN m" : " kN");
 }
 
 double displayedValue(int component, double value) { return isMoment(component) ? value / 1e6 : value / 1e3; }

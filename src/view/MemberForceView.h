@@ -31,8 +31,8 @@ inline constexpr double AUTO_DIAGRAM_FRACTION = 0.1;
 // The value shown for a component: forces in kN, moments in kN m (the scale's units).
 double displayedValue(int component, double value);
 
-// A value written on a diagram: four significant digits in the model's units, with the unit
-// ("-3.915E+007 N mm", "3.000E+004 N"); "0 N mm" for a value under 5 N m (5 N for a force).
+// A value written on a diagram: in the scale's units with two decimals and the unit
+// ("-39.15 kN m", "30.00 kN"); "0.00 kN m" for a value under 5 N m (5 N for a force).
 std::string diagramValueText(int component, double value);
 
 // Shows the member force diagrams of `caseName` from the diagram sets given (memberDiagrams of

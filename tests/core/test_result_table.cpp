@@ -170,7 +170,8 @@ TEST(ResultTable, CsvNumbersCarryNoFloatNoise) {
         {1.0 / 3.0, 5, "0.33333"},
         {-2.0 / 3.0 * 1e7, 5, "-6666700"},
         {1e-20 / 3.0, 5, "3.3333e-21"},
-        {99999.5, 5, "1e+05"},
+        {99999.5, 5, "100000"},   // plain decimals where a spreadsheet reads them so
+        {2.5e16, 5, "2.5e+16"},
         {123456.0, 5, "123456"},   // whole: a node number or a count
         {-4.0, 5, "-4"},
         {1.0 / 3.0, 10, "0.3333333333"},
