@@ -47,8 +47,8 @@ TFrameReleaseWindow::TFrameReleaseWindow(Workspace& ws, QWidget* parent) : QWidg
                               .arg(end == 0 ? "I" : "J"));
             spring_[e] = k;
         }
-    auto* kLabel = new QLabel("Partial fixity I / J (N mm/rad)", box);
-    kLabel->setGeometry(170, 20 + 28 * 4, 160, 20);
+    auto* kLabel = new QLabel("Partial fixity\nI / J (N mm/rad)", box);
+    kLabel->setGeometry(190, 20 + 28 * 3 + 2, 140, 44);
 
     QPushButton* truss = new QPushButton("Truss member", this);
     truss->setObjectName("ButtonTruss");
