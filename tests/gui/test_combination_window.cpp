@@ -18,22 +18,11 @@
 #include "commands/forms/CombinationWindow.h"
 #include "workspace/UndoStep.h"
 
+#include "MessageBoxes.h"
+
 using namespace kavrel;
 
 namespace {
-
-// Clicks OK on the next message box that opens and records its text.
-QString* answerNextMessage() {
-    static QString text;
-    text = "(no message)";
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    return &text;
-}
 
 struct Window {
     TForm1 form;

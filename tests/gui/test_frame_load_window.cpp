@@ -23,22 +23,11 @@
 #include "view/Projection.h"
 #include "workspace/UndoStep.h"
 
+#include "MessageBoxes.h"
+
 using namespace kavrel;
 
 namespace {
-
-// Presses OK on the next message box (information or error) and keeps its text.
-QString* answerNextMessage() {
-    static QString text;
-    text = "(no message)";
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    return &text;
-}
 
 struct Window {
     TForm1 form;

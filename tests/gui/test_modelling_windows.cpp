@@ -21,22 +21,11 @@
 #include "model/Editing.h"
 #include "base/Errors.h"
 
+#include "MessageBoxes.h"
+
 using namespace kavrel;
 
 namespace {
-
-// Clicks OK on the next message box that opens and records its text.
-QString* answerNextMessage() {
-    static QString text;
-    text.clear();
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    return &text;
-}
 
 struct Window {
     TForm1 form;
