@@ -119,9 +119,14 @@ void CHECK_RELEASED_NODES(const Model& m, const GlobalSystem& sys) {
         for (int d = 1; d <= 6; ++d) {
             const int e = (n - 1) * 6 + d;
             if (m.NODE[n].FIX[d] == 1 || sys.GLOBAL_STIFF.at(e, e) != 0) continue;
-            throw EUnstableStructure(n, d,
-                                     std::string("nothing holds it in this direction: every frame meeting here releases it "
-                                                 "(restrain the node, give it a spring or keep one frame end fixed)"));
+            throw EUnstableStructure(
+                n, d,
+                d >= 4 ? std::string("nothing holds it in this direction: every frame meeting here releases it "
+                                     "(restrain the node, give it a spring or keep one frame end fixed)")
+                       : std::string("nothing holds it in this direction: the frames meeting here are released so "
+                                     "that none resists it (a pin-ended member carries force only along its axis; "
+                                     "restrain the node, give it a spring, add a member along it or keep one frame "
+                                     "end fixed)"));
         }
     }
 }
