@@ -41,6 +41,7 @@ TFrameReleaseWindow::TFrameReleaseWindow(Workspace& ws, QWidget* parent) : QWidg
             const int e = end * 6 + d;
             auto* k = new QLineEdit("0", box);
             k->setObjectName(QString("EditK%1%2").arg(end == 0 ? "I" : "J").arg(d - 3));
+            k->setAccessibleName(k->objectName().mid(4));   // "KI2", as the file's key: names it in messages
             k->setGeometry(190 + end * 70, 18 + 28 * d, 64, 24);
             k->setToolTip(QString("Partial fixity of a released %1 at end %2, N mm/rad (0: free)")
                               .arg(releaseWord(d))
@@ -94,7 +95,7 @@ void TFrameReleaseWindow::Button1Click() {
         try {
             r.RELK[static_cast<std::size_t>(e)] = formkit::real(spring_[e]);
         } catch (const EConvertError& err) {
-            showError(spring_[e]->objectName().mid(4) + ": " + QString::fromUtf8(err.what()));
+            showError(QString::fromUtf8(err.what()));
             spring_[e]->setFocus();
             spring_[e]->selectAll();
             return;

@@ -32,13 +32,12 @@ void TJointSpringWindow::showEvent(QShowEvent* e) {
 }
 
 void TJointSpringWindow::Button1Click() {
-    static const char* const kNames[7] = {"", "U1", "U2", "U3", "R1", "R2", "R3"};
     JointSprings k{};
     for (int d = 1; d <= 6; ++d) {
         try {
             k[static_cast<std::size_t>(d)] = formkit::real(edit_[d]);
         } catch (const EConvertError& err) {
-            showError(QString(kNames[d]) + ": " + QString::fromUtf8(err.what()));
+            showError(QString::fromUtf8(err.what()));   // names the box (its label)
             edit_[d]->setFocus();
             edit_[d]->selectAll();
             return;
