@@ -38,16 +38,6 @@ void GETSTR(std::string_view line, ItemArray& ITEM) {
     }
 }
 
-bool equalsUpper(std::string_view a, std::string_view upper) {
-    if (a.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
-
 void KeyedLine::split(std::string_view line) {
     words_.clear();
     fields_.clear();

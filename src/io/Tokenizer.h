@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/AsciiText.h"
+
 namespace kavrel {
 
 inline constexpr int MAX_ITEM = 40;
@@ -30,8 +32,6 @@ std::string_view trimControls(std::string_view s);
 // first 38 tokens and the rest of the line is not read.
 void GETSTR(std::string_view line, ItemArray& ITEM);
 
-// True when `a` equals `upper` (an upper-case ASCII text) without regard to case.
-bool equalsUpper(std::string_view a, std::string_view upper);
 
 // One data line split by key. Items are separated by blanks and control characters; an item
 // holding "=" is a field: the text before it is the key, the text after it one or more values

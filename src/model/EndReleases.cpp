@@ -3,21 +3,13 @@
 
 #include <charconv>
 
+#include "base/AsciiText.h"
+
 namespace kavrel {
 
 namespace {
 
 constexpr const char* kWords[7] = {"", "P", "V2", "V3", "T", "M2", "M3"};
-
-bool sameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != b[i]) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -25,7 +17,7 @@ const char* releaseWord(int d) { return d >= 1 && d <= 6 ? kWords[d] : ""; }
 
 int releaseAction(std::string_view word) {
     for (int d = 1; d <= 6; ++d)
-        if (sameWord(word, kWords[d])) return d;
+        if (equalsUpper(word, kWords[d])) return d;
     return 0;
 }
 
