@@ -51,6 +51,18 @@ const char* const kBeam =
     "FRAME\n  1  J=1,2  SEC=B300X600  NSEG=2  ANG=0.00\n\n"
     "LOAD\n  NAME=DEAD\n    TYPE=DISTRIBUTED\n      ADD=1  RD=0,1  U2=-10.00,-10.00\n\nEND\n";
 
+// Writes kBeam into `dir`, opens it in `ws` and analyses it there.
+void openAnalysedBeam(Workspace& ws, const QTemporaryDir& dir) {
+    const QString path = dir.filePath("beam.s2k");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kBeam);
+    f.close();
+    openModelFile(ws, path.toStdString());
+    ElementWork work;
+    runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
+}
+
 // Pixels of text (light grey to white, the text being smoothed) in a rectangle.
 int textPixels(const QImage& img, const QRect& r) {
     int n = 0;
@@ -71,19 +83,11 @@ private slots:
     void diagramFilledOnTheStretchedSideWithValuesAndTheMemberWindow() {
         QTemporaryDir dir;
         InFolder here(dir.path());
-        const QString path = dir.filePath("beam.s2k");
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(kBeam);
-        }
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         Workspace& ws = form.workspace();
-        openModelFile(ws, path.toStdString());
-        ElementWork work;
-        runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
+        openAnalysedBeam(ws, dir);
         XZ_VIEW(ws);
 
         form.runCommand("ShowMemberForces");
@@ -256,19 +260,11 @@ private slots:
     void memberForcesStopTheAnimation() {
         QTemporaryDir dir;
         InFolder here(dir.path());
-        const QString path = dir.filePath("beam.s2k");
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(kBeam);
-        }
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         Workspace& ws = form.workspace();
-        openModelFile(ws, path.toStdString());
-        ElementWork work;
-        runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
+        openAnalysedBeam(ws, dir);
         XZ_VIEW(ws);
         QVERIFY(DEFORMED_SHAPE_OK(ws, dir.path().toStdString(), 0, 2000));
         form.runCommand("Animation");
@@ -301,16 +297,8 @@ private slots:
     void frameStationsInShowTable() {
         QTemporaryDir dir;
         InFolder here(dir.path());
-        const QString path = dir.filePath("beam.s2k");
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(kBeam);
-        }
         Workspace ws;
-        openModelFile(ws, path.toStdString());
-        ElementWork work;
-        runAnalysis(ws.model, work, dir.path().toStdString(), [](const std::string&) {});
+        openAnalysedBeam(ws, dir);
         TForm10 table(ws);
         table.show();
         auto* spin = table.findChild<QSpinBox*>("SpinStations");
