@@ -17,6 +17,7 @@
 #include "model/Combinations.h"
 #include "model/EndReleases.h"
 #include "model/LocalAxes.h"
+#include "model/Spectrum.h"
 #include "section/PropertyChecks.h"
 
 namespace kavrel {
@@ -33,11 +34,12 @@ bool isBlankLine(std::string_view s) {
     return true;
 }
 
-enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_COMBO, B_RELEASE, B_SPRING, B_END, B_UNKNOWN, B_COUNT };
+enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_COMBO, B_RELEASE, B_SPRING, B_SPECTRUM_FUNCTION, B_SPECTRUM_CASE, B_END, B_UNKNOWN, B_COUNT };
 
 constexpr std::string_view kBlockWords[] = {"",         "SYSTEM",        "JOINT", "RESTRAINT", "MASS",
                                             "MATERIAL", "FRAME SECTION", "FRAME", "LOAD",      "COMBO",
-                                            "RELEASE",  "SPRING",        "END"};
+                                            "RELEASE",  "SPRING",        "SPECTRUM FUNCTION", "SPECTRUM CASE",
+                                            "END"};
 static_assert(std::size(kBlockWords) == B_END + 1, "a word for every block");
 
 Block blockOf(std::string_view line) {
@@ -705,6 +707,128 @@ void GET_SPRING(Reader& r, Model& m, const std::vector<int>& block, const Labels
     }
 }
 
+
+// The SPECTRUM FUNCTION block: "NAME=EC8  TYPE=CODE  AG=0.25  S=1.2  TB=0.15  TC=0.5  TD=2
+// Q=3.9  BETA=0.2" (TYPE=ELASTIC takes XI= in place of Q= and BETA=), or "NAME=USER
+// TYPE=TABLE" followed by "T=0.5  SA=0.75" lines, one point each. A function that cannot be
+// used (spectrumFunctionRefusal) or a name given twice refuses the file at its NAME= line.
+void GET_SPECTRUM_FUNCTION(Reader& r, Model& m, const std::vector<int>& block) {
+    std::vector<TSPECTRUM_FUNCTION> functions;
+    std::vector<int> nameLine;
+    const auto check = [&] {
+        if (functions.empty()) return;
+        const std::string why = spectrumFunctionRefusal(functions.back());
+        if (!why.empty()) {
+            r.start(nameLine.back());
+            r.reject("Response spectrum " + why);
+        }
+    };
+    for (const int i : block) {
+        r.start(i);
+        if (const KeyedLine::Field* name = r.take("NAME")) {
+            check();
+            r.start(i);
+            r.take("NAME");
+            TSPECTRUM_FUNCTION& f = functions.emplace_back();
+            f.NAME = std::string(r.value(*name));
+            for (std::size_t k = 0; k + 1 < functions.size(); ++k)
+                if (lowerAscii(functions[k].NAME) == lowerAscii(f.NAME)) r.reject("Response spectrum function " + inQuotes(f.NAME) + " is given twice");
+            nameLine.push_back(i);
+            if (const KeyedLine::Field* t = r.take("TYPE")) {
+                const std::string_view kind = r.value(*t);
+                if (equalsUpper(kind, "CODE")) f.TYPE = SPECTRUM_CODE;
+                else if (equalsUpper(kind, "ELASTIC")) f.TYPE = SPECTRUM_ELASTIC;
+                else if (equalsUpper(kind, "TABLE")) f.TYPE = SPECTRUM_TABLE;
+                else r.reject("Response spectrum function " + inQuotes(f.NAME) + ": the type " + inQuotes(kind) +
+                              " is unknown; it must be CODE, ELASTIC or TABLE");
+            }
+            const std::pair<std::string_view, double*> keys[] = {{"AG", &f.AG}, {"S", &f.S}, {"TB", &f.TB}, {"TC", &f.TC},
+                                                                 {"TD", &f.TD}, {"Q", &f.Q}, {"BETA", &f.BETA}, {"XI", &f.XI}};
+            for (const auto& [key, value] : keys)
+                if (const KeyedLine::Field* v = r.take(key)) *value = r.number(*v);
+        }
+        const KeyedLine::Field* t = r.take("T");
+        const KeyedLine::Field* sa = r.take("SA");
+        if (t || sa) {
+            if (functions.empty() || functions.back().TYPE != SPECTRUM_TABLE)
+                r.reject("A spectrum point T= SA= belongs under a function of TYPE=TABLE");
+            if (!t || !sa) r.reject("A spectrum point needs both T= and SA=");
+            functions.back().POINTS.push_back({r.number(*t), r.number(*sa)});
+        }
+        r.finish();
+    }
+    check();
+    m.SPECTRUM_FUNCTION = std::move(functions);
+}
+
+// The SPECTRUM CASE block: "NAME=EQX  MODAL=CQC  DAMP=0.05  DIRCOMB=SRSS  MODES=0" starts a case
+// (MODAL=SRSS, DIRCOMB=100/30 the other choices; MODES=0 all modes), each "DIR=X  FUNC=EC8
+// SF=1" line loads a direction. A case that cannot be used (spectrumCaseRefusal), or whose name
+// is another case's, a combination's or a load case's, refuses the file at its NAME= line.
+void GET_SPECTRUM_CASE(Reader& r, Model& m, const std::vector<int>& block) {
+    std::vector<TSPECTRUM_CASE> cases;
+    std::vector<int> nameLine;
+    for (const int i : block) {
+        r.start(i);
+        if (const KeyedLine::Field* name = r.take("NAME")) {
+            TSPECTRUM_CASE& c = cases.emplace_back();
+            c.NAME = std::string(r.value(*name));
+            c.FUNC = {};
+            nameLine.push_back(i);
+            if (const KeyedLine::Field* v = r.take("MODAL")) {
+                const std::string_view w = r.value(*v);
+                if (equalsUpper(w, "CQC")) c.MODAL = MODAL_CQC;
+                else if (equalsUpper(w, "SRSS")) c.MODAL = MODAL_SRSS;
+                else r.reject("Response spectrum case " + inQuotes(c.NAME) + ": MODAL=" + std::string(w) + " must be CQC or SRSS");
+            }
+            if (const KeyedLine::Field* v = r.take("DIRCOMB")) {
+                const std::string_view w = r.value(*v);
+                if (equalsUpper(w, "SRSS")) c.DIRCOMB = DIRECTIONAL_SRSS;
+                else if (w == "100/30") c.DIRCOMB = DIRECTIONAL_100_30;
+                else r.reject("Response spectrum case " + inQuotes(c.NAME) + ": DIRCOMB=" + std::string(w) + " must be SRSS or 100/30");
+            }
+            if (const KeyedLine::Field* v = r.take("DAMP")) c.DAMP = r.number(*v);
+            if (const KeyedLine::Field* v = r.take("MODES")) {
+                const double n = r.number(*v);
+                if (!(n >= 0 && n <= 100000 && n == std::floor(n)))
+                    r.reject("Response spectrum case " + inQuotes(c.NAME) + ": MODES=" + std::string(r.value(*v)) +
+                             " must be a whole number of 0 or more");
+                c.MODES = static_cast<std::int32_t>(n);
+            }
+        }
+        if (const KeyedLine::Field* dir = r.take("DIR")) {
+            if (cases.empty()) r.reject("A spectrum direction DIR= before the first NAME=");
+            TSPECTRUM_CASE& c = cases.back();
+            const std::string_view w = r.value(*dir);
+            int d = -1;
+            if (equalsUpper(w, "X") || equalsUpper(w, "U1")) d = 0;
+            else if (equalsUpper(w, "Y") || equalsUpper(w, "U2")) d = 1;
+            else if (equalsUpper(w, "Z") || equalsUpper(w, "U3")) d = 2;
+            else r.reject("Response spectrum case " + inQuotes(c.NAME) + ": DIR=" + std::string(w) + " must be X, Y or Z");
+            const auto k = static_cast<std::size_t>(d);
+            c.FUNC[k] = std::string(r.value(r.need("FUNC", "The spectrum direction line")));
+            if (const KeyedLine::Field* sf = r.take("SF")) c.SF[k] = r.number(*sf);
+        }
+        r.finish();
+    }
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const TSPECTRUM_CASE& c = cases[k];
+        std::string why = spectrumCaseRefusal(c, m.SPECTRUM_FUNCTION);
+        for (std::size_t j = 0; j < k && why.empty(); ++j)
+            if (lowerAscii(cases[j].NAME) == lowerAscii(c.NAME)) why = "response spectrum case " + c.NAME + " is given twice";
+        for (int j = 0; j < m.NUM_CASE && why.empty(); ++j)
+            if (lowerAscii(m.LOAD_CASE[static_cast<std::size_t>(j)]) == lowerAscii(c.NAME))
+                why = "response spectrum case " + c.NAME + " has the name of a load case";
+        for (const TCOMBO& combo : m.COMBO)
+            if (why.empty() && lowerAscii(combo.NAME) == lowerAscii(c.NAME)) why = "response spectrum case " + c.NAME + " has the name of a combination";
+        if (!why.empty()) {
+            r.start(nameLine[k]);
+            why[0] = static_cast<char>(why[0] - 'a' + 'A');
+            r.reject(why);
+        }
+    }
+    m.SPECTRUM_CASE = std::move(cases);
+}
 }  // namespace
 
 Color sectionColor(const std::array<Color, 17>& COLOR_TABLE, int k) {
@@ -757,6 +881,8 @@ Model readS2kModel(const std::vector<std::string>& lines,
     GET_COMBO(r, m, b.lines[B_COMBO]);
     GET_RELEASE(r, m, b.lines[B_RELEASE], frames);
     GET_SPRING(r, m, b.lines[B_SPRING], joints);
+    GET_SPECTRUM_FUNCTION(r, m, b.lines[B_SPECTRUM_FUNCTION]);
+    GET_SPECTRUM_CASE(r, m, b.lines[B_SPECTRUM_CASE]);
     if (notes) {
         notes->renumbered.clear();
         for (const Labels* l : {&joints, &frames})

@@ -10,6 +10,7 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "model/EndReleases.h"
+#include "model/Spectrum.h"
 
 namespace kavrel {
 
@@ -207,6 +208,34 @@ std::vector<std::string> s2kLines(const Model& m) {
             std::string line = "  ADD=" + D(k);
             for (std::size_t d = 1; d <= 6; ++d) line += std::string("  ") + kKeys[d] + "=" + shortestNumber(n.SPRING[d]);
             out.push_back(std::move(line));
+        }
+        out.emplace_back();
+    }
+    // Response spectrum functions and cases (the file's own numbers: shortest exact text).
+    if (!m.SPECTRUM_FUNCTION.empty()) {
+        out.emplace_back("SPECTRUM FUNCTION");
+        const auto N = [](double v) { return shortestNumber(v); };
+        for (const TSPECTRUM_FUNCTION& f : m.SPECTRUM_FUNCTION) {
+            std::string line = "  NAME=" + f.NAME + "  TYPE=" + spectrumTypeWord(f.TYPE);
+            if (f.TYPE != SPECTRUM_TABLE)
+                line += "  AG=" + N(f.AG) + "  S=" + N(f.S) + "  TB=" + N(f.TB) + "  TC=" + N(f.TC) + "  TD=" + N(f.TD);
+            if (f.TYPE == SPECTRUM_CODE) line += "  Q=" + N(f.Q) + "  BETA=" + N(f.BETA);
+            if (f.TYPE == SPECTRUM_ELASTIC) line += "  XI=" + N(f.XI);
+            out.push_back(std::move(line));
+            if (f.TYPE == SPECTRUM_TABLE)
+                for (const TSPECTRUM_POINT& p : f.POINTS) out.push_back("    T=" + N(p.T) + "  SA=" + N(p.SA));
+        }
+        out.emplace_back();
+    }
+    if (!m.SPECTRUM_CASE.empty()) {
+        out.emplace_back("SPECTRUM CASE");
+        static constexpr const char* kDirs[3] = {"X", "Y", "Z"};
+        for (const TSPECTRUM_CASE& c : m.SPECTRUM_CASE) {
+            out.push_back("  NAME=" + c.NAME + "  MODAL=" + modalCombinationWord(c.MODAL) + "  DAMP=" + shortestNumber(c.DAMP) +
+                          "  DIRCOMB=" + directionalCombinationWord(c.DIRCOMB) + "  MODES=" + D(c.MODES));
+            for (std::size_t d = 0; d < 3; ++d)
+                if (!c.FUNC[d].empty())
+                    out.push_back(std::string("    DIR=") + kDirs[d] + "  FUNC=" + c.FUNC[d] + "  SF=" + shortestNumber(c.SF[d]));
         }
         out.emplace_back();
     }

@@ -108,6 +108,8 @@ void BUILD_NEW_FILE(Model& m) {
     m.LOAD.assign(1, TLOAD{});
     m.NUM_LOAD = 0;
     m.COMBO.clear();
+    m.SPECTRUM_FUNCTION.clear();
+    m.SPECTRUM_CASE.clear();
     m.clearModified();
 }
 

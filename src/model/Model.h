@@ -9,6 +9,7 @@
 
 #include "model/NodeIndex.h"
 #include "model/Records.h"
+#include "model/Spectrum.h"
 
 namespace kavrel {
 
@@ -34,6 +35,11 @@ struct Model {
     // Load combinations, in the order they were defined (each named by its NAME; names are
     // unique among load cases and combinations, compared without regard to case).
     std::vector<TCOMBO> COMBO;
+
+    // Response spectrum functions and cases, in their order (Spectrum.h); a case's name is
+    // unique among load cases, combinations and other spectrum cases.
+    std::vector<TSPECTRUM_FUNCTION> SPECTRUM_FUNCTION;
+    std::vector<TSPECTRUM_CASE> SPECTRUM_CASE;
 
     // Selected node and frame numbers in entries 1..NUM_SEL_*, in the order of selection.
     std::array<int, MAX_SELECTION + 1> SEL_NODE{};

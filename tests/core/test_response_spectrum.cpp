@@ -1,0 +1,305 @@
+// Response spectrum analysis: the code and table spectra, the CQC correlation, the modal and
+// directional combinations, the modal peak of a two-storey shear frame against its closed-form
+// modes, the mass warning, and the SPECTRUM FUNCTION / SPECTRUM CASE blocks of the model file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "analysis/ResponseSpectrum.h"
+#include "io/S2kReader.h"
+#include "io/S2kWriter.h"
+#include "model/Model.h"
+#include "model/Spectrum.h"
+
+using namespace kavrel;
+
+namespace {
+
+TSPECTRUM_FUNCTION code(double q = 3.9) {
+    TSPECTRUM_FUNCTION f;
+    f.NAME = "EC8";
+    f.TYPE = SPECTRUM_CODE;
+    f.AG = 0.25;
+    f.S = 1.2;
+    f.TB = 0.15;
+    f.TC = 0.5;
+    f.TD = 2.0;
+    f.Q = q;
+    f.BETA = 0.2;
+    return f;
+}
+
+// The general CQC coefficient of two modes with damping ratios xi and xj; the analysis uses the
+// equal-damping form, which this must reproduce.
+double cqcGeneral(double wi, double wj, double xi, double xj) {
+    const double r = wi / wj;
+    const double num = 8 * std::sqrt(xi * xj) * (xi + r * xj) * std::pow(r, 1.5);
+    const double den = std::pow(1 - r * r, 2) + 4 * xi * xj * r * (1 + r * r) + 4 * (xi * xi + xj * xj) * r * r;
+    return num / den;
+}
+
+std::array<Color, 17> colours() { return {}; }
+
+std::vector<std::string> modelWith(const std::vector<std::string>& extra) {
+    std::vector<std::string> lines = {"JOINT", "  1  X=0  Y=0  Z=0", "  2  X=0  Y=0  Z=3000", "", "MATERIAL",
+                                      "  NAME=STEEL  IDES=S  E=200000  U=0.3", "", "FRAME SECTION",
+                                      "  NAME=C1  MAT=STEEL  SH=R  T=300,300", "", "FRAME", "  1  J=1,2  SEC=C1  ANG=0", "",
+                                      "LOAD", "  NAME=DEAD", ""};
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    lines.emplace_back("END");
+    return lines;
+}
+
+}  // namespace
+
+TEST(ResponseSpectrum, CodeDesignSpectrumFollowsItsFourBranches) {
+    const TSPECTRUM_FUNCTION f = code();
+    // ag S = 0.3; plateau 0.3 * 2.5 / 3.9; floor beta ag = 0.05.
+    const double plateau = 0.3 * 2.5 / 3.9;
+    struct Case {
+        double T, sa;
+    };
+    const Case cases[] = {
+        {0.0, 0.2},                                        // 2/3 ag S at T = 0
+        {0.075, 0.3 * (2.0 / 3 + 0.5 * (2.5 / 3.9 - 2.0 / 3))},
+        {0.15, plateau}, {0.3, plateau}, {0.5, plateau},
+        {1.0, plateau * 0.5},                              // TC / T
+        {1.9, plateau * 0.5 / 1.9},                        // just above the floor
+        {1.95, 0.05},                                      // floor
+        {3.0, 0.05},                                       // TC TD / T^2 = 0.0214 < floor
+    };
+    for (const Case& c : cases) EXPECT_NEAR(spectralAcceleration(f, c.T), c.sa, 1e-12) << "T = " << c.T;
+    // Without the floor, the fourth branch falls as 1 / T^2.
+    TSPECTRUM_FUNCTION g = f;
+    g.BETA = 0;
+    EXPECT_NEAR(spectralAcceleration(g, 3.0), plateau * 0.5 * 2.0 / 9.0, 1e-12);
+}
+
+TEST(ResponseSpectrum, ElasticSpectrumAndItsDampingCorrection) {
+    TSPECTRUM_FUNCTION f = code();
+    f.TYPE = SPECTRUM_ELASTIC;
+    f.XI = 5;   // eta = 1
+    EXPECT_NEAR(spectralAcceleration(f, 0.0), 0.3, 1e-12);
+    EXPECT_NEAR(spectralAcceleration(f, 0.3), 0.75, 1e-12);
+    EXPECT_NEAR(spectralAcceleration(f, 1.0), 0.375, 1e-12);
+    EXPECT_NEAR(spectralAcceleration(f, 4.0), 0.75 * 0.5 * 2 / 16, 1e-12);
+    EXPECT_NEAR(dampingCorrection(10), std::sqrt(10.0 / 15), 1e-12);
+    EXPECT_DOUBLE_EQ(dampingCorrection(30), 0.55);   // sqrt(10/35) = 0.53 is raised to 0.55
+    f.XI = 10;
+    EXPECT_NEAR(spectralAcceleration(f, 0.3), 0.75 * std::sqrt(10.0 / 15), 1e-12);
+}
+
+TEST(ResponseSpectrum, TableIsLinearBetweenPointsAndFlatOutside) {
+    TSPECTRUM_FUNCTION f;
+    f.NAME = "USER";
+    f.TYPE = SPECTRUM_TABLE;
+    f.POINTS = {{0.1, 0.3}, {0.5, 0.75}, {2.0, 0.15}};
+    EXPECT_DOUBLE_EQ(spectralAcceleration(f, 0.0), 0.3);
+    EXPECT_NEAR(spectralAcceleration(f, 0.3), 0.525, 1e-12);
+    EXPECT_DOUBLE_EQ(spectralAcceleration(f, 0.5), 0.75);
+    EXPECT_NEAR(spectralAcceleration(f, 1.25), 0.45, 1e-12);
+    EXPECT_DOUBLE_EQ(spectralAcceleration(f, 9.0), 0.15);
+}
+
+TEST(ResponseSpectrum, FunctionAndCaseRefusals) {
+    struct FCase {
+        const char* what;
+        void (*spoil)(TSPECTRUM_FUNCTION&);
+        const char* refusal;
+    };
+    const FCase fcases[] = {
+        {"sound", [](TSPECTRUM_FUNCTION&) {}, ""},
+        {"TC below TB", [](TSPECTRUM_FUNCTION& f) { f.TC = 0.1; }, "function EC8: TC must be greater than TB"},
+        {"TD equal TC", [](TSPECTRUM_FUNCTION& f) { f.TD = 0.5; }, "function EC8: TD must be greater than TC"},
+        {"zero ag", [](TSPECTRUM_FUNCTION& f) { f.AG = 0; }, "function EC8: AG must be a number above 0"},
+        {"NaN q", [](TSPECTRUM_FUNCTION& f) { f.Q = std::nan(""); }, "function EC8: Q must be a number above 0"},
+        {"negative beta", [](TSPECTRUM_FUNCTION& f) { f.BETA = -0.1; }, "function EC8: BETA must be a number not below 0"},
+        {"empty table", [](TSPECTRUM_FUNCTION& f) { f.TYPE = SPECTRUM_TABLE; }, "function EC8: the table has no point"},
+        {"periods not ascending",
+         [](TSPECTRUM_FUNCTION& f) {
+             f.TYPE = SPECTRUM_TABLE;
+             f.POINTS = {{0.5, 1}, {0.5, 2}};
+         },
+         "function EC8: the periods must ascend"},
+    };
+    for (const FCase& c : fcases) {
+        TSPECTRUM_FUNCTION f = code();
+        c.spoil(f);
+        EXPECT_EQ(spectrumFunctionRefusal(f), c.refusal) << c.what;
+    }
+    const std::vector<TSPECTRUM_FUNCTION> functions = {code()};
+    TSPECTRUM_CASE rs;
+    rs.NAME = "EQX";
+    EXPECT_EQ(spectrumCaseRefusal(rs, functions), "response spectrum case EQX: no direction is loaded");
+    rs.FUNC[0] = "EC9";
+    EXPECT_EQ(spectrumCaseRefusal(rs, functions), "response spectrum case EQX: no response spectrum function is named EC9");
+    rs.FUNC[0] = "EC8";
+    EXPECT_EQ(spectrumCaseRefusal(rs, functions), "");
+    rs.DAMP = 1;
+    EXPECT_EQ(spectrumCaseRefusal(rs, functions), "response spectrum case EQX: the damping ratio must be at least 0 and below 1");
+}
+
+TEST(ResponseSpectrum, CqcCorrelationAgreesWithItsGeneralForm) {
+    for (const double xi : {0.02, 0.05, 0.2})
+        for (const double r : {0.3, 0.8, 0.95, 1.05, 2.5}) {
+            EXPECT_NEAR(cqcCorrelation(10 * r, 10, xi), cqcGeneral(10 * r, 10, xi, xi), 1e-14) << xi << " " << r;
+            EXPECT_NEAR(cqcCorrelation(10 * r, 10, xi), cqcCorrelation(10, 10 * r, xi), 1e-14);
+        }
+    EXPECT_DOUBLE_EQ(cqcCorrelation(7, 7, 0.05), 1.0);
+    EXPECT_DOUBLE_EQ(cqcCorrelation(7, 9, 0.0), 0.0);
+    // Closely spaced modes correlate strongly, distant ones hardly at all.
+    EXPECT_GT(cqcCorrelation(10, 10.5, 0.05), 0.7);
+    EXPECT_LT(cqcCorrelation(10, 30, 0.05), 0.01);
+}
+
+TEST(ResponseSpectrum, ModalAndDirectionalCombinations) {
+    const std::vector<std::vector<double>> modal = {{3, -1, 0}, {1.5, 2, -4}};
+    const std::vector<double> omega = {10, 11};
+    const std::vector<double> srss = combineModalPeaks(modal, omega, MODAL_SRSS, 0.05);
+    EXPECT_NEAR(srss[0], std::sqrt(9 + 2.25), 1e-12);
+    EXPECT_NEAR(srss[1], std::sqrt(1 + 4), 1e-12);
+    EXPECT_NEAR(srss[2], 4, 1e-12);
+    const double rho = cqcGeneral(10, 11, 0.05, 0.05);
+    const std::vector<double> cqc = combineModalPeaks(modal, omega, MODAL_CQC, 0.05);
+    EXPECT_NEAR(cqc[0], std::sqrt(9 + 2.25 + 2 * rho * 3 * 1.5), 1e-12);
+    EXPECT_NEAR(cqc[1], std::sqrt(1 + 4 - 2 * rho * 2), 1e-12);   // opposite signs cancel in part
+    EXPECT_NEAR(cqc[2], 4, 1e-12);
+
+    const std::array<std::vector<double>, 3> dirs = {std::vector<double>{3, 1}, std::vector<double>{4, 1}, {}};
+    const std::vector<double> d1 = combineDirections(dirs, DIRECTIONAL_SRSS);
+    EXPECT_NEAR(d1[0], 5, 1e-12);
+    EXPECT_NEAR(d1[1], std::sqrt(2.0), 1e-12);
+    const std::vector<double> d2 = combineDirections(dirs, DIRECTIONAL_100_30);
+    EXPECT_NEAR(d2[0], 4 + 0.9, 1e-12);   // the larger of 3 + 0.3 * 4 and 4 + 0.3 * 3
+    EXPECT_NEAR(d2[1], 1.3, 1e-12);
+}
+
+// Two storeys of equal mass m and equal storey stiffness k: omega^2 = (k/m) (3 -/+ sqrt 5) / 2,
+// shapes (1, (1 +/- sqrt 5) / 2). Node 1 is the first floor, node 2 the roof; the shapes sit
+// on X (equation 1 of each node).
+TEST(ResponseSpectrum, TwoStoreyShearFrameAgainstItsClosedFormModes) {
+    const double m = 20, k = 40000;   // t, N/mm
+    const double s5 = std::sqrt(5.0);
+    const double w2[2] = {k / m * (3 - s5) / 2, k / m * (3 + s5) / 2};
+    const double roof[2] = {(1 + s5) / 2, (1 - s5) / 2};
+    std::vector<double> mass(13, 0.0);
+    mass[1] = mass[2] = mass[3] = m;
+    mass[7] = mass[8] = mass[9] = m;
+    TSPECTRUM_FUNCTION f = code(1.5);
+    std::vector<std::vector<double>> roofDisp, drift;
+    std::vector<double> omega;
+    for (int n = 0; n < 2; ++n) {
+        std::vector<double> phi(13, 0.0);
+        phi[1] = 1;
+        phi[7] = roof[n];
+        // Gamma = sum m phi / sum m phi^2 = (1 + a) / (1 + a^2).
+        const double gamma = participationFactor(phi, mass, 0);
+        EXPECT_NEAR(gamma, (1 + roof[n]) / (1 + roof[n] * roof[n]), 1e-12);
+        EXPECT_DOUBLE_EQ(participationFactor(phi, mass, 1), 0.0);
+        const double T = 2 * std::numbers::pi / std::sqrt(w2[n]);
+        const double scale = modalPeakScale(gamma, w2[n], f, 1.0);
+        EXPECT_NEAR(scale, gamma * spectralAcceleration(f, T) * 9806.65 / w2[n], 1e-9 * std::abs(scale));
+        roofDisp.push_back({scale * roof[n]});
+        drift.push_back({scale * (roof[n] - 1)});
+        omega.push_back(std::sqrt(w2[n]));
+    }
+    // The hand SRSS and CQC of the roof displacement and of the top storey's drift.
+    const double rho = cqcGeneral(omega[0], omega[1], 0.05, 0.05);
+    const double a = roofDisp[0][0], b = roofDisp[1][0];
+    EXPECT_NEAR(combineModalPeaks(roofDisp, omega, MODAL_SRSS, 0.05)[0], std::hypot(a, b), 1e-12);
+    EXPECT_NEAR(combineModalPeaks(roofDisp, omega, MODAL_CQC, 0.05)[0], std::sqrt(a * a + b * b + 2 * rho * a * b), 1e-12);
+    const double c = drift[0][0], d = drift[1][0];
+    EXPECT_NEAR(combineModalPeaks(drift, omega, MODAL_CQC, 0.05)[0], std::sqrt(c * c + d * d + 2 * rho * c * d), 1e-12);
+    // Well separated modes (ratio 2.6): CQC lies within a few per cent of SRSS.
+    EXPECT_NEAR(combineModalPeaks(roofDisp, omega, MODAL_CQC, 0.05)[0] / std::hypot(a, b), 1.0, 0.02);
+}
+
+TEST(ResponseSpectrum, WarnsWhenTheModesHoldTooLittleMass) {
+    TSPECTRUM_CASE rs;
+    rs.NAME = "EQ";
+    rs.FUNC = {"EC8", "EC8", ""};
+    std::vector<ModeSummary> modes(3);
+    modes[0].sum = {0.70, 0.10, 0.0};
+    modes[1].sum = {0.80, 0.85, 0.0};
+    modes[2].sum = {0.95, 0.93, 0.0};
+    EXPECT_EQ(massParticipationWarning(rs, modes, 3), "");
+    EXPECT_EQ(massParticipationWarning(rs, modes, 2),
+              "response spectrum case EQ: the 2 modes used hold 80.0 % of the mass in X, 85.0 % of the mass in Y "
+              "(below 90 %): ask for more modes");
+    EXPECT_EQ(massParticipationWarning(rs, modes, 1).substr(0, 46), "response spectrum case EQ: the 1 mode used hol");
+    rs.FUNC[1].clear();   // Y not loaded: only X is judged
+    EXPECT_EQ(massParticipationWarning(rs, modes, 2),
+              "response spectrum case EQ: the 2 modes used hold 80.0 % of the mass in X (below 90 %): ask for more modes");
+}
+
+TEST(ResponseSpectrum, ModelFileKeepsFunctionsAndCases) {
+    const std::vector<std::string> lines = modelWith({
+        "SPECTRUM FUNCTION",
+        "  NAME=EC8  TYPE=CODE  AG=0.25  S=1.2  TB=0.15  TC=0.5  TD=2.0  Q=3.9  BETA=0.2",
+        "  NAME=EL  TYPE=ELASTIC  AG=0.3  S=1  TB=0.1  TC=0.4  TD=2  XI=7.5",
+        "  NAME=USER  TYPE=TABLE",
+        "    T=0  SA=0.3",
+        "    T=0.5  SA=0.75",
+        "",
+        "SPECTRUM CASE",
+        "  NAME=EQX  MODAL=CQC  DAMP=0.05  DIRCOMB=SRSS  MODES=0",
+        "    DIR=X  FUNC=EC8  SF=1",
+        "    DIR=Y  FUNC=USER  SF=0.3",
+        "  NAME=EQY  MODAL=SRSS  DAMP=0.02  DIRCOMB=100/30  MODES=6",
+        "    DIR=Y  FUNC=EL",
+        "",
+    });
+    const Model m = readS2kModel(lines, colours());
+    ASSERT_EQ(m.SPECTRUM_FUNCTION.size(), 3u);
+    EXPECT_EQ(m.SPECTRUM_FUNCTION[0], code());
+    EXPECT_EQ(m.SPECTRUM_FUNCTION[1].TYPE, SPECTRUM_ELASTIC);
+    EXPECT_DOUBLE_EQ(m.SPECTRUM_FUNCTION[1].XI, 7.5);
+    ASSERT_EQ(m.SPECTRUM_FUNCTION[2].POINTS.size(), 2u);
+    EXPECT_DOUBLE_EQ(m.SPECTRUM_FUNCTION[2].POINTS[1].SA, 0.75);
+    ASSERT_EQ(m.SPECTRUM_CASE.size(), 2u);
+    const TSPECTRUM_CASE& x = m.SPECTRUM_CASE[0];
+    EXPECT_EQ(x.FUNC[0], "EC8");
+    EXPECT_EQ(x.FUNC[1], "USER");
+    EXPECT_EQ(x.FUNC[2], "");
+    EXPECT_DOUBLE_EQ(x.SF[1], 0.3);
+    const TSPECTRUM_CASE& y = m.SPECTRUM_CASE[1];
+    EXPECT_EQ(y.MODAL, MODAL_SRSS);
+    EXPECT_EQ(y.DIRCOMB, DIRECTIONAL_100_30);
+    EXPECT_EQ(y.MODES, 6);
+    EXPECT_DOUBLE_EQ(y.SF[1], 1.0);
+    // Written and read again: the same records, and the same text a second time.
+    const std::vector<std::string> written = s2kLines(m);
+    const Model again = readS2kModel(written, colours());
+    EXPECT_EQ(again.SPECTRUM_FUNCTION, m.SPECTRUM_FUNCTION);
+    EXPECT_EQ(again.SPECTRUM_CASE, m.SPECTRUM_CASE);
+    EXPECT_EQ(s2kLines(again), written);
+}
+
+TEST(ResponseSpectrum, ModelFileRefusesBadFunctionsAndCases) {
+    struct Case {
+        std::vector<std::string> block;
+        const char* message;   // the refusal holds this text
+    };
+    const Case cases[] = {
+        {{"SPECTRUM FUNCTION", "  NAME=A  TYPE=CODE  TC=0.1"}, "line 18: Response spectrum function A: TC must be greater than TB"},
+        {{"SPECTRUM FUNCTION", "  NAME=A  TYPE=WAVE"}, "line 18: Response spectrum function \"A\": the type \"WAVE\" is unknown"},
+        {{"SPECTRUM FUNCTION", "  NAME=A  TYPE=CODE", "  NAME=a  TYPE=CODE"}, "line 19: Response spectrum function \"a\" is given twice"},
+        {{"SPECTRUM FUNCTION", "  NAME=A  TYPE=CODE", "    T=0  SA=1"}, "line 19: A spectrum point T= SA= belongs under a function of TYPE=TABLE"},
+        {{"SPECTRUM FUNCTION", "  NAME=A  TYPE=TABLE", "    T=1  SA=1", "    T=0.5  SA=1"}, "line 18: Response spectrum function A: the periods must ascend"},
+        {{"SPECTRUM FUNCTION", "  NAME=A  TYPE=TABLE", "    T=1  SA=x"}, "line 19: 'x' is not a valid floating point value"},
+        {{"SPECTRUM CASE", "  NAME=EQ", "    DIR=X  FUNC=NONE"}, "line 18: Response spectrum case EQ: no response spectrum function is named NONE"},
+        {{"SPECTRUM FUNCTION", "  NAME=A", "SPECTRUM CASE", "  NAME=DEAD", "    DIR=X  FUNC=A"}, "line 20: Response spectrum case DEAD has the name of a load case"},
+        {{"SPECTRUM FUNCTION", "  NAME=A", "SPECTRUM CASE", "  NAME=EQ  MODAL=ABS", "    DIR=X  FUNC=A"}, "line 20: Response spectrum case \"EQ\": MODAL=ABS must be CQC or SRSS"},
+        {{"SPECTRUM FUNCTION", "  NAME=A", "SPECTRUM CASE", "  NAME=EQ", "    DIR=W  FUNC=A"}, "line 21: Response spectrum case \"EQ\": DIR=W must be X, Y or Z"},
+        {{"SPECTRUM FUNCTION", "  NAME=A", "SPECTRUM CASE", "  NAME=EQ  MODES=2.5", "    DIR=X  FUNC=A"}, "line 20: Response spectrum case \"EQ\": MODES=2.5 must be a whole number"},
+    };
+    for (const Case& c : cases) {
+        try {
+            readS2kModel(modelWith(c.block), colours(), "m.s2k");
+            ADD_FAILURE() << "read: " << c.message;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
