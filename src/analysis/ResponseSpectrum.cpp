@@ -19,23 +19,25 @@ double cqcCorrelation(double omegaI, double omegaJ, double xi) {
 
 std::vector<double> combineModalPeaks(const std::vector<std::vector<double>>& modal, const std::vector<double>& omega,
                                       int method, double xi) {
+    return combineModalPeaks(modal, std::vector<double>(modal.size(), 1.0), omega, method, xi);
+}
+
+std::vector<double> combineModalPeaks(const std::vector<std::vector<double>>& modal, const std::vector<double>& scale,
+                                      const std::vector<double>& omega, int method, double xi) {
     if (modal.empty()) return {};
     const std::size_t n = modal.size();
     const std::size_t entries = modal.front().size();
     std::vector<double> sum(entries, 0.0);
-    if (method == MODAL_SRSS) {
-        for (const auto& v : modal)
-            for (std::size_t e = 0; e < entries; ++e) sum[e] += v[e] * v[e];
-    } else {
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t e = 0; e < entries; ++e) sum[e] += modal[i][e] * modal[i][e];
-            for (std::size_t j = i + 1; j < n; ++j) {
-                const double rho2 = 2 * cqcCorrelation(omega[i], omega[j], xi);
-                if (rho2 == 0) continue;
-                const auto& a = modal[i];
-                const auto& b = modal[j];
-                for (std::size_t e = 0; e < entries; ++e) sum[e] += rho2 * a[e] * b[e];
-            }
+    for (std::size_t i = 0; i < n; ++i) {
+        const double si = scale[i] * scale[i];
+        for (std::size_t e = 0; e < entries; ++e) sum[e] += si * modal[i][e] * modal[i][e];
+        if (method == MODAL_SRSS) continue;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double f = 2 * cqcCorrelation(omega[i], omega[j], xi) * scale[i] * scale[j];
+            if (f == 0) continue;
+            const auto& a = modal[i];
+            const auto& b = modal[j];
+            for (std::size_t e = 0; e < entries; ++e) sum[e] += f * a[e] * b[e];
         }
     }
     for (double& s : sum) s = std::sqrt(std::max(0.0, s));
@@ -83,8 +85,7 @@ std::string massParticipationWarning(const TSPECTRUM_CASE& c, const std::vector<
         const double held = used > 0 ? modes[static_cast<std::size_t>(used - 1)].sum[i] : 0.0;
         if (held >= 0.9) continue;
         if (out.empty())
-            out = "response spectrum case " + c.NAME + ": the " + std::to_string(used) + (used == 1 ? " mode" : " modes") +
-                  " used hold ";
+            out = "response spectrum case " + c.NAME + ": the " + std::to_string(used) + (used == 1 ? " mode used holds " : " modes used hold ");
         else
             out += ", ";
         out += formatF(held * 100, 1) + " % of the mass in " + dirs[d];

@@ -33,6 +33,10 @@ double cqcCorrelation(double omegaI, double omegaJ, double xi);
 // sqrt(sum_i sum_j rho_ij v_i v_j) (never below 0: a rounding below zero gives 0).
 std::vector<double> combineModalPeaks(const std::vector<std::vector<double>>& modal, const std::vector<double>& omega,
                                       int method, double xi);
+// The same with mode n's values taken times scale[n] (the modes' responses to a unit shape, each
+// scaled to its peak), without copying them.
+std::vector<double> combineModalPeaks(const std::vector<std::vector<double>>& modal, const std::vector<double>& scale,
+                                      const std::vector<double>& omega, int method, double xi);
 
 // Peaks of every entry from the peaks of the three directions (an empty vector: a direction not
 // loaded). DIRECTIONAL_SRSS: sqrt(X^2 + Y^2 + Z^2); DIRECTIONAL_100_30: the largest of

@@ -6,13 +6,19 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/NumberFormat.h"
+
+#include "AnalysisModels.h"
+#include "analysis/ModalAnalysis.h"
 #include "analysis/ResponseSpectrum.h"
+#include "analysis/SpectrumAnalysis.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
 #include "model/Model.h"
 #include "model/Spectrum.h"
 
 using namespace kavrel;
+using namespace analysis_test;
 
 namespace {
 
@@ -302,4 +308,139 @@ TEST(ResponseSpectrum, ModelFileRefusesBadFunctionsAndCases) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+namespace {
+
+// A column of `storeys` frames of height h on a fixed base, of a square section (both bending
+// planes alike), with mass `mass` along X at every floor; with `guided` the floors cannot turn
+// (a shear frame: storey stiffness 1 / (h^3 / (12 E I) + h / (G As))).
+Model spectrumColumn(int storeys, double h, double mass, bool guided) {
+    Model m = newModel();
+    const int sec = addSection(m, SHAPE_RECT, 400, 400);
+    int below = addNode(m, 0, 0, 0);
+    fixAll(m, below);
+    for (int k = 1; k <= storeys; ++k) {
+        const int n = addNode(m, 0, 0, h * k);
+        addFrame(m, below, n, sec);
+        if (guided) fix(m, n, {4, 5, 6});
+        m.NODE[static_cast<std::size_t>(n)].M[1] = mass;
+        below = n;
+    }
+    TSPECTRUM_FUNCTION f;
+    f.NAME = "EC8";
+    f.Q = 1.5;
+    m.SPECTRUM_FUNCTION = {f};
+    TSPECTRUM_CASE c;
+    c.NAME = "EQX";
+    c.FUNC[0] = "EC8";
+    m.SPECTRUM_CASE = {c};
+    return m;
+}
+
+std::vector<SpectrumCaseResult> spectrum(Model& m, int modes, ModalResult& modal, std::vector<int>& reactionNodes) {
+    ElementWork w;
+    ModalOptions o;
+    o.modes = modes;
+    modal = computeModes(m, w, o, [](const std::string&) {});
+    return computeSpectrumCases(m, w, modal, lumpedMass(m), reactionNodes);
+}
+
+// Entry of the packed layout: displacement d (1..6) of node n, entry e (1..12, file column
+// order) of frame f, component c (1..6) of reaction r (1-based).
+std::size_t nodeEntry(int n, int d) { return static_cast<std::size_t>((n - 1) * 6 + d); }
+std::size_t frameEntry(const Model& m, int f, int e) { return static_cast<std::size_t>(6 * m.NUM_NODE + (f - 1) * 12 + e); }
+std::size_t reactionEntry(const Model& m, int r, int c) {
+    return static_cast<std::size_t>(6 * m.NUM_NODE + 12 * m.NUM_FRAME + (r - 1) * 6 + c);
+}
+
+}  // namespace
+
+TEST(ResponseSpectrum, OneMassColumnAgainstSaTimesItsMassAndStiffness) {
+    const double L = 3000, mass = 4;
+    Model m = spectrumColumn(1, L, mass, false);
+    ModalResult modal;
+    std::vector<int> reactionNodes;
+    const std::vector<SpectrumCaseResult> r = spectrum(m, 1, modal, reactionNodes);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(modal.modes.size(), 1u);
+    const TSECTION& s = m.SEC[2];
+    const double E = m.MAT[1].E, G = m.MAT[1].G;
+    const double k = 1 / (L * L * L / (3 * E * s.B3) + L / (G * s.S2));
+    const double omega2 = k / mass;
+    const double T = 2 * std::numbers::pi / std::sqrt(omega2);
+    const double sa = spectralAcceleration(m.SPECTRUM_FUNCTION[0], T) * 9806.65;   // mm/s^2
+    const double V = mass * sa;
+    const std::vector<double>& p = r[0].peaks;
+    EXPECT_NEAR(p[nodeEntry(2, 1)], sa / omega2, 1e-9 * sa / omega2);
+    EXPECT_NEAR(p[nodeEntry(2, 2)], 0, 1e-9);
+    ASSERT_EQ(reactionNodes, std::vector<int>{1});
+    EXPECT_NEAR(p[reactionEntry(m, 1, 1)], V, 1e-8 * V);          // FX
+    EXPECT_NEAR(p[reactionEntry(m, 1, 5)], V * L, 1e-8 * V * L);  // MY
+    EXPECT_NEAR(r[0].baseShear[0], V, 1e-8 * V);
+    ASSERT_EQ(r[0].modal.size(), 1u);
+    EXPECT_NEAR(r[0].modal[0].V[0], V, 1e-8 * V);
+    // The member: shear V all along, moment V L at its foot (one of the two bending planes).
+    const double shear = std::max(p[frameEntry(m, 1, 2)], p[frameEntry(m, 1, 3)]);
+    const double moment = std::max(p[frameEntry(m, 1, 5)], p[frameEntry(m, 1, 6)]);
+    EXPECT_NEAR(shear, V, 1e-8 * V);
+    EXPECT_NEAR(moment, V * L, 1e-8 * V * L);
+    EXPECT_TRUE(r[0].warning.empty()) << r[0].warning;
+}
+
+TEST(ResponseSpectrum, TwoStoreyShearFrameAgainstTheHandCqcAndSrss) {
+    const double h = 3500, mass = 3;
+    for (const int method : {MODAL_CQC, MODAL_SRSS}) {
+        SCOPED_TRACE(method);
+        Model m = spectrumColumn(2, h, mass, true);
+        m.SPECTRUM_CASE[0].MODAL = method;
+        m.SPECTRUM_CASE[0].DAMP = 0.05;
+        ModalResult modal;
+        std::vector<int> reactionNodes;
+        const std::vector<SpectrumCaseResult> r = spectrum(m, 2, modal, reactionNodes);
+        ASSERT_EQ(modal.modes.size(), 2u);
+        const TSECTION& s = m.SEC[2];
+        const double E = m.MAT[1].E, G = m.MAT[1].G;
+        const double k = 1 / (h * h * h / (12 * E * s.B3) + h / (G * s.S2));
+        // m^2 l^2 - 3 k m l + k^2 = 0; shapes (1, (2k - l m) / k).
+        const double disc = std::sqrt(9 * k * k * mass * mass - 4 * mass * mass * k * k);
+        const double l[2] = {(3 * k * mass - disc) / (2 * mass * mass), (3 * k * mass + disc) / (2 * mass * mass)};
+        double roof[2], drift[2], shear[2], w[2];
+        for (int n = 0; n < 2; ++n) {
+            const double a = (2 * k - l[n] * mass) / k;
+            const double gamma = (1 + a) / (1 + a * a);
+            const double T = 2 * std::numbers::pi / std::sqrt(l[n]);
+            const double sa = spectralAcceleration(m.SPECTRUM_FUNCTION[0], T) * 9806.65;
+            const double u1 = gamma * sa / l[n];
+            roof[n] = u1 * a;
+            drift[n] = u1 * (a - 1);
+            shear[n] = gamma * sa * mass * (1 + a);   // effective mass times Sa
+            w[n] = std::sqrt(l[n]);
+            EXPECT_NEAR(r[0].modal[static_cast<std::size_t>(n)].V[0], shear[n], 1e-7 * std::abs(shear[n]));
+        }
+        const double rho = method == MODAL_CQC ? cqcGeneral(w[0], w[1], 0.05, 0.05) : 0.0;
+        const auto combined = [&](const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + 2 * rho * v[0] * v[1]); };
+        const std::vector<double>& p = r[0].peaks;
+        EXPECT_NEAR(p[nodeEntry(3, 1)], combined(roof), 1e-7 * combined(roof));
+        // The upper storey's shear is k times its drift in each mode.
+        const double storeyShear[2] = {k * drift[0], k * drift[1]};
+        const double v2 = std::max(p[frameEntry(m, 2, 2)], p[frameEntry(m, 2, 3)]);
+        EXPECT_NEAR(v2, combined(storeyShear), 1e-7 * combined(storeyShear));
+        // The base reaction is the combined base shear of the modes.
+        EXPECT_NEAR(p[reactionEntry(m, 1, 1)], combined(shear), 1e-7 * combined(shear));
+        EXPECT_NEAR(r[0].baseShear[0], combined(shear), 1e-7 * combined(shear));
+    }
+}
+
+TEST(ResponseSpectrum, FewerModesThanAskedAreUsedAndWarned) {
+    Model m = spectrumColumn(5, 3500, 3, true);
+    m.SPECTRUM_CASE[0].MODES = 1;
+    ModalResult modal;
+    std::vector<int> reactionNodes;
+    const std::vector<SpectrumCaseResult> r = spectrum(m, 3, modal, reactionNodes);
+    EXPECT_EQ(r[0].modesUsed, 1);
+    const double held = modal.modes[0].sum[0];
+    ASSERT_LT(held, 0.9);   // five equal storeys: the first mode holds about 0.885 of the mass
+    EXPECT_EQ(r[0].warning, "response spectrum case EQX: the 1 mode used holds " + formatF(held * 100, 1) +
+                                " % of the mass in X (below 90 %): ask for more modes");
 }
