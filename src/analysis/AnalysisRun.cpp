@@ -15,6 +15,7 @@
 #include "analysis/AnalysisErrors.h"
 #include "analysis/CholeskySolver.h"
 #include "analysis/CombinationResults.h"
+#include "analysis/SpectrumAnalysis.h"
 #include "analysis/MemberForces.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultStamp.h"
@@ -37,7 +38,7 @@ const std::string HYPHENS(36, '-');
 }  // namespace
 
 bool isResultFileName(std::string_view name) {
-    if (name == RESULT_STAMP_NAME || name == "modes.out") return true;
+    if (name == RESULT_STAMP_NAME || name == "modes.out" || name == "spectrum.out") return true;
     if (!name.ends_with(".out")) return false;
     name.remove_suffix(4);
     if (name.ends_with("_max") || name.ends_with("_min")) name.remove_suffix(4);
@@ -408,6 +409,14 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
             stamp.combosWritten = written;
             writeResultStamp(folder, stamp);
         }, options.cancel);
+    }
+    if (!m.SPECTRUM_CASE.empty()) {
+        for (const TSPECTRUM_CASE& c : m.SPECTRUM_CASE) stamp.spectra.push_back(c.NAME);
+        runSpectrumCases(m, work, folder, m.NUM_CASE + static_cast<int>(m.COMBO.size()) + 1, options.spectrumModes,
+                         options.memoryLimit, addLine, [&](int written) {
+                             stamp.spectraWritten = written;
+                             writeResultStamp(folder, stamp);
+                         });
     }
     memoLine("FINISH!!");
 }

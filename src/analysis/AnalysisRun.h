@@ -14,7 +14,9 @@
 // their order, their files made by superposition of the case results (CombinationResults.h):
 // a linear combination writes the same three files, an envelope writes each of them twice,
 // node_KJ_max.out / node_KJ_min.out etc., with the largest and the smallest value of every
-// entry.
+// entry. After the combinations come the response spectrum cases of the model (SpectrumAnalysis.h):
+// the modal analysis, then the peak values of each case in the same three files, numbered after
+// the combinations, and spectrum.out with the modal base shears.
 #pragma once
 
 #include <atomic>
@@ -53,6 +55,8 @@ struct AnalysisOptions {
     // true stops the run there with EAnalysisCancelled. Set from another thread (a window's
     // Cancel); no file is left half written.
     const std::atomic<bool>* cancel = nullptr;
+    // Modes the response spectrum cases are worked out from (a case may use fewer, never more).
+    int spectrumModes = 12;
 };
 
 // "cholesky" and "sparsolv", the names the batch tool and the settings use.

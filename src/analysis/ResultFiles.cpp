@@ -43,6 +43,8 @@ std::string loadCaseLabel(const Model& m, int KJ) {
 std::string resultLabel(const Model& m, int KJ) {
     if (KJ > m.NUM_CASE && KJ - m.NUM_CASE <= static_cast<int>(m.COMBO.size()))
         return "combination \"" + m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME + "\"";
+    if (const int r = KJ - m.NUM_CASE - static_cast<int>(m.COMBO.size()); KJ > m.NUM_CASE && r <= static_cast<int>(m.SPECTRUM_CASE.size()))
+        return "response spectrum case \"" + m.SPECTRUM_CASE[static_cast<std::size_t>(r - 1)].NAME + "\"";
     return "load case " + loadCaseLabel(m, KJ);
 }
 

@@ -41,9 +41,15 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
-// checkResultsOfModel for combination KJ - NUM_CASE.
+// checkResultsOfModel for combination KJ - NUM_CASE, or for a response spectrum case after the
+// combinations.
 bool checkCombinationResults(const Model& m, const ModelClock& clock, const ResultStamp& s, int KJ) {
-    const int c = KJ - m.NUM_CASE;   // 1-based
+    const int combos = static_cast<int>(m.COMBO.size());
+    const bool spectrum = KJ - m.NUM_CASE > combos;
+    const int c = spectrum ? KJ - m.NUM_CASE - combos : KJ - m.NUM_CASE;   // 1-based
+    const std::vector<std::string>& ranList = spectrum ? s.spectra : s.combos;
+    const int written = spectrum ? s.spectraWritten : s.combosWritten;
+    const char* kind = spectrum ? "response spectrum cases" : "combinations";
     const std::string label = resultLabel(m, KJ);
     std::string head = label;
     if (!head.empty()) head[0] = static_cast<char>(head[0] - 'a' + 'A');
@@ -57,15 +63,21 @@ bool checkCombinationResults(const Model& m, const ModelClock& clock, const Resu
         (!current && !std::equal(s.cases.begin(), s.cases.end(), m.LOAD_CASE.begin())))
         throw EFileError(head + "the last analysis ran other load cases (" + formatD(static_cast<int>(s.cases.size())) +
                          " of them): run the analysis again");
-    if (c < 1 || c > s.combosWritten)
+    if (spectrum && static_cast<int>(s.combos.size()) != combos)
+        throw EFileError(head + "the last analysis ran other combinations (" + formatD(static_cast<int>(s.combos.size())) +
+                         " of them): run the analysis again");
+    if (c < 1 || c > written)
         throw EFileError("No results for " + label + " yet (the last analysis, of " + s.time + ", wrote " +
-                         formatD(s.combosWritten) + " of its " + formatD(static_cast<int>(s.combos.size())) +
-                         " combinations): run the analysis first");
+                         formatD(written) + " of its " + formatD(static_cast<int>(ranList.size())) + " " + kind +
+                         "): run the analysis first");
     if (current) return false;
-    const std::string& ran = s.combos[static_cast<std::size_t>(c - 1)];
-    if (c > static_cast<int>(m.COMBO.size()) || ran != m.COMBO[static_cast<std::size_t>(c - 1)].NAME)
-        throw EFileError(head + "the result files of combination number " + formatD(c) + " hold combination \"" +
-                         ran + "\" of an earlier state of this model: run the analysis again");
+    const std::string& ran = ranList[static_cast<std::size_t>(c - 1)];
+    const std::string now = spectrum ? (c <= static_cast<int>(m.SPECTRUM_CASE.size()) ? m.SPECTRUM_CASE[static_cast<std::size_t>(c - 1)].NAME : std::string())
+                                     : (c <= combos ? m.COMBO[static_cast<std::size_t>(c - 1)].NAME : std::string());
+    if (ran != now)
+        throw EFileError(head + "the result files of " + (spectrum ? "response spectrum case" : "combination") + " number " +
+                         formatD(c) + " hold " + (spectrum ? "response spectrum case" : "combination") + " \"" + ran +
+                         "\" of an earlier state of this model: run the analysis again");
     if (s.nodes != m.NUM_NODE || s.frames != m.NUM_FRAME)
         throw EFileError(head + "the results are of an earlier state of this model with " + formatD(s.nodes) +
                          " nodes and " + formatD(s.frames) + " frames (it has " + formatD(m.NUM_NODE) + " and " +
@@ -98,6 +110,10 @@ std::vector<std::string> resultStampLines(const ResultStamp& s) {
     if (!s.combos.empty() || s.combosWritten != 0) {
         out.push_back("COMBOS WRITTEN=" + formatD(s.combosWritten));
         for (const std::string& c : s.combos) out.push_back("COMBO=" + c);
+    }
+    if (!s.spectra.empty() || s.spectraWritten != 0) {
+        out.push_back("SPECTRA WRITTEN=" + formatD(s.spectraWritten));
+        for (const std::string& c : s.spectra) out.push_back("SPECTRUM=" + c);
     }
     out.emplace_back("END");
     return out;
@@ -136,12 +152,16 @@ ResultStamp parseResultStamp(const std::vector<std::string>& lines) {
         else if (key == "CASE") s.cases.push_back(value);
         else if (key == "COMBOS WRITTEN") s.combosWritten = count(value, "COMBOS WRITTEN");
         else if (key == "COMBO") s.combos.push_back(value);
+        else if (key == "SPECTRA WRITTEN") s.spectraWritten = count(value, "SPECTRA WRITTEN");
+        else if (key == "SPECTRUM") s.spectra.push_back(value);
     }
     if (seen != 63) damaged("a line is missing");
     if (static_cast<std::size_t>(s.casesWritten) > s.cases.size())
         damaged("more cases written than the run had");
     if (static_cast<std::size_t>(s.combosWritten) > s.combos.size())
         damaged("more combinations written than the run had");
+    if (static_cast<std::size_t>(s.spectraWritten) > s.spectra.size())
+        damaged("more response spectrum cases written than the run had");
     return s;
 }
 

@@ -26,6 +26,8 @@ struct ResultStamp {
     int casesWritten = 0;                // cases 1..casesWritten have their files complete
     std::vector<std::string> combos;     // the load combinations of the run, by name, in order
     int combosWritten = 0;               // combinations 1..combosWritten have their files complete
+    std::vector<std::string> spectra;    // the response spectrum cases of the run, by name, in order
+    int spectraWritten = 0;              // spectrum cases 1..spectraWritten have their files complete
     std::string time;                    // when the run started, UTC, "2024-05-01T12:00:00Z"
 };
 
@@ -46,7 +48,9 @@ std::string stampTime();
 // case "DEAD": these results are of MODEL2.s2k, not of MODEL.s2k: run the analysis of this
 // model"), for a case the last run did not finish, and for results of an earlier state of this
 // model that do not fit it any more (other load case names or counts). KJ > NUM_CASE names
-// combination m.COMBO[KJ - NUM_CASE - 1], checked the same way against the run's combinations.
+// combination m.COMBO[KJ - NUM_CASE - 1], checked the same way against the run's combinations,
+// and a KJ beyond the combinations names response spectrum case m.SPECTRUM_CASE[KJ - NUM_CASE -
+// number of combinations - 1], checked against the run's spectrum cases.
 // Returns true when the
 // results are of an earlier state of this model that still fits it: they are shown with the
 // warning of staleResultsWarning. Results without a stamp are judged by the times of the files

@@ -4,7 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <filesystem>
+
 #include "analysis/AnalysisErrors.h"
+#include "analysis/ResultFiles.h"
+#include "base/Errors.h"
+#include "base/NumberFormat.h"
+#include "io/TextFile.h"
 #include "analysis/CombinationResults.h"
 #include "analysis/MemberForces.h"
 #include "analysis/ResponseSpectrum.h"
@@ -12,6 +18,9 @@
 namespace kavrel {
 
 namespace {
+
+// The run's separator line, as the analysis run writes it between its parts.
+const std::string kHyphens(36, '-');
 
 const TSPECTRUM_FUNCTION& functionNamed(const Model& m, const std::string& name) {
     for (const TSPECTRUM_FUNCTION& f : m.SPECTRUM_FUNCTION)
@@ -84,6 +93,91 @@ std::vector<SpectrumCaseResult> computeSpectrumCases(Model& m, ElementWork& work
         r.peaks = combineDirections(directions, c.DIRCOMB);
     }
     return results;
+}
+
+std::string spectrumFileName() { return "spectrum.out"; }
+
+std::vector<std::string> spectrumFileLines(const std::vector<SpectrumCaseResult>& cases) {
+    std::vector<std::string> out = {"# response spectrum cases: modal base shears (N) along X, Y and Z under the excitation "
+                                    "along each direction",
+                                    "# case mode period(s) VX VY VZ; TOTAL: the modes combined"};
+    for (const SpectrumCaseResult& c : cases) {
+        for (const ModalBaseShear& b : c.modal) {
+            std::string line = c.name + " " + formatD(b.K) + " ";
+            appendResultValue(line, b.T);
+            for (const double v : b.V) appendResultValue(line, v);
+            out.push_back(std::move(line));
+        }
+        std::string line = c.name + " TOTAL - ";
+        for (const double v : c.baseShear) appendResultValue(line, v);
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+std::vector<SpectrumFileLine> readSpectrumFile(const std::string& folder) {
+    const std::string path = (std::filesystem::path(folder) / spectrumFileName()).string();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        throw EFileError("No response spectrum results yet (" + spectrumFileName() + " is not in " + folder +
+                         "): run the analysis first");
+    const std::vector<std::string> lines = readTextFile(path).lines;
+    std::vector<SpectrumFileLine> out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& text = lines[i];
+        if (text.empty() || text.front() == '#') continue;
+        const auto bad = [&] {
+            throw EFileError(spectrumFileName() + ", line " + formatD(static_cast<long long>(i + 1)) +
+                             ": not a line of modal base shears (run the analysis again)");
+        };
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t blank = text.find(' ', start);
+            const std::size_t end = blank == std::string::npos ? text.size() : blank;
+            if (end > start) fields.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        if (fields.size() != 6) bad();
+        SpectrumFileLine l;
+        l.name = fields[0];
+        if (fields[1] == "TOTAL") {
+            if (fields[2] != "-") bad();
+        } else if (!tryParseInt(fields[1], l.K) || l.K < 1 || !tryParseDouble(fields[2], l.T)) {
+            bad();
+        }
+        for (std::size_t d = 0; d < 3; ++d)
+            if (!tryParseDouble(fields[3 + d], l.V[d])) bad();
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+void runSpectrumCases(Model& m, ElementWork& work, const std::string& folder, int firstKJ, int modes,
+                      std::uint64_t memoryLimit, const MemoSink& addLine, const std::function<void(int)>& written) {
+    addLine(kHyphens);
+    addLine("    RESPONSE SPECTRUM");
+    addLine(kHyphens);
+    ModalOptions options;
+    options.modes = modes;
+    for (const TSPECTRUM_CASE& c : m.SPECTRUM_CASE) options.modes = std::max(options.modes, c.MODES);
+    options.memoryLimit = memoryLimit;
+    const ModalResult modal = computeModes(m, work, options, addLine);
+    std::vector<int> reactionNodes;
+    const std::vector<SpectrumCaseResult> cases = computeSpectrumCases(m, work, modal, lumpedMass(m), reactionNodes);
+    ResultFileBytes bytes;
+    const std::filesystem::path dir(folder);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int KJ = firstKJ + static_cast<int>(i);
+        packedResultBytes(m, cases[i].peaks, reactionNodes, bytes);
+        writeFileSafely((dir / nodeResultFileName(KJ)).string(), bytes.node, FolderSync::Later);
+        writeFileSafely((dir / frameResultFileName(KJ)).string(), bytes.frame, FolderSync::Later);
+        writeFileSafely((dir / reactionResultFileName(KJ)).string(), bytes.reaction, FolderSync::Later);
+        addLine("    SPECTRUM: " + cases[i].name);
+        if (!cases[i].warning.empty()) addLine("WARNING: " + cases[i].warning);
+        written(static_cast<int>(i + 1));
+    }
+    writeResultFile(folder, spectrumFileName(), spectrumFileLines(cases));
 }
 
 }  // namespace kavrel

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,5 +46,31 @@ struct SpectrumCaseResult {
 // case that cannot be used (spectrumCaseRefusal). Leaves DD6/FF6 of the last mode in the frames.
 std::vector<SpectrumCaseResult> computeSpectrumCases(Model& m, ElementWork& work, const ModalResult& modal,
                                                      const std::vector<double>& mass, std::vector<int>& reactionNodes);
+
+// "spectrum.out": the modal base shears of every case, plain ASCII with CR LF. Heading lines
+// start with "#"; then per case one line per mode used, "NAME K T VX VY VZ", and one line
+// "NAME TOTAL - VX VY VZ" with the modes combined; values in the result file form.
+std::string spectrumFileName();
+std::vector<std::string> spectrumFileLines(const std::vector<SpectrumCaseResult>& cases);
+
+// One line of spectrum.out read back.
+struct SpectrumFileLine {
+    std::string name;
+    int K = 0;                 // 0: the combined total
+    double T = 0;
+    std::array<double, 3> V{};
+};
+// Reads spectrum.out from `folder`; a missing file raises "No response spectrum results yet
+// (spectrum.out is not in FOLDER): run the analysis first", a bad line names the file and line.
+std::vector<SpectrumFileLine> readSpectrumFile(const std::string& folder);
+
+// The response spectrum part of an analysis run, after its load cases and combinations: the
+// `modes` lowest modes (at least the most a case asks for; "    RESPONSE SPECTRUM" and the modal
+// analysis's lines to addLine), then the files of each case of m.SPECTRUM_CASE as a load case's
+// (node_KJ.out, ele_KJ.out, react_KJ.out, KJ = firstKJ, firstKJ + 1, ...), with
+// "    SPECTRUM: <name>" and its warning ("WARNING: ...") when there is one, `written(n)` after
+// each case's files, and spectrum.out last. Errors raise as the modal analysis's do.
+void runSpectrumCases(Model& m, ElementWork& work, const std::string& folder, int firstKJ, int modes,
+                      std::uint64_t memoryLimit, const MemoSink& addLine, const std::function<void(int)>& written);
 
 }  // namespace kavrel

@@ -19,6 +19,7 @@
 #include "model/Combinations.h"
 #include "opensees/ResultTables.h"
 #include "opensees/ResultDiagrams.h"
+#include "opensees/SpectrumTable.h"
 #include "opensees/StationTable.h"
 
 namespace kavrel::batch {
@@ -31,7 +32,7 @@ struct TablesArgs {
     int stations = 0;   // 0: no Frame Stations table unless --table stations
 };
 
-const char* const TABLE_KEYS[] = {"nodes", "frames", "stations", "reactions"};
+const char* const TABLE_KEYS[] = {"nodes", "frames", "stations", "reactions", "spectrum"};
 
 TablesArgs parse(const std::vector<std::string>& args) {
     TablesArgs t;
@@ -46,10 +47,10 @@ TablesArgs parse(const std::vector<std::string>& args) {
             seen = true;
         } else if (a == "--table") {
             if (!t.table.empty()) throw UsageError{"--table given twice"};
-            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"--table needs nodes, frames, stations or reactions"};
+            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"--table needs nodes, frames, stations, reactions or spectrum"};
             t.table = args[++i];
             if (std::find(std::begin(TABLE_KEYS), std::end(TABLE_KEYS), t.table) == std::end(TABLE_KEYS))
-                throw UsageError{"unknown table '" + t.table + "' (nodes, frames, stations or reactions)"};
+                throw UsageError{"unknown table '" + t.table + "' (nodes, frames, stations, reactions or spectrum)"};
         } else if (a == "--stations") {
             if (t.stations != 0) throw UsageError{"--stations given twice"};
             int n = 0;
@@ -73,7 +74,7 @@ TablesArgs parse(const std::vector<std::string>& args) {
     if (t.model.empty()) throw UsageError{"no model file"};
     if (t.stations != 0 && !t.table.empty() && t.table != "stations")
         throw UsageError{"--stations goes with the Frame Stations table (no --table, or --table stations)"};
-    if (!t.hasCase) throw UsageError{"--case needs a load case"};
+    if (!t.hasCase && t.table != "spectrum") throw UsageError{"--case needs a load case"};
     std::error_code ec;
     if (!std::filesystem::is_directory(t.dir, ec)) throw UsageError{"'" + t.dir + "' is not a folder"};
     return t;
@@ -88,6 +89,25 @@ bool wanted(const TablesArgs& t, const std::string& key) {
     return t.table.empty() ? key != "reactions" || t.reactions : t.table == key;
 }
 
+// --table spectrum: the modal base shears of every response spectrum case, or of --case NAME.
+int printSpectrumTable(const TablesArgs& t, const Model& m, ModelClock& clock, std::ostream& out, std::ostream& err) {
+    const int first = m.NUM_CASE + static_cast<int>(m.COMBO.size()) + 1;
+    if (m.SPECTRUM_CASE.empty()) throw UsageError{"the model has no response spectrum case"};
+    std::string only;
+    if (t.hasCase) {
+        const int KJ = resultNumberOf(m, t.caseText);
+        if (KJ < first) throw UsageError{"the model has no response spectrum case '" + t.caseText + "'"};
+        only = resultName(m, KJ);
+    }
+    const bool stale = checkResultsOfModel(m, clock, t.dir, first, {spectrumFileName()});
+    const ResultTable table = spectrumTable(readSpectrumFile(t.dir), only);
+    if (stale) err << "warning: " << staleResultsWarning(m, first) << '\n';
+    if (t.csv) out << tableCsv(table);
+    else print(out, tableTextLines(table));
+    out.flush();
+    return EXIT_OK;
+}
+
 }  // namespace
 
 int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -97,14 +117,19 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
     setModelClockFromFile(ws.MODEL_CLOCK, ws.model, t.model);
     Model& m = ws.model;
 
-    // A number, or the name of a load case or combination (combinations are numbered after the
-    // cases).
+    // A number, or the name of a load case, combination or response spectrum case (numbered after
+    // the cases in that order).
     const int combos = static_cast<int>(m.COMBO.size());
+    const int spectra = static_cast<int>(m.SPECTRUM_CASE.size());
+    if (t.table == "spectrum") return printSpectrumTable(t, m, ws.MODEL_CLOCK, out, err);
     int KJ = 0;
     if (!tryParseInt(t.caseText, KJ)) KJ = resultNumberOf(m, t.caseText);
-    if (KJ < 1 || KJ > m.NUM_CASE + combos)
+    if (KJ < 1 || KJ > m.NUM_CASE + combos + spectra)
         throw UsageError{"the model has no load case '" + t.caseText + "' (it has " + std::to_string(m.NUM_CASE) +
-                         (combos > 0 ? " and " + std::to_string(combos) + " combinations" : std::string()) + ")"};
+                         (combos > 0 ? ", " + std::to_string(combos) + " combinations" : std::string()) +
+                         (spectra > 0 ? ", " + std::to_string(spectra) + " response spectrum cases" : std::string()) + ")"};
+    if (KJ > m.NUM_CASE + combos && (wanted(t, "stations")))
+        throw UsageError{"the Frame Stations table is not kept for response spectrum case '" + resultName(m, KJ) + "'"};
 
     // Results of another model are refused; everything is read before anything is printed.
     std::vector<ResultKind> kinds;

@@ -7,7 +7,7 @@
 
 namespace kavrel::batch {
 
-// tables MODEL.s2k --case N [--dir DIR] [--stations S] [--reactions] [--table nodes|frames|stations|reactions]
+// tables MODEL.s2k --case N [--dir DIR] [--stations S] [--reactions] [--table nodes|frames|stations|reactions|spectrum]
 // [--csv]: reads the model and the result files of load case or combination N (a number 1.. or
 // a name) from DIR (default: the current folder) and prints the node table, then the frame
 // table, then with --stations the Frame Stations table at S stations (2..1001), then with

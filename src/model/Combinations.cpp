@@ -447,6 +447,8 @@ int resultNumberOf(const Model& m, const std::string& name) {
     for (int k = 1; k <= usedCases(m); ++k)
         if (m.LOAD_CASE[static_cast<std::size_t>(k - 1)] == name) return k;
     if (const int i = combinationIndex(m, name); i >= 0) return usedCases(m) + 1 + i;
+    for (std::size_t i = 0; i < m.SPECTRUM_CASE.size(); ++i)
+        if (m.SPECTRUM_CASE[i].NAME == name) return usedCases(m) + static_cast<int>(m.COMBO.size() + i) + 1;
     return 0;
 }
 
@@ -464,8 +466,10 @@ int combinationUsing(const Model& m, const std::string& name) {
 }
 
 std::string resultName(const Model& m, int KJ) {
-    return KJ <= m.NUM_CASE ? m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]
-                            : m.COMBO[static_cast<std::size_t>(KJ - m.NUM_CASE - 1)].NAME;
+    if (KJ <= m.NUM_CASE) return m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
+    const int c = KJ - m.NUM_CASE - 1;
+    if (c < static_cast<int>(m.COMBO.size())) return m.COMBO[static_cast<std::size_t>(c)].NAME;
+    return m.SPECTRUM_CASE[static_cast<std::size_t>(c - static_cast<int>(m.COMBO.size()))].NAME;
 }
 
 }  // namespace kavrel

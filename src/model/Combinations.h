@@ -95,11 +95,12 @@ std::vector<CombinationValues> combineCaseValues(const Model& m,
                                                  const std::vector<const std::vector<double>*>& caseValues);
 
 // The load case or combination named `name`, as a result number: 1..NUM_CASE for a load case,
-// NUM_CASE + 1 + index for combination m.COMBO[index]; 0 for neither.
+// NUM_CASE + 1 + index for combination m.COMBO[index], then the response spectrum cases after the
+// combinations; 0 for none of them.
 int resultNumberOf(const Model& m, const std::string& name);
 
-// The name of result number KJ (1..NUM_CASE + number of combinations): the load case's or the
-// combination's.
+// The name of result number KJ (1..NUM_CASE + number of combinations + number of response
+// spectrum cases): the load case's, the combination's or the spectrum case's.
 std::string resultName(const Model& m, int KJ);
 
 // Renames every term naming `from` (a load case or combination) to `to`.

@@ -86,6 +86,18 @@ std::uint64_t modelFingerprint(const Model& m) {
         h.num(static_cast<std::int32_t>(-n));
         for (int d = 1; d <= 6; ++d) h.num(r.SPRING[static_cast<std::size_t>(d)]);
     }
+    // Response spectrum functions and cases where there are any.
+    for (const TSPECTRUM_FUNCTION& f : m.SPECTRUM_FUNCTION) {
+        h.text(f.NAME);
+        h.num(f.TYPE);
+        for (const double v : {f.AG, f.S, f.TB, f.TC, f.TD, f.Q, f.BETA, f.XI}) h.num(v);
+        for (const TSPECTRUM_POINT& p : f.POINTS) h.num(p.T), h.num(p.SA);
+    }
+    for (const TSPECTRUM_CASE& c : m.SPECTRUM_CASE) {
+        h.text(c.NAME);
+        for (std::size_t d = 0; d < 3; ++d) h.text(c.FUNC[d]), h.num(c.SF[d]);
+        h.num(c.MODAL), h.num(c.DAMP), h.num(c.DIRCOMB), h.num(c.MODES);
+    }
     return h.h;
 }
 
