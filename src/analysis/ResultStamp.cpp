@@ -99,6 +99,7 @@ std::vector<std::string> resultStampLines(const ResultStamp& s) {
         out.push_back("COMBOS WRITTEN=" + formatD(s.combosWritten));
         for (const std::string& c : s.combos) out.push_back("COMBO=" + c);
     }
+    if (!s.pdelta.empty()) out.push_back("PDELTA=" + s.pdelta);
     out.emplace_back("END");
     return out;
 }
@@ -136,6 +137,7 @@ ResultStamp parseResultStamp(const std::vector<std::string>& lines) {
         else if (key == "CASE") s.cases.push_back(value);
         else if (key == "COMBOS WRITTEN") s.combosWritten = count(value, "COMBOS WRITTEN");
         else if (key == "COMBO") s.combos.push_back(value);
+        else if (key == "PDELTA") s.pdelta = value;
     }
     if (seen != 63) damaged("a line is missing");
     if (static_cast<std::size_t>(s.casesWritten) > s.cases.size())
