@@ -19,6 +19,7 @@
 #include "analysis/MemberForces.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultStamp.h"
+#include "analysis/SecondOrder.h"
 #include "analysis/Stability.h"
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
@@ -38,12 +39,12 @@ const std::string HYPHENS(36, '-');
 }  // namespace
 
 bool isResultFileName(std::string_view name) {
-    if (name == RESULT_STAMP_NAME || name == "modes.out" || name == "spectrum.out") return true;
+    if (name == RESULT_STAMP_NAME || name == "modes.out" || name == "spectrum.out" || name == "buckling.out") return true;
     if (!name.ends_with(".out")) return false;
     name.remove_suffix(4);
     if (name.ends_with("_max") || name.ends_with("_min")) name.remove_suffix(4);
     std::string_view number;
-    for (const std::string_view prefix : {"node_", "ele_", "react_", "mode_"})
+    for (const std::string_view prefix : {"node_", "ele_", "react_", "mode_", "buckle_"})
         if (name.starts_with(prefix)) number = name.substr(prefix.size());
     return !number.empty() && number.size() <= 9 &&
            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -267,6 +268,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     };
     refuseEmptyModel(m);
     if (const std::string why = combinationsRefusal(m, m.COMBO); !why.empty()) throw ELoadError(why);
+    if (!options.pdelta.empty()) loadSourceOf(m, options.pdelta, "P-Delta");
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     CHECK_PROPERTIES(m);
     const bool cholesky = options.solver == SolverKind::Cholesky;
@@ -282,6 +284,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     stamp.cases.assign(m.LOAD_CASE.begin(), m.LOAD_CASE.begin() + std::min(m.NUM_CASE, MAX_LOAD_CASE));
     stamp.time = stampTime();
     for (const TCOMBO& c : m.COMBO) stamp.combos.push_back(c.NAME);
+    stamp.pdelta = options.pdelta;
     // Each case's results, kept for the combinations.
     std::vector<std::vector<double>> caseResults;
     std::vector<int> reactionNodes;
@@ -290,6 +293,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     // run, which goes on (the model may mean it, as for a hinge made of two nodes).
     if (std::string same = coincidentNodesWarning(coincidentNodePairs(m)); !same.empty()) addLine("WARNING: " + same);
 
+    if (!options.pdelta.empty()) addLine(pdeltaHeading(options.pdelta));
     GlobalSystem sys;
     addLine("[1] SET DOF SYSTEM");
     SET_SYSTEM(m, sys);
@@ -298,6 +302,17 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     addLine("START CALCULATION:");
     addLine("[2] CALC ALL SECTION PROP");
     CALC_FRAME_SEC(m);
+    // Second order: every member keeps the geometric stiffness of the converged axial forces in
+    // the assembly and in its end forces until the run ends.
+    std::vector<double> axial;
+    struct FirstOrderAgain {
+        ElementWork& w;
+        ~FirstOrderAgain() { w.AXIAL_FORCE = nullptr; }
+    } firstOrderAgain{work};
+    if (!options.pdelta.empty()) {
+        axial = iteratePDelta(m, work, options.pdelta, options.memoryLimit, addLine).axial;
+        work.AXIAL_FORCE = &axial;
+    }
     addLine("[3] FORM GLOBAL MATRIX");
     FORM_GLOBAL_MATRIX(m, work, sys);
 

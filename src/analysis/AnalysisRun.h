@@ -57,6 +57,10 @@ struct AnalysisOptions {
     const std::atomic<bool>* cancel = nullptr;
     // Modes the response spectrum cases are worked out from (a case may use fewer, never more).
     int spectrumModes = 12;
+    // Second order: the load case or linear combination whose axial forces give every member
+    // its geometric stiffness, iterated (SecondOrder.h) before the cases are solved; empty for
+    // a first-order analysis.
+    std::string pdelta;
 };
 
 // "cholesky" and "sparsolv", the names the batch tool and the settings use.
@@ -71,6 +75,11 @@ std::optional<SolverKind> solverFromName(std::string_view name);
 //   then, when the model has load combinations, a hyphen line and "    COMBINATION: <name>" for
 //   each once their files are written, and finally "FINISH!!". Combinations that break a rule of
 //   Combinations.h are refused (ELoadError) before anything else but the empty-model check.
+// With options.pdelta set, "[P] P-DELTA: AXIAL FORCES OF <name>" and the iteration's lines come
+// before step [3], whose stiffness then holds the geometric stiffness of the converged axial
+// forces for every case and combination; the memo's first line is then pdeltaHeading and the
+// stamp names the source (ResultStamp::pdelta). A source that is not a load case or a linear
+// combination is refused with the combinations.
 // A model without frames or without load cases is refused (refuseEmptyModel) before anything
 // else. Before anything is computed every frame is checked (checkFrame), then every material and
 // section (CHECK_PROPERTIES): a refusal raises before the first line is sent and leaves the
@@ -113,7 +122,8 @@ void writeResultFile(const std::string& folder, const std::string& name, const s
                      FolderSync folderSync = FolderSync::Now);
 
 // Whether `name` is the name of a result file of either analysis: node_KJ.out, ele_KJ.out,
-// react_KJ.out (each also with _max or _min before ".out"), mode_K.out, modes.out or the stamp.
+// react_KJ.out (each also with _max or _min before ".out"), mode_K.out, modes.out, buckle_K.out,
+// buckling.out or the stamp.
 bool isResultFileName(std::string_view name);
 
 // Removes from `folder` the temporary files that writes of result files left when their run

@@ -32,7 +32,40 @@ double frameLength(const Model& m, int KI) {
 
 void FORM_FRAME_STIFF(const Model& m, int KI, ElementWork& w) {
     FORM_MEMBER_STIFF(m, KI, w.LOCAL_STIFF);
+    if (w.AXIAL_FORCE) {
+        MATRX2 g(13, 13);
+        FORM_GEOMETRIC_STIFF(m, KI, (*w.AXIAL_FORCE)[static_cast<std::size_t>(KI)], g);
+        for (int i = 1; i <= 12; ++i)
+            for (int j = 1; j <= 12; ++j) w.LOCAL_STIFF(i, j) += g(i, j);
+    }
     if (hasReleases(m.FRAME[KI])) condenseReleasedStiffness(m, KI, w.LOCAL_STIFF);
+}
+
+void FORM_GEOMETRIC_STIFF(const Model& m, int KI, double N, MATRX2& g) {
+    checkFrame(m, KI);
+    const TSECTION& s = m.SEC[m.FRAME[KI].SECNUM];
+    const TMAT& mat = m.MAT[s.MAT];
+    const double L = frameLength(m, KI);
+    for (int i = 1; i <= 12; ++i)
+        for (int j = 1; j <= 12; ++j) g(i, j) = 0;
+    if (N == 0) return;
+    checkedResult(N);
+    // One bending plane: translation t at I and J (rows ti, tj), rotation r at I and J (ri, rj);
+    // sign +1 where the rotation is the slope of the translation (plane 1-2), -1 where it is
+    // minus the slope (plane 1-3), as in the stiffness.
+    const auto plane = [&](double phi, int ti, int ri, int tj, int rj, double sign) {
+        const double q = checkedResult((1 + phi) * (1 + phi));
+        const double a = checkedResult(N * (1.2 + 2 * phi + phi * phi) / (L * q));
+        const double b = checkedResult(sign * N / (10 * q));
+        const double c = checkedResult(N * L * (2.0 / 15 + phi / 6 + phi * phi / 12) / q);
+        const double d = checkedResult(-N * L * (1.0 / 30 + phi / 6 + phi * phi / 12) / q);
+        g(ti, ti) = a;   g(tj, tj) = a;   g(ti, tj) = -a;  g(tj, ti) = -a;
+        g(ri, ri) = c;   g(rj, rj) = c;   g(ri, rj) = d;   g(rj, ri) = d;
+        g(ti, ri) = b;   g(ri, ti) = b;   g(ti, rj) = b;   g(rj, ti) = b;
+        g(tj, ri) = -b;  g(ri, tj) = -b;  g(tj, rj) = -b;  g(rj, tj) = -b;
+    };
+    plane(checkedDiv(12 * mat.E * s.B3, mat.G * s.S2 * (L * L)), 2, 6, 8, 12, 1.0);
+    plane(checkedDiv(12 * mat.E * s.B2, mat.G * s.S3 * (L * L)), 3, 5, 9, 11, -1.0);
 }
 
 void FORM_MEMBER_STIFF(const Model& m, int KI, MATRX2& k) {

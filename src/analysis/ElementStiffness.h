@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "analysis/Matrix.h"
 #include "model/Model.h"
@@ -23,6 +24,10 @@ struct ElementWork {
     std::array<double, 13> ELEM_DISP_GLOBAL{};
     std::array<double, 13> ELEM_DISP_LOCAL{};
     std::array<double, 13> ELEM_FORCE_LOCAL{};
+    // Second-order (P-Delta) analysis: when set, entry f is the axial force of frame f (N,
+    // tension positive; entry 0 unused), and FORM_FRAME_STIFF adds the frame's geometric
+    // stiffness for it to LOCAL_STIFF before the releases are condensed. Null: first order.
+    const std::vector<double>* AXIAL_FORCE = nullptr;
 };
 
 // Raises EFrameError naming frame KI when one of its end nodes, its section or its section's
@@ -35,11 +40,26 @@ double frameLength(const Model& m, int KI);
 // LOCAL_STIFF of frame KI from its length, its section (A, B2, B3, S2, S3, T) and its
 // material's E and G. Division by zero (G = 0, a zero shear area) raises the floating-point
 // error; so does a value that overflows.
-// A frame with end releases gets its stiffness condensed for them (Releases.h).
+// A frame with end releases gets its stiffness condensed for them (Releases.h); with
+// w.AXIAL_FORCE set, the geometric stiffness of the frame's axial force is added first, so the
+// releases apply to it too.
 void FORM_FRAME_STIFF(const Model& m, int KI, ElementWork& w);
 
 // The member's stiffness as above before any release is condensed out: k at least 13 x 13.
 void FORM_MEMBER_STIFF(const Model& m, int KI, MATRX2& k);
+
+// The consistent geometric stiffness of frame KI under the axial force N (tension positive) in
+// the analysis axes, into g (at least 13 x 13, overwritten): N times the integral of the
+// squared slopes of the member's deflection, interpolated as the shear-deformable stiffness
+// interpolates it, in each bending plane (shear parameter phi of that plane):
+//     N / (1 + phi)^2 x [ (6/5 + 2 phi + phi^2) / L   1/10                        ...
+//                         1/10                        L (2/15 + phi/6 + phi^2/12)  ...
+//                         ...  the rotation pair -L (1/30 + phi/6 + phi^2/12) ]
+// It holds the P-delta of the member itself (its curvature between the ends) as well as the
+// P-Delta of its chord: a rigid rotation t gives end shears -+N t. The torsional term (N Ip / A)
+// is left out: the element has no warping stiffness, and with it a column of open section would
+// buckle in torsion far below its real torsional-flexural load.
+void FORM_GEOMETRIC_STIFF(const Model& m, int KI, double N, MATRX2& g);
 
 // ROT_MATRIX and TRANSF_MATRIX of frame KI: axis 1 from the current node coordinates, axis 2
 // from the stored axis 2 reversed and made perpendicular to the member. A stored axis 2

@@ -18,15 +18,20 @@ namespace {
 // 0..11 are the node degrees of freedom (element order), 12..11 + nr the member's own ones.
 class ReleasedMember {
 public:
-    ReleasedMember(const Model& m, int k) : frame_(k) {
+    // K: the member's 12 x 12 stiffness before condensation; null forms it (FORM_MEMBER_STIFF).
+    ReleasedMember(const Model& m, int k, const MATRX2* given = nullptr) : frame_(k) {
         const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
         for (int e = 1; e <= 12; ++e) {
             if (f.REL[static_cast<std::size_t>(e)] != 1) continue;
             own_[static_cast<std::size_t>(e)] = 12 + nr_;
             action_[static_cast<std::size_t>(nr_++)] = e;
         }
-        MATRX2 K(13, 13);
-        FORM_MEMBER_STIFF(m, k, K);
+        MATRX2 formed;
+        if (!given) {
+            formed.resize(13, 13);
+            FORM_MEMBER_STIFF(m, k, formed);
+        }
+        const MATRX2& K = given ? *given : formed;
         for (int a = 1; a <= 12; ++a)
             for (int b = 1; b <= 12; ++b) at(row(a), row(b)) += K(a, b);
         // A partial-fixity spring joins the member's own rotation to the node's.
@@ -61,6 +66,43 @@ public:
                 const double v = checkedResult(a == b ? ab : 0.5 * (ab + ba));
                 K(a + 1, b + 1) = v;
                 K(b + 1, a + 1) = v;
+            }
+    }
+
+    // G* = T' G T for a matrix G of the member's 12 x 12 degrees of freedom (1-based, in and
+    // out), where T carries the node degrees of freedom to all of the member's ones as the
+    // condensation does: u_e = u_e, u_i = -Kii^-1 Kie u_e.
+    void projected(MATRX2& G) const {
+        std::array<std::array<double, 24>, 24> g{};
+        for (int a = 1; a <= 12; ++a)
+            for (int b = 1; b <= 12; ++b) g[static_cast<std::size_t>(row(a))][static_cast<std::size_t>(row(b))] += G(a, b);
+        // T as a 12 + nr by 12 matrix: the identity over the node rows, -Kii^-1 Kie below.
+        std::array<std::array<double, 12>, 24> T{};
+        for (int a = 0; a < 12; ++a) T[static_cast<std::size_t>(a)][static_cast<std::size_t>(a)] = 1;
+        for (int b = 0; b < 12; ++b) {
+            std::array<double, 12> col{};
+            for (int i = 0; i < nr_; ++i) col[static_cast<std::size_t>(i)] = get(12 + i, b);
+            solveOwn(col);
+            for (int i = 0; i < nr_; ++i) T[static_cast<std::size_t>(12 + i)][static_cast<std::size_t>(b)] = -col[static_cast<std::size_t>(i)];
+        }
+        const int n = 12 + nr_;
+        std::array<std::array<double, 12>, 24> gT{};   // g T
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < 12; ++b) {
+                double v = 0;
+                for (int p = 0; p < n; ++p) v += g[static_cast<std::size_t>(a)][static_cast<std::size_t>(p)] * T[static_cast<std::size_t>(p)][static_cast<std::size_t>(b)];
+                gT[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = v;
+            }
+        for (int a = 0; a < 12; ++a)
+            for (int b = a; b < 12; ++b) {
+                double ab = 0, ba = 0;
+                for (int p = 0; p < n; ++p) {
+                    ab += T[static_cast<std::size_t>(p)][static_cast<std::size_t>(a)] * gT[static_cast<std::size_t>(p)][static_cast<std::size_t>(b)];
+                    ba += T[static_cast<std::size_t>(p)][static_cast<std::size_t>(b)] * gT[static_cast<std::size_t>(p)][static_cast<std::size_t>(a)];
+                }
+                const double v = checkedResult(a == b ? ab : 0.5 * (ab + ba));
+                G(a + 1, b + 1) = v;
+                G(b + 1, a + 1) = v;
             }
     }
 
@@ -159,7 +201,12 @@ private:
 
 void condenseReleasedStiffness(const Model& m, int k, MATRX2& K) {
     if (!hasReleases(m.FRAME[static_cast<std::size_t>(k)])) return;
-    ReleasedMember(m, k).condensed(K);
+    ReleasedMember(m, k, &K).condensed(K);
+}
+
+void condenseReleasedGeometric(const Model& m, int k, const MATRX2& K, MATRX2& G) {
+    if (!hasReleases(m.FRAME[static_cast<std::size_t>(k)])) return;
+    ReleasedMember(m, k, &K).projected(G);
 }
 
 FrameEndVector condenseReleasedFixedEnd(const Model& m, int k, const FrameEndVector& f) {

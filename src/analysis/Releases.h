@@ -23,9 +23,18 @@
 namespace kavrel {
 
 // Condenses the released end actions of frame k out of K (its 12 x 12 stiffness in the analysis
-// axes, 1-based, as FORM_FRAME_STIFF forms it before releases). Raises EFrameError naming the
-// frame when its releases leave it free to move by itself.
+// axes, 1-based, as FORM_FRAME_STIFF forms it before releases, the geometric stiffness of a
+// P-Delta analysis included). Raises EFrameError naming the frame when its releases leave it
+// free to move by itself.
 void condenseReleasedStiffness(const Model& m, int k, MATRX2& K);
+
+// The geometric stiffness G of frame k (12 x 12, analysis axes, in and out) carried onto the
+// node degrees of freedom by the displacements the condensation of K (the member's stiffness
+// before condensation) gives the released actions: G* = T' G T with u_i = -Kii^-1 Kie u_e. The
+// buckling analysis needs K* and G* apart (its problem is linear in the load factor), where the
+// condensation of K + G would not be; the projection is the Ritz approximation of the released
+// member with the shapes of its first-order stiffness, exact as the member is subdivided.
+void condenseReleasedGeometric(const Model& m, int k, const MATRX2& K, MATRX2& G);
 
 // The clamping forces f (analysis axes) of a load on frame k condensed for its releases; f as
 // it is for a frame without releases.

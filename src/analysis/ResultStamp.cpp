@@ -115,6 +115,7 @@ std::vector<std::string> resultStampLines(const ResultStamp& s) {
         out.push_back("SPECTRA WRITTEN=" + formatD(s.spectraWritten));
         for (const std::string& c : s.spectra) out.push_back("SPECTRUM=" + c);
     }
+    if (!s.pdelta.empty()) out.push_back("PDELTA=" + s.pdelta);
     out.emplace_back("END");
     return out;
 }
@@ -154,6 +155,7 @@ ResultStamp parseResultStamp(const std::vector<std::string>& lines) {
         else if (key == "COMBO") s.combos.push_back(value);
         else if (key == "SPECTRA WRITTEN") s.spectraWritten = count(value, "SPECTRA WRITTEN");
         else if (key == "SPECTRUM") s.spectra.push_back(value);
+        else if (key == "PDELTA") s.pdelta = value;
     }
     if (seen != 63) damaged("a line is missing");
     if (static_cast<std::size_t>(s.casesWritten) > s.cases.size())

@@ -29,6 +29,9 @@ struct ResultStamp {
     std::vector<std::string> spectra;    // the response spectrum cases of the run, by name, in order
     int spectraWritten = 0;              // spectrum cases 1..spectraWritten have their files complete
     std::string time;                    // when the run started, UTC, "2024-05-01T12:00:00Z"
+    // A second-order (P-Delta) run: the load case or combination whose axial forces gave every
+    // member its geometric stiffness; empty for a first-order run (no PDELTA line).
+    std::string pdelta;
 };
 
 // The stamp's text lines, and back; a stamp that does not read back raises EFileError

@@ -3,6 +3,7 @@
 
 #include "batch/AnalyzeCommand.h"
 #include "batch/BatchCommand.h"
+#include "batch/BucklingCommand.h"
 #include "batch/GridCommand.h"
 #include "batch/ModalCommand.h"
 #include "batch/ModelFileCommands.h"
@@ -61,11 +62,16 @@ const std::vector<Command>& commands() {
          "load pattern of factored loads; with --modes an eigen analysis of "
          "N modes writing periods.out) to FILE or to standard output",
          runTcl},
-        {"analyze", "analyze MODEL.s2k [--out-dir DIR] [--solver cholesky|sparsolv]",
+        {"analyze", "analyze MODEL.s2k [--out-dir DIR] [--solver cholesky|sparsolv] [--pdelta CASE_OR_COMBO]",
          "runs the static analysis (sparse Cholesky unless --solver sparsolv), prints its progress "
          "lines, writes node_N.out, ele_N.out and react_N.out (combinations numbered after the cases; "
-         "envelopes as node_N_max.out, node_N_min.out, ...)",
+         "envelopes as node_N_max.out, node_N_min.out, ...); with --pdelta, second order: the axial forces "
+         "of that load case or linear combination give every member its geometric stiffness",
          runAnalyze},
+        {"buckling", "buckling MODEL.s2k --case NAME [--modes N] [--out-dir DIR]",
+         "runs the buckling analysis (the N lowest positive load factors, default 6, under the axial forces of "
+         "load case or linear combination NAME), prints its progress lines, writes buckling.out and buckle_K.out",
+         runBuckling},
         {"modal", "modal MODEL.s2k [--modes N] [--out-dir DIR]",
          "runs the modal analysis (the N lowest modes, default 12, from the joint masses in N s^2/mm), "
          "prints its progress lines, writes modes.out and mode_K.out",
