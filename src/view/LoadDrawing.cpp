@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/GeneratedLoads.h"
+#include "base/Errors.h"
 #include "base/NumberFormat.h"
+#include "model/AreaLoads.h"
 #include "view/Projection.h"
 
 namespace kavrel {
@@ -183,6 +186,31 @@ std::string frameLoadValueText(double value) {
     return s;
 }
 
+std::vector<TLOAD> shownLoads(const Model& m, const std::string& name) {
+    std::vector<TLOAD> out;
+    for (int i = 1; i <= m.NUM_LOAD; ++i)
+        if (m.LOAD[i].LCASE == name) out.push_back(m.LOAD[i]);
+    // A section the analysis would refuse has no self-weight to show; an area load its panel no
+    // longer carries shows nothing (the analysis says why).
+    try {
+        for (TLOAD& l : selfWeightLoads(m))
+            if (l.LCASE == name) out.push_back(std::move(l));
+    } catch (const Error&) {
+    }
+    if (m.AREA_LOAD.empty()) return out;
+    std::string why;
+    std::vector<TLOAD> area = allAreaLoadFrameLoads(m, &why);
+    if (!why.empty()) {
+        area.clear();
+        for (const TAREA_LOAD& a : m.AREA_LOAD)
+            if (a.LCASE == name)
+                for (TLOAD& l : areaLoadFrameLoads(m, a)) area.push_back(std::move(l));
+    }
+    for (TLOAD& l : area)
+        if (l.LCASE == name) out.push_back(std::move(l));
+    return out;
+}
+
 std::string shownLoadCaseText(const std::string& name) { return "Loads: " + name; }
 
 void DRAW_FLOAD(ModelScene& scene, Canvas& c) {
@@ -196,10 +224,11 @@ void DRAW_FLOAD(ModelScene& scene, Canvas& c) {
     c.font.color = scene.display.style.TEXT;
     c.textOut(8, 130, shownLoadCaseText(name));
 
+    // The case's loads as typed, then its self-weight and area loads (GeneratedLoads.h).
+    const std::vector<TLOAD> loads = shownLoads(m, name);
     // The largest load of the case sets the arrow scale, so that arrows compare across members.
     double largest = 0;
-    for (int i = 1; i <= m.NUM_LOAD; ++i) {
-        const TLOAD& l = m.LOAD[i];
+    for (const TLOAD& l : loads) {
         if (l.TY != LOAD_FRAME || l.LCASE != name) continue;
         for (double v : {l.F1, l.F2})
             if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
@@ -212,19 +241,16 @@ void DRAW_FLOAD(ModelScene& scene, Canvas& c) {
     c.pen.mode = PenMode::Copy;
     c.pen.color = frameLoadColour(scene.display.style);
     Shape s;
-    for (int i = 1; i <= m.NUM_LOAD; ++i) {
-        const TLOAD& l = m.LOAD[i];
-        if (l.LCASE == name && shapeOf(scene, l, s)) drawArrows(c, s, l, scale);
-    }
+    for (const TLOAD& l : loads)
+        if (shapeOf(scene, l, s)) drawArrows(c, s, l, scale);
 
     // The values, on the boxes of the joint load labels, over the arrows.
     c.brush.style = BrushStyle::Solid;
     c.brush.color = kLightGrey;
     c.font.size = scene.display.style.TEXT_FONT_SIZE;
     c.font.color = kBlack;
-    for (int i = 1; i <= m.NUM_LOAD; ++i) {
-        const TLOAD& l = m.LOAD[i];
-        if (l.LCASE != name || !shapeOf(scene, l, s) || s.rangePixels < LOAD_MIN_TEXT_PIXELS)
+    for (const TLOAD& l : loads) {
+        if (!shapeOf(scene, l, s) || s.rangePixels < LOAD_MIN_TEXT_PIXELS)
             continue;
         if (l.F1 == l.F2) {
             drawValue(c, s, 0.5, l.F1, l.F1, scale);
