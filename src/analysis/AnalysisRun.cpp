@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "analysis/CholeskySolver.h"
 #include "analysis/CombinationResults.h"
 #include "analysis/SpectrumAnalysis.h"
+#include "analysis/GeneratedLoads.h"
 #include "analysis/MemberForces.h"
 #include "analysis/Reactions.h"
 #include "analysis/ResultStamp.h"
@@ -24,6 +26,7 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "base/CheckedMath.h"
+#include "model/AreaLoads.h"
 #include "model/CoincidentNodes.h"
 #include "model/Combinations.h"
 #include "model/ModelSize.h"
@@ -271,6 +274,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     if (!options.pdelta.empty()) loadSourceOf(m, options.pdelta, "P-Delta");
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     CHECK_PROPERTIES(m);
+    if (std::string why; !m.AREA_LOAD.empty() && (allAreaLoadFrameLoads(m, &why), !why.empty())) throw ELoadError(why);
     const bool cholesky = options.solver == SolverKind::Cholesky;
     removeLeftResultTemporaries(folder);
 
@@ -315,6 +319,10 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     }
     addLine("[3] FORM GLOBAL MATRIX");
     FORM_GLOBAL_MATRIX(m, work, sys);
+    // The self-weight and the area loads join the load table for the cases' steps, as frame
+    // loads (GeneratedLoads.h); the table is given back as it was when the run ends.
+    std::optional<GeneratedLoadsInModel> generated;
+    generated.emplace(m);
 
     // One factorisation serves every case: the first case solved also solves the later ones,
     // whose answers (or the floating-point error a solution of their own would raise) wait for
@@ -425,6 +433,9 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
             writeResultStamp(folder, stamp);
         }, options.cancel);
     }
+    // The masses of the spectrum cases' modes come from the model's own load table (a mass
+    // source of load cases adds the generated loads itself).
+    generated.reset();
     if (!m.SPECTRUM_CASE.empty()) {
         for (const TSPECTRUM_CASE& c : m.SPECTRUM_CASE) stamp.spectra.push_back(c.NAME);
         runSpectrumCases(m, work, folder, m.NUM_CASE + static_cast<int>(m.COMBO.size()) + 1, options.spectrumModes,

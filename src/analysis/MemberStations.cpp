@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "analysis/ElementStiffness.h"
+#include "analysis/GeneratedLoads.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -128,8 +129,10 @@ const char* frameComponentName(int component) {
 
 std::vector<std::vector<MemberLoadPiece>> loadSetPieces(const Model& m, const LoadSet& set) {
     std::vector<std::vector<MemberLoadPiece>> out(static_cast<std::size_t>(m.NUM_FRAME) + 1);
-    for (int r = 1; r <= m.NUM_LOAD; ++r) {
-        const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
+    // The self-weight and area loads of the cases count with the loads typed.
+    const std::vector<TLOAD> loads = loadsWithGenerated(m);
+    for (std::size_t r = 1; r < loads.size(); ++r) {
+        const TLOAD& l = loads[r];
         if (l.TY != LOAD_FRAME) continue;
         double factor = 0;
         bool used = false;

@@ -36,6 +36,7 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/CholeskySolver.h"
+#include "analysis/NodeMasses.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/Stability.h"
 #include "base/CheckedMath.h"
@@ -86,16 +87,17 @@ std::string periodText(double T) { return T >= 0.01 ? formatF(T, 3) : formatE(T,
 
 // The masses must be finite, zero or positive, and some must be there.
 void checkMasses(const Model& m) {
+    const std::vector<std::array<double, 4>> masses = nodeMasses(m);
     for (int n = 1; n <= m.NUM_NODE; ++n)
         for (int d = 1; d <= 3; ++d) {
-            const double v = m.NODE[n].M[static_cast<std::size_t>(d)];
+            const double v = masses[static_cast<std::size_t>(n)][static_cast<std::size_t>(d)];
             if (!std::isfinite(v) || v < 0)
                 throw Error("Node " + formatD(n) + ": the mass in " + dofName(d) + " is " + formatE(v, 4) +
                             ": a joint mass must be a finite number, zero or positive");
         }
     bool anyMass = false;
     for (int n = 1; n <= m.NUM_NODE && !anyMass; ++n)
-        for (int d = 1; d <= 3; ++d) anyMass = anyMass || m.NODE[n].M[static_cast<std::size_t>(d)] > 0;
+        for (int d = 1; d <= 3; ++d) anyMass = anyMass || masses[static_cast<std::size_t>(n)][static_cast<std::size_t>(d)] > 0;
     if (!anyMass) throw Error("no joint masses: assign masses to run a modal analysis");
 }
 
@@ -283,9 +285,10 @@ int availableModes(const Model& m, int modes, std::string& note) {
         for (const int n : {m.FRAME[f].I, m.FRAME[f].J})
             if (m.validNode(n)) used[static_cast<std::size_t>(n)] = 1;
     int available = 0;
+    const std::vector<std::array<double, 4>> masses = nodeMasses(m);
     for (int n = 1; n <= m.NUM_NODE; ++n)
         for (int d = 1; d <= 3; ++d)
-            if (used[static_cast<std::size_t>(n)] && m.NODE[n].FIX[d] != 1 && m.NODE[n].M[static_cast<std::size_t>(d)] > 0)
+            if (used[static_cast<std::size_t>(n)] && m.NODE[n].FIX[d] != 1 && masses[static_cast<std::size_t>(n)][static_cast<std::size_t>(d)] > 0)
                 ++available;
     if (available == 0) throw Error(kNoFreeMass);
     note = modes > available ? fewerModesNote(available, modes) : std::string();
@@ -294,11 +297,12 @@ int availableModes(const Model& m, int modes, std::string& note) {
 
 std::vector<double> lumpedMass(const Model& m) {
     std::vector<double> mass(static_cast<std::size_t>(6 * m.NUM_NODE) + 1, 0.0);
+    const std::vector<std::array<double, 4>> masses = nodeMasses(m);
     for (int n = 1; n <= m.NUM_NODE; ++n)
         for (int d = 1; d <= 3; ++d)
             if (m.NODE[n].FIX[d] != 1)
                 mass[static_cast<std::size_t>(n - 1) * 6 + static_cast<std::size_t>(d)] =
-                    m.NODE[n].M[static_cast<std::size_t>(d)];
+                    masses[static_cast<std::size_t>(n)][static_cast<std::size_t>(d)];
     return mass;
 }
 
@@ -402,10 +406,11 @@ std::string modeLabel(const ModeSummary& s) { return "Mode " + formatD(s.K) + " 
 std::uint64_t modesFingerprint(const Model& m) {
     // FNV-1a over the masses' bits, mixed into the model's fingerprint (which leaves masses out).
     std::uint64_t h = 1469598103934665603ull ^ modelFingerprint(m);
+    const std::vector<std::array<double, 4>> masses = nodeMasses(m);
     for (int n = 1; n <= m.NUM_NODE; ++n)
-        for (int d = 1; d <= 3; ++d) {
+        for (std::size_t d = 1; d <= 3; ++d) {
             std::uint64_t bits = 0;
-            const double v = m.NODE[static_cast<std::size_t>(n)].M[d];
+            const double v = masses[static_cast<std::size_t>(n)][d];
             std::memcpy(&bits, &v, sizeof bits);
             h = (h ^ bits) * 1099511628211ull;
         }

@@ -5,6 +5,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/FrameLoads.h"
+#include "analysis/GeneratedLoads.h"
 #include "analysis/ResultFiles.h"
 #include "base/NumberFormat.h"
 #include "base/Errors.h"
@@ -172,8 +173,10 @@ Totals appliedLoadTotals(const Model& m, int KJ) {
         return t;
     }
     const std::string& name = caseName(m, KJ);
-    for (int k = 1; k <= m.NUM_LOAD; ++k) {
-        const TLOAD& l = m.LOAD[k];
+    // The case's self-weight and area loads count with the loads typed.
+    const std::vector<TLOAD> loads = loadsWithGenerated(m);
+    for (std::size_t k = 1; k < loads.size(); ++k) {
+        const TLOAD& l = loads[k];
         if (l.LCASE != name) continue;
         Vec force, point, couple;
         if (l.TY == LOAD_JOINT && m.validNode(l.NUM))

@@ -30,6 +30,8 @@
 #include "analysis/forms/ModalAnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
 #include "commands/forms/CombinationWindow.h"
+#include "commands/forms/MassSourceWindow.h"
+#include "commands/forms/AreaLoadWindow.h"
 #include "commands/forms/LoadCaseWindow.h"
 #include "commands/forms/RestraintWindow.h"
 #include "commands/forms/PointForceWindow.h"
@@ -148,6 +150,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form27", new TForm27(ws_, this));
     registerForm("Form16", new TForm16(ws_, this));
     registerForm("FormCombos", new TFormCombos(ws_, this));
+    registerForm("MassSource", new TMassSourceWindow(ws_, this));
+    registerForm("AreaLoads", new TAreaLoadWindow(ws_, this));
     registerForm("Form20", new TForm20(ws_, this));
     registerForm("Form17", new TForm17(ws_, this));
     registerForm("FrameLoads", new TFrameLoadWindow(ws_, this));

@@ -70,6 +70,20 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (int k = 1; k <= m.NUM_NODE; ++k) sprung += hasSprings(m.NODE[static_cast<std::size_t>(k)]) ? 1 : 0;
     out << "frames with releases " << released << "\n"
         << "nodes with springs " << sprung << "\n";
+    // Self-weight multipliers (cases with one), the mass source and the area loads, for a model
+    // that has any of them (the lines of a model without them are as they were before them).
+    bool selfWeight = false;
+    for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k) selfWeight = selfWeight || m.CASE_SW[static_cast<std::size_t>(k)] != 0;
+    if (!selfWeight && m.MASS_SOURCE == TMASS_SOURCE{} && m.AREA_LOAD.empty()) return EXIT_OK;
+    for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k)
+        if (const double sw = m.CASE_SW[static_cast<std::size_t>(k)]; sw != 0)
+            out << "self weight " << m.LOAD_CASE[static_cast<std::size_t>(k)] << " " << shortestNumber(sw) << "\n";
+    std::string source = std::string(m.MASS_SOURCE.JOINTS ? "joints" : "") +
+                         (m.MASS_SOURCE.MATERIALS ? std::string(m.MASS_SOURCE.JOINTS ? " " : "") + "materials" : "");
+    for (const TCOMBO_TERM& t : m.MASS_SOURCE.CASES)
+        source += (source.empty() ? "" : " ") + t.NAME + "*" + shortestNumber(t.SF);
+    out << "mass source " << (source.empty() ? "none" : source) << "\n"
+        << "area loads " << m.AREA_LOAD.size() << "\n";
     return EXIT_OK;
 }
 

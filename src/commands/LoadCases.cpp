@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "model/Combinations.h"
 #include "model/UiHooks.h"
@@ -71,6 +72,7 @@ bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui) {
     }
     m.NUM_CASE = usedCases(m) + 1;
     m.LOAD_CASE[static_cast<std::size_t>(m.NUM_CASE - 1)] = name;
+    m.CASE_SW[static_cast<std::size_t>(m.NUM_CASE - 1)] = 0;
     m.markModified();
     return true;
 }
@@ -86,8 +88,27 @@ bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& 
     renameCombinationTerms(m, selected, name);
     for (int r = 1; r <= m.NUM_LOAD; ++r)
         if (m.LOAD[static_cast<std::size_t>(r)].LCASE == selected) m.LOAD[static_cast<std::size_t>(r)].LCASE = name;
+    for (TCOMBO_TERM& t : m.MASS_SOURCE.CASES)
+        if (t.NAME == selected) t.NAME = name;
+    for (TAREA_LOAD& a : m.AREA_LOAD)
+        if (a.LCASE == selected) a.LCASE = name;
     m.markModified();
     return true;
+}
+
+bool SET_SELF_WEIGHT(Model& m, const std::string& name, double multiplier) {
+    const int k = loadCaseNumber(m, name);
+    if (k == 0 || !std::isfinite(multiplier)) return false;
+    double& sw = m.CASE_SW[static_cast<std::size_t>(k - 1)];
+    if (sw == multiplier) return false;
+    sw = multiplier;
+    m.markModified();
+    return true;
+}
+
+double selfWeightOf(const Model& m, const std::string& name) {
+    const int k = loadCaseNumber(m, name);
+    return k == 0 ? 0 : m.CASE_SW[static_cast<std::size_t>(k - 1)];
 }
 
 bool DELETE_LOAD_CASE(Model& m, const std::string& selected, UiHooks& ui) {
@@ -99,13 +120,23 @@ bool DELETE_LOAD_CASE(Model& m, const std::string& selected, UiHooks& ui) {
                    "\": take it out of the combination (Define > Load Combinations...) before deleting the case.");
         return false;
     }
+    for (const TCOMBO_TERM& t : m.MASS_SOURCE.CASES)
+        if (t.NAME == selected) {
+            ui.message("The load case \"" + selected + "\" is part of the mass source: take it out of the mass source "
+                       "(Define > Mass Source...) before deleting the case.");
+            return false;
+        }
     // Its loads go with it, once the user agrees: left behind they would name no case, be
-    // dropped by the next save and be taken over by a new case of the same name.
-    const int loads = loadsOfCase(m, selected);
+    // dropped by the next save and be taken over by a new case of the same name. Its area
+    // loads count among them.
+    const int areaLoads = static_cast<int>(
+        std::count_if(m.AREA_LOAD.begin(), m.AREA_LOAD.end(), [&](const TAREA_LOAD& a) { return a.LCASE == selected; }));
+    const int loads = loadsOfCase(m, selected) + areaLoads;
     if (loads > 0) {
         if (!ui.confirm("Load case " + selected + " has " + std::to_string(loads) + (loads == 1 ? " load" : " loads") +
                         ". Delete the case and its loads?"))
             return false;
+        std::erase_if(m.AREA_LOAD, [&](const TAREA_LOAD& a) { return a.LCASE == selected; });
         int kept = 0;
         for (int r = 1; r <= m.NUM_LOAD; ++r) {
             if (m.LOAD[static_cast<std::size_t>(r)].LCASE == selected) continue;
@@ -116,6 +147,8 @@ bool DELETE_LOAD_CASE(Model& m, const std::string& selected, UiHooks& ui) {
     const int last = usedCases(m);
     m.LOAD_CASE[static_cast<std::size_t>(k - 1)] = m.LOAD_CASE[static_cast<std::size_t>(last - 1)];
     m.LOAD_CASE[static_cast<std::size_t>(last - 1)].clear();
+    m.CASE_SW[static_cast<std::size_t>(k - 1)] = m.CASE_SW[static_cast<std::size_t>(last - 1)];
+    m.CASE_SW[static_cast<std::size_t>(last - 1)] = 0;
     m.NUM_CASE = last - 1;
     m.markModified();
     return true;

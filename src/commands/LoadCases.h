@@ -36,15 +36,22 @@ std::string loadCaseNameRefusal(const Model& m, const std::string& name, int exc
 bool ADD_LOAD_CASE(Model& m, const std::string& name, UiHooks& ui);
 
 // Renames the first used entry equal to selected to name, unless name is empty or already
-// used; the case keeps its number, and its load records and the load combination terms naming
-// it follow the new name. A name that loadCaseNameRefusal refuses is refused with its reason
+// used; the case keeps its number, and its load records, the load combination terms, the mass
+// source terms and the area loads naming it follow the new name. A name that loadCaseNameRefusal refuses is refused with its reason
 // sent to the message hook. Returns whether a name changed.
 bool MODIFY_LOAD_CASE(Model& m, const std::string& selected, const std::string& name,
                       UiHooks& ui = silentUi());
 
+// Sets the self-weight multiplier of the case named `name` (exact). Returns whether it changed;
+// false too for no such case or a value that is not finite.
+bool SET_SELF_WEIGHT(Model& m, const std::string& name, double multiplier);
+// The self-weight multiplier of the case named `name`, 0 for no such case.
+double selfWeightOf(const Model& m, const std::string& name);
+
 // Deletes the first used entry equal to selected: the last used entry takes its place (and
-// its number). A case that a load combination names is not deleted: the message hook says
-// which combination holds it. A case with load records asks first ("Load case SNOW has 12
+// its number, with its self-weight multiplier). A case that a load combination or the mass
+// source names is not deleted: the message hook says which holds it. A case with load records
+// or area loads asks first ("Load case SNOW has 12
 // loads. Delete the case and its loads?"); Yes deletes the case and its records (the others
 // keep their order), No leaves both. Returns whether a name was deleted.
 bool DELETE_LOAD_CASE(Model& m, const std::string& selected, UiHooks& ui = silentUi());

@@ -13,6 +13,7 @@
 #include "io/Tokenizer.h"
 #include "base/CheckedMath.h"
 #include "base/Errors.h"
+#include "model/AreaLoads.h"
 #include "model/CoincidentNodes.h"
 #include "model/Combinations.h"
 #include "model/EndReleases.h"
@@ -34,12 +35,13 @@ bool isBlankLine(std::string_view s) {
     return true;
 }
 
-enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_COMBO, B_RELEASE, B_SPRING, B_SPECTRUM_FUNCTION, B_SPECTRUM_CASE, B_END, B_UNKNOWN, B_COUNT };
+enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_COMBO, B_RELEASE,
+             B_SPRING, B_MASS_SOURCE, B_AREA_LOAD, B_SPECTRUM_FUNCTION, B_SPECTRUM_CASE, B_END, B_UNKNOWN, B_COUNT };
 
 constexpr std::string_view kBlockWords[] = {"",         "SYSTEM",        "JOINT", "RESTRAINT", "MASS",
                                             "MATERIAL", "FRAME SECTION", "FRAME", "LOAD",      "COMBO",
-                                            "RELEASE",  "SPRING",        "SPECTRUM FUNCTION", "SPECTRUM CASE",
-                                            "END"};
+                                            "RELEASE",  "SPRING",        "MASS SOURCE", "AREA LOAD",
+                                            "SPECTRUM FUNCTION", "SPECTRUM CASE", "END"};
 static_assert(std::size(kBlockWords) == B_END + 1, "a word for every block");
 
 Block blockOf(std::string_view line) {
@@ -412,7 +414,16 @@ void GET_MAT(Reader& r, Model& m, const std::vector<int>& block) {
             eLine.back() = i;
         }
         if (const KeyedLine::Field* u = r.take("U")) mat.U = r.number(*u);
-        r.ignore({"IDES", "W", "M", "T", "A", "FY"});
+        // The weight and the mass per unit volume: a negative one is refused on its own line.
+        for (const auto& [key, value] : {std::pair<std::string_view, double*>{"W", &mat.W}, {"M", &mat.M}})
+            if (const KeyedLine::Field* f = r.take(key)) {
+                *value = r.number(*f);
+                if (!(*value >= 0) || !std::isfinite(*value))
+                    r.reject("Material " + inQuotes(mat.NAME) + ": " + std::string(key) + "=" + std::string(r.value(*f)) +
+                             (key == "W" ? " is a weight per unit volume" : " is a mass per unit volume") +
+                             "; it must be zero or positive");
+            }
+        r.ignore({"IDES", "T", "A", "FY"});
         r.finish();
     }
     for (std::size_t k = 1; k < mats.size(); ++k)
@@ -523,6 +534,13 @@ void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& 
                          std::to_string(MAX_LOAD_CASE) + " load cases a model can hold");
             m.LOAD_CASE[static_cast<std::size_t>(C++)] = caseName;
             type = 0;
+            // The case's self-weight multiplier.
+            m.CASE_SW[static_cast<std::size_t>(C - 1)] = 0;
+            if (const KeyedLine::Field* sw = r.take("SW")) {
+                const double v = r.number(*sw);
+                if (!std::isfinite(v)) r.reject("The self-weight multiplier SW= of load case " + inQuotes(caseName) + " is not finite");
+                m.CASE_SW[static_cast<std::size_t>(C - 1)] = v;
+            }
         }
         if (const KeyedLine::Field* t = r.take("TYPE")) {
             const std::string_view kind = r.value(*t);
@@ -829,6 +847,75 @@ void GET_SPECTRUM_CASE(Reader& r, Model& m, const std::vector<int>& block) {
     }
     m.SPECTRUM_CASE = std::move(cases);
 }
+// The MASS SOURCE block: "JOINTS=YES  MATERIALS=YES" (a word left out is NO), then one
+// "CASE=DEAD  SF=1" line per load case whose loads count as masses. Without the block the
+// masses are the joint masses alone. A case that does not exist, one named twice, a factor
+// that is negative or not a number, or a word other than YES or NO refuses the file.
+void GET_MASS_SOURCE(Reader& r, Model& m, const std::vector<int>& block, bool absent) {
+    m.MASS_SOURCE = TMASS_SOURCE{};
+    if (absent) return;
+    m.MASS_SOURCE.JOINTS = false;
+    const int cases = std::clamp(m.NUM_CASE, 0, MAX_LOAD_CASE);
+    for (const int i : block) {
+        r.start(i);
+        for (const auto& [key, flag] : {std::pair<std::string_view, bool*>{"JOINTS", &m.MASS_SOURCE.JOINTS},
+                                        {"MATERIALS", &m.MASS_SOURCE.MATERIALS}})
+            if (const KeyedLine::Field* f = r.take(key)) {
+                const std::string_view word = r.value(*f);
+                if (!equalsUpper(word, "YES") && !equalsUpper(word, "NO"))
+                    r.reject("The mass source " + std::string(key) + "=" + std::string(word) + " must be YES or NO");
+                *flag = equalsUpper(word, "YES");
+            }
+        const KeyedLine::Field* c = r.take("CASE");
+        const KeyedLine::Field* sf = r.take("SF");
+        if (sf && !c) r.reject("A mass source factor SF= without CASE=");
+        if (c) {
+            TCOMBO_TERM t;
+            t.NAME = std::string(r.value(*c));
+            if (std::find(m.LOAD_CASE.begin(), m.LOAD_CASE.begin() + cases, t.NAME) == m.LOAD_CASE.begin() + cases)
+                r.reject("The mass source names the load case " + inQuotes(t.NAME) + ", which the LOAD block does not have");
+            for (const TCOMBO_TERM& other : m.MASS_SOURCE.CASES)
+                if (other.NAME == t.NAME) r.reject("The mass source names the load case " + inQuotes(t.NAME) + " twice");
+            if (sf) t.SF = r.number(*sf);
+            if (!(t.SF >= 0) || !std::isfinite(t.SF))
+                r.reject("The mass source factor of load case " + inQuotes(t.NAME) + " must be zero or positive");
+            m.MASS_SOURCE.CASES.push_back(std::move(t));
+        }
+        r.finish();
+    }
+}
+
+// The AREA LOAD block: "CASE=DEAD  NODES=1,2,6,5  Q=-0.005  DIST=TWO" (or "DIST=ONE  DIR=X"),
+// one area load per line, its nodes by joint label. A panel or a load that AreaLoads.h refuses
+// refuses the file, naming the line.
+void GET_AREA_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& joints) {
+    m.AREA_LOAD.clear();
+    for (const int i : block) {
+        r.start(i);
+        TAREA_LOAD a;
+        a.LCASE = std::string(r.value(r.need("CASE", "The area load")));
+        const KeyedLine::Field& nodes = r.need("NODES", "The area load");
+        r.take("NODES", nodes.count);
+        for (std::size_t v = 0; v < nodes.count; ++v) {
+            const std::string_view label = r.value(nodes, v);
+            if (label.empty()) continue;
+            a.NODES.push_back(joints.find(r, label, "The area load"));
+        }
+        a.Q = r.number(r.need("Q", "The area load"));
+        const std::string_view dist = r.value(r.need("DIST", "The area load"));
+        a.DIST = equalsUpper(dist, "ONE") ? AREA_ONE_WAY : equalsUpper(dist, "TWO") ? AREA_TWO_WAY : 0;
+        if (a.DIST == 0) r.reject("The area load's DIST=" + std::string(dist) + " must be ONE (one-way) or TWO (two-way)");
+        if (a.DIST == AREA_ONE_WAY) {
+            const std::string_view dir = r.value(r.need("DIR", "The one-way area load"));
+            a.DIR = equalsUpper(dir, "X") ? AREA_DIR_X : equalsUpper(dir, "Y") ? AREA_DIR_Y : 0;
+            if (a.DIR == 0) r.reject("The one-way area load's DIR=" + std::string(dir) + " must be X or Y");
+        }
+        if (const std::string why = areaLoadRefusal(m, a); !why.empty()) r.reject(why);
+        m.AREA_LOAD.push_back(std::move(a));
+        r.finish();
+    }
+}
+
 }  // namespace
 
 Color sectionColor(const std::array<Color, 17>& COLOR_TABLE, int k) {
@@ -883,6 +970,8 @@ Model readS2kModel(const std::vector<std::string>& lines,
     GET_SPRING(r, m, b.lines[B_SPRING], joints);
     GET_SPECTRUM_FUNCTION(r, m, b.lines[B_SPECTRUM_FUNCTION]);
     GET_SPECTRUM_CASE(r, m, b.lines[B_SPECTRUM_CASE]);
+    GET_MASS_SOURCE(r, m, b.lines[B_MASS_SOURCE], b.lines[B_MASS_SOURCE].empty());
+    GET_AREA_LOAD(r, m, b.lines[B_AREA_LOAD], joints);
     if (notes) {
         notes->renumbered.clear();
         for (const Labels* l : {&joints, &frames})

@@ -9,6 +9,7 @@
 
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
+#include "model/AreaLoads.h"
 #include "model/EndReleases.h"
 #include "model/Spectrum.h"
 
@@ -52,6 +53,15 @@ std::string frameLoadLine(const TLOAD& l) {
     static constexpr const char* kKeys[7] = {"", "U1", "U2", "U3", "UX", "UY", "UZ"};
     return "      ADD=" + D(l.NUM) + "  RD=" + relativeDistance(l.RD1) + "," + relativeDistance(l.RD2) +
            "  " + kKeys[l.DIR] + "=" + F(l.F1, 2) + "," + F(l.F2, 2);
+}
+
+// A weight or mass per unit volume in the shortest form that reads back as the same number, its
+// exponent with a capital E as the files have always had it ("7.681955E-05").
+std::string densityText(double v) {
+    std::string s = shortestNumber(v);
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return s;
 }
 
 }  // namespace
@@ -106,7 +116,8 @@ std::vector<std::string> s2kLines(const Model& m) {
     out.emplace_back("MATERIAL");
     for (int k = 1; k <= m.NUM_MAT; ++k) {
         const TMAT& mat = m.MAT[static_cast<std::size_t>(k)];
-        out.push_back("  NAME=" + mat.NAME + "  IDES=S  W=7.681955E-05");
+        out.push_back("  NAME=" + mat.NAME + "  IDES=S  W=" + densityText(mat.W) +
+                      (mat.M != 0 ? "  M=" + densityText(mat.M) : std::string()));
         out.push_back("    T=0  E=" + F(mat.E, 1) + "  U=" + F(mat.U, 1) +
                       "  A=.0000117  FY=344.7379");
     }
@@ -140,7 +151,8 @@ std::vector<std::string> s2kLines(const Model& m) {
     for (int c = 1; c <= cases; ++c) {
         const std::string& name = m.LOAD_CASE[static_cast<std::size_t>(c - 1)];
         if (!written.insert(name).second) continue;
-        out.push_back("  NAME=" + name);
+        const double sw = m.CASE_SW[static_cast<std::size_t>(c - 1)];
+        out.push_back("  NAME=" + name + (sw != 0 ? "  SW=" + shortestNumber(sw) : std::string()));
         out.emplace_back("    TYPE=FORCE");
         // Loads on a node or frame that does not exist would make the file unreadable.
         for (int r = 1; r <= m.NUM_LOAD; ++r) {
@@ -236,6 +248,27 @@ std::vector<std::string> s2kLines(const Model& m) {
             for (std::size_t d = 0; d < 3; ++d)
                 if (!c.FUNC[d].empty())
                     out.push_back(std::string("    DIR=") + kDirs[d] + "  FUNC=" + c.FUNC[d] + "  SF=" + shortestNumber(c.SF[d]));
+        }
+        out.emplace_back();
+    }
+    // The mass source when it is not the joint masses alone, and the floor area loads.
+    if (m.MASS_SOURCE != TMASS_SOURCE{}) {
+        out.emplace_back("MASS SOURCE");
+        out.push_back(std::string("  JOINTS=") + (m.MASS_SOURCE.JOINTS ? "YES" : "NO") +
+                      "  MATERIALS=" + (m.MASS_SOURCE.MATERIALS ? "YES" : "NO"));
+        for (const TCOMBO_TERM& t : m.MASS_SOURCE.CASES)
+            out.push_back("  CASE=" + t.NAME + "  SF=" + shortestNumber(t.SF));
+        out.emplace_back();
+    }
+    if (!m.AREA_LOAD.empty()) {
+        out.emplace_back("AREA LOAD");
+        for (const TAREA_LOAD& a : m.AREA_LOAD) {
+            std::string nodes;
+            for (const int n : a.NODES) nodes += (nodes.empty() ? "" : ",") + D(n);
+            std::string line = "  CASE=" + a.LCASE + "  NODES=" + nodes + "  Q=" + shortestNumber(a.Q) +
+                               "  DIST=" + areaDistributionWord(a.DIST);
+            if (a.DIST == AREA_ONE_WAY) line += std::string("  DIR=") + areaDirectionWord(a.DIR);
+            out.push_back(std::move(line));
         }
         out.emplace_back();
     }

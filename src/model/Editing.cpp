@@ -48,6 +48,10 @@ void swapOutNode(Model& m, int a) {
     const int n = m.NUM_NODE;
     NodeIndex* index = m.liveNodeIndex();
     const TNODE removed = m.NODE[a];
+    // An area load on the removed node goes with it (its panel is gone); those of the last
+    // node follow it into number a.
+    std::erase_if(m.AREA_LOAD, [a](const TAREA_LOAD& l) { return std::find(l.NODES.begin(), l.NODES.end(), a) != l.NODES.end(); });
+    for (TAREA_LOAD& l : m.AREA_LOAD) std::replace(l.NODES.begin(), l.NODES.end(), n, a);
     if (a != n) {
         m.NODE[a] = m.NODE[n];
         for (int f = 1; f <= m.NUM_FRAME; ++f) {
@@ -205,6 +209,7 @@ void MERGE_NODE(Model& m, int ki, int kj) {
     }
     for (int k = 1; k <= m.NUM_LOAD; ++k)
         if (m.LOAD[k].TY == LOAD_JOINT && m.LOAD[k].NUM == kj) m.LOAD[k].NUM = ki;
+    for (TAREA_LOAD& l : m.AREA_LOAD) std::replace(l.NODES.begin(), l.NODES.end(), kj, ki);
 }
 
 void AUTO_CLEAR_POINTS(Model& m, UiHooks& ui){

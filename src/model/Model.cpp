@@ -91,6 +91,8 @@ void BUILD_NEW_FILE(Model& m) {
     m.MAT[1].E = 25500.0;
     m.MAT[1].U = 0.2;
     m.MAT[1].COLOR = 65280;
+    m.MAT[1].W = CONCRETE_WEIGHT;
+    m.MAT[1].M = CONCRETE_MASS;
 
     m.SEC.assign(2, TSECTION{});
     m.NUM_SEC = 1;
@@ -104,6 +106,9 @@ void BUILD_NEW_FILE(Model& m) {
     m.NUM_CASE = 2;
     m.LOAD_CASE[0] = "DEAD";
     m.LOAD_CASE[1] = "LIVE";
+    m.CASE_SW.fill(0);
+    m.MASS_SOURCE = TMASS_SOURCE{};
+    m.AREA_LOAD.clear();
 
     m.LOAD.assign(1, TLOAD{});
     m.NUM_LOAD = 0;

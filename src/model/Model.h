@@ -16,6 +16,13 @@ namespace kavrel {
 inline constexpr int MAX_LOAD_CASE = 100;
 inline constexpr int MAX_SELECTION = 10000;
 
+// Standard gravity, mm/s2: weights (N) divided by it are masses (N s2/mm, tonnes).
+inline constexpr double GRAVITY = 9806.65;
+// The density of the new model's concrete, 2400 kg/m3: its mass (t/mm3) and weight (N/mm3) per
+// unit volume.
+inline constexpr double CONCRETE_MASS = 2.4e-9;
+inline constexpr double CONCRETE_WEIGHT = 2.353596e-5;   // CONCRETE_MASS x GRAVITY
+
 struct Model {
     std::vector<TNODE> NODE = std::vector<TNODE>(1);
     int NUM_NODE = 0;
@@ -31,6 +38,12 @@ struct Model {
     // Load case k (1..NUM_CASE) is named LOAD_CASE[k - 1].
     std::array<std::string, MAX_LOAD_CASE> LOAD_CASE{};
     int NUM_CASE = 0;
+    // The self-weight multiplier of load case k in CASE_SW[k - 1] (0: no self-weight).
+    std::array<double, MAX_LOAD_CASE> CASE_SW{};
+
+    // The masses of the modal analysis, and the floor area loads (AreaLoads.h).
+    TMASS_SOURCE MASS_SOURCE;
+    std::vector<TAREA_LOAD> AREA_LOAD;
 
     // Load combinations, in the order they were defined (each named by its NAME; names are
     // unique among load cases and combinations, compared without regard to case).
@@ -102,8 +115,9 @@ private:
 // load count, the load case names, the selections and the storage are left as they are.
 void GET_BLANK(Model& m);
 
-// Replaces the model by the new-model defaults: no nodes or frames, material "CONC",
-// section "B200X500", load cases "DEAD" and "LIVE", no loads.
+// Replaces the model by the new-model defaults: no nodes or frames, material "CONC" (with the
+// density of concrete), section "B200X500", load cases "DEAD" and "LIVE" (no self-weight), no
+// loads, no area loads, masses from the joint masses.
 void BUILD_NEW_FILE(Model& m);
 
 }  // namespace kavrel

@@ -98,6 +98,26 @@ std::uint64_t modelFingerprint(const Model& m) {
         for (std::size_t d = 0; d < 3; ++d) h.text(c.FUNC[d]), h.num(c.SF[d]);
         h.num(c.MODAL), h.num(c.DAMP), h.num(c.DIRCOMB), h.num(c.MODES);
     }
+    // Self-weight, the mass source and area loads where the model has them (a model without them
+    // keeps the fingerprint it had before they existed); the densities count where they are used.
+    bool selfWeight = false;
+    for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k)
+        if (m.CASE_SW[static_cast<std::size_t>(k)] != 0) {
+            selfWeight = true;
+            h.text("SW"), h.num(static_cast<std::int32_t>(k)), h.num(m.CASE_SW[static_cast<std::size_t>(k)]);
+        }
+    if (m.MASS_SOURCE != TMASS_SOURCE{}) {
+        h.text("MASS SOURCE");
+        h.num(static_cast<std::int32_t>(m.MASS_SOURCE.JOINTS)), h.num(static_cast<std::int32_t>(m.MASS_SOURCE.MATERIALS));
+        for (const TCOMBO_TERM& t : m.MASS_SOURCE.CASES) h.text(t.NAME), h.num(t.SF);
+    }
+    if (selfWeight || m.MASS_SOURCE.MATERIALS)
+        for (int k = 1; k <= m.NUM_MAT; ++k) h.num(m.MAT[k].W), h.num(m.MAT[k].M);
+    for (const TAREA_LOAD& a : m.AREA_LOAD) {
+        h.text(a.LCASE);
+        for (const int n : a.NODES) h.num(static_cast<std::int32_t>(n));
+        h.num(a.Q), h.num(a.DIST), h.num(a.DIR);
+    }
     return h.h;
 }
 

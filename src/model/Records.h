@@ -85,6 +85,8 @@ struct TMAT {
     double U = 0;
     double G = 0;                               // derived: E / 2 / (1 + U)
     Color COLOR = 0;
+    double W = 0;                               // weight per unit volume, N/mm3
+    double M = 0;                               // mass per unit volume, N s2/mm4 (t/mm3)
 
     bool operator==(const TMAT&) const = default;
 };
@@ -150,6 +152,36 @@ struct TCOMBO {
     std::vector<TCOMBO_TERM> TERMS;
 
     bool operator==(const TCOMBO&) const = default;
+};
+
+// Where the masses of the modal analysis come from: the joint masses (TNODE::M), the members'
+// materials (mass density x area x length, half at each end) and load cases times factors
+// (their downward loads divided by g). A model without a MASS SOURCE block uses the joint
+// masses alone.
+struct TMASS_SOURCE {
+    bool JOINTS = true;
+    bool MATERIALS = false;
+    std::vector<TCOMBO_TERM> CASES;   // load case name and factor
+
+    bool operator==(const TMASS_SOURCE&) const = default;
+};
+
+// Floor area loads: a panel of frames in one horizontal plane, its corner nodes in order, loaded
+// downward by Q (N/mm2, negative = downward as a UZ load) in load case LCASE, carried by its edge
+// frames one-way along DIR (AREA_DIR_X or AREA_DIR_Y) or two-way.
+inline constexpr int AREA_ONE_WAY = 1;
+inline constexpr int AREA_TWO_WAY = 2;
+inline constexpr int AREA_DIR_X = 1;
+inline constexpr int AREA_DIR_Y = 2;
+
+struct TAREA_LOAD {
+    std::vector<int> NODES;
+    std::string LCASE;
+    double Q = 0;
+    std::int32_t DIST = AREA_TWO_WAY;
+    std::int32_t DIR = 0;             // one-way only
+
+    bool operator==(const TAREA_LOAD&) const = default;
 };
 
 }  // namespace kavrel

@@ -10,6 +10,8 @@
 #include "io/TextFile.h"
 #include "base/Errors.h"
 #include "analysis/FrameLoads.h"
+#include "analysis/GeneratedLoads.h"
+#include "analysis/NodeMasses.h"
 #include "analysis/Releases.h"
 #include "model/EndReleases.h"
 #include "model/Combinations.h"
@@ -152,12 +154,14 @@ void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT) {
 
 void GEN_MASS(const Model& m, std::vector<std::string>& TCL_TEXT) {
     bool any = false;
+    // The masses of the mass source (NodeMasses.h).
+    const std::vector<std::array<double, 4>> masses = nodeMasses(m);
     for (int i = 1; i <= m.NUM_NODE; ++i) {
-        const TNODE& n = m.NODE[static_cast<std::size_t>(i)];
-        if (n.M[1] == 0 && n.M[2] == 0 && n.M[3] == 0) continue;
+        const std::array<double, 4>& M = masses[static_cast<std::size_t>(i)];
+        if (M[1] == 0 && M[2] == 0 && M[3] == 0) continue;
         if (!any) TCL_TEXT.push_back("puts \"mass\"");
         any = true;
-        TCL_TEXT.push_back("mass " + d(i) + " " + e(n.M[1]) + " " + e(n.M[2]) + " " + e(n.M[3]) + " 0 0 0");
+        TCL_TEXT.push_back("mass " + d(i) + " " + e(M[1]) + " " + e(M[2]) + " " + e(M[3]) + " 0 0 0");
     }
 }
 
@@ -425,8 +429,10 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
     TCL_TEXT.push_back("puts \"loading\"");
     TCL_TEXT.push_back(heading);
     TCL_TEXT.push_back("pattern Plain " + d(ANA_CASE) + " Linear {");
-    for (int r = 1; r <= m.NUM_LOAD; ++r) {
-        const TLOAD& record = m.LOAD[static_cast<std::size_t>(r)];
+    // The self-weight and area loads of the cases are frame loads like the ones typed.
+    const std::vector<TLOAD> loads = loadsWithGenerated(m);
+    for (std::size_t r = 1; r < loads.size(); ++r) {
+        const TLOAD& record = loads[r];
         const auto f = std::find_if(factors.begin(), factors.end(),
                                     [&](const auto& p) { return p.first == record.LCASE; });
         if (f == factors.end()) continue;

@@ -39,6 +39,12 @@ std::string materialRefusal(const TMAT& mat) {
     if (!(mat.U > -1 && mat.U < 0.5))
         return materialName(mat) + "Poisson's ratio U is " + num(mat.U) +
                "; it must be greater than -1 and less than 0.5";
+    if (!(mat.W >= 0) || !std::isfinite(mat.W))
+        return materialName(mat) + "the Weight per Unit Volume W is " + num(mat.W) +
+               "; it must be a finite number, zero or positive (N/mm3)";
+    if (!(mat.M >= 0) || !std::isfinite(mat.M))
+        return materialName(mat) + "the Mass per Unit Volume M is " + num(mat.M) +
+               "; it must be a finite number, zero or positive (N s2/mm4, t/mm3)";
     return {};
 }
 

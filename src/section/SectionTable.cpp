@@ -130,6 +130,8 @@ int STORE_MATERIAL(Model& m, int mode, int index, const MaterialInput& in) {
     candidate.E = in.E;
     candidate.U = in.U;
     candidate.COLOR = in.COLOR;
+    candidate.W = in.W;
+    candidate.M = in.M;
     if (const std::string why = materialRefusal(candidate); !why.empty()) throw EPropertyError(why);
     int k = index;
     if (mode != EDIT_EXISTING) {

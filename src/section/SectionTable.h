@@ -75,6 +75,8 @@ struct MaterialInput {
     double E = 0;
     double U = 0;
     Color COLOR = 0;
+    double W = 0;   // weight per unit volume, N/mm3
+    double M = 0;   // mass per unit volume, N s2/mm4
 };
 
 // Stores into material `index` (mode EDIT_EXISTING) or appends a material (mode MAT_ADD; its

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "analysis/NodeMasses.h"
+#include "base/Errors.h"
 #include "base/NumberFormat.h"
 
 namespace kavrel {
@@ -66,6 +68,15 @@ std::vector<std::string> nodeLoadLines(const Model& m, int n) {
     const TNODE& node = m.NODE[static_cast<std::size_t>(n)];
     lines.push_back("Masses: X=" + formatF(node.M[1], 3) + " Y=" + formatF(node.M[2], 3) +
                     " Z=" + formatF(node.M[3], 3) + " t");
+    // With a mass source other than the joint masses alone, the masses the modal analysis uses.
+    if (!jointMassesOnly(m)) {
+        try {
+            const std::array<double, 4> M = nodeMasses(m)[static_cast<std::size_t>(n)];
+            lines.push_back("Mass source: X=" + formatF(M[1], 3) + " Y=" + formatF(M[2], 3) + " Z=" + formatF(M[3], 3) + " t");
+        } catch (const Error& e) {
+            lines.push_back(std::string("Mass source: ") + e.what());
+        }
+    }
     return lines;
 }
 

@@ -2,12 +2,22 @@
 #include "view/LoadDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "analysis/GeneratedLoads.h"
+#include "base/Errors.h"
 #include "base/NumberFormat.h"
+#include "model/AreaLoads.h"
+#include "model/EndReleases.h"
 #include "view/Projection.h"
 
 namespace kavrel {
+
+namespace {
+// The spacing of the hatching of an area load's panel.
+constexpr double kAreaHatchPixels = 8;
+}  // namespace
 
 namespace {
 
@@ -183,6 +193,71 @@ std::string frameLoadValueText(double value) {
     return s;
 }
 
+void drawAreaLoads(ModelScene& scene, Canvas& c, const std::string& name) {
+    const Model& m = scene.model;
+    c.pen.width = 1;
+    c.pen.style = PenStyle::Solid;
+    c.pen.mode = PenMode::Copy;
+    c.pen.color = frameLoadColour(scene.display.style);
+    c.brush.style = BrushStyle::Clear;
+    for (const TAREA_LOAD& a : m.AREA_LOAD) {
+        if (a.LCASE != name || a.NODES.size() < 3) continue;
+        std::vector<std::array<double, 2>> p;
+        bool shown = true;
+        for (const int n : a.NODES) {
+            if (!m.validNode(n) || !m.NODE[static_cast<std::size_t>(n)].SHOW_ITEM) shown = false;
+            if (shown) p.push_back({double(m.NODE[static_cast<std::size_t>(n)].DX), double(m.NODE[static_cast<std::size_t>(n)].DY)});
+        }
+        if (!shown) continue;
+        // Hatching at 45 degrees, kAreaHatchPixels apart, each line cut to the (convex) panel.
+        double lo = 1e300, hi = -1e300, cx = 0, cy = 0;
+        for (const auto& q : p) lo = std::min(lo, q[0] - q[1]), hi = std::max(hi, q[0] - q[1]), cx += q[0], cy += q[1];
+        if (!(hi - lo < 1e5)) continue;   // a panel seen edge-on or absurdly large: no hatching
+        for (double k = std::ceil(lo / kAreaHatchPixels) * kAreaHatchPixels; k < hi; k += kAreaHatchPixels) {
+            std::vector<std::array<double, 2>> cut;
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                const auto& u = p[i];
+                const auto& v = p[(i + 1) % p.size()];
+                const double su = u[0] - u[1] - k, sv = v[0] - v[1] - k;
+                if ((su < 0) == (sv < 0) || su == sv) continue;
+                const double t = su / (su - sv);
+                cut.push_back({u[0] + t * (v[0] - u[0]), u[1] + t * (v[1] - u[1])});
+            }
+            if (cut.size() < 2) continue;
+            c.moveTo(static_cast<int>(std::lround(cut[0][0])), static_cast<int>(std::lround(cut[0][1])));
+            c.lineTo(static_cast<int>(std::lround(cut[1][0])), static_cast<int>(std::lround(cut[1][1])));
+        }
+        c.font.color = scene.display.style.TEXT;
+        const std::string text = shortestNumber(-a.Q) + " N/mm2";
+        c.textOut(static_cast<int>(std::lround(cx / p.size())), static_cast<int>(std::lround(cy / p.size())), text);
+    }
+}
+
+std::vector<TLOAD> shownLoads(const Model& m, const std::string& name) {
+    std::vector<TLOAD> out;
+    for (int i = 1; i <= m.NUM_LOAD; ++i)
+        if (m.LOAD[i].LCASE == name) out.push_back(m.LOAD[i]);
+    // A section the analysis would refuse has no self-weight to show; an area load its panel no
+    // longer carries shows nothing (the analysis says why).
+    try {
+        for (TLOAD& l : selfWeightLoads(m))
+            if (l.LCASE == name) out.push_back(std::move(l));
+    } catch (const Error&) {
+    }
+    if (m.AREA_LOAD.empty()) return out;
+    std::string why;
+    std::vector<TLOAD> area = allAreaLoadFrameLoads(m, &why);
+    if (!why.empty()) {
+        area.clear();
+        for (const TAREA_LOAD& a : m.AREA_LOAD)
+            if (a.LCASE == name)
+                for (TLOAD& l : areaLoadFrameLoads(m, a)) area.push_back(std::move(l));
+    }
+    for (TLOAD& l : area)
+        if (l.LCASE == name) out.push_back(std::move(l));
+    return out;
+}
+
 std::string shownLoadCaseText(const std::string& name) { return "Loads: " + name; }
 
 void DRAW_FLOAD(ModelScene& scene, Canvas& c) {
@@ -196,10 +271,12 @@ void DRAW_FLOAD(ModelScene& scene, Canvas& c) {
     c.font.color = scene.display.style.TEXT;
     c.textOut(8, 130, shownLoadCaseText(name));
 
+    drawAreaLoads(scene, c, name);
+    // The case's loads as typed, then its self-weight and area loads (GeneratedLoads.h).
+    const std::vector<TLOAD> loads = shownLoads(m, name);
     // The largest load of the case sets the arrow scale, so that arrows compare across members.
     double largest = 0;
-    for (int i = 1; i <= m.NUM_LOAD; ++i) {
-        const TLOAD& l = m.LOAD[i];
+    for (const TLOAD& l : loads) {
         if (l.TY != LOAD_FRAME || l.LCASE != name) continue;
         for (double v : {l.F1, l.F2})
             if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
@@ -212,19 +289,16 @@ void DRAW_FLOAD(ModelScene& scene, Canvas& c) {
     c.pen.mode = PenMode::Copy;
     c.pen.color = frameLoadColour(scene.display.style);
     Shape s;
-    for (int i = 1; i <= m.NUM_LOAD; ++i) {
-        const TLOAD& l = m.LOAD[i];
-        if (l.LCASE == name && shapeOf(scene, l, s)) drawArrows(c, s, l, scale);
-    }
+    for (const TLOAD& l : loads)
+        if (shapeOf(scene, l, s)) drawArrows(c, s, l, scale);
 
     // The values, on the boxes of the joint load labels, over the arrows.
     c.brush.style = BrushStyle::Solid;
     c.brush.color = kLightGrey;
     c.font.size = scene.display.style.TEXT_FONT_SIZE;
     c.font.color = kBlack;
-    for (int i = 1; i <= m.NUM_LOAD; ++i) {
-        const TLOAD& l = m.LOAD[i];
-        if (l.LCASE != name || !shapeOf(scene, l, s) || s.rangePixels < LOAD_MIN_TEXT_PIXELS)
+    for (const TLOAD& l : loads) {
+        if (!shapeOf(scene, l, s) || s.rangePixels < LOAD_MIN_TEXT_PIXELS)
             continue;
         if (l.F1 == l.F2) {
             drawValue(c, s, 0.5, l.F1, l.F1, scale);

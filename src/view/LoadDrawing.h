@@ -5,6 +5,9 @@
 // (Render.cpp).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "view/Canvas.h"
 #include "view/ModelScene.h"
 
@@ -31,6 +34,14 @@ std::string frameLoadValueText(double value);
 
 // The text naming the shown load case under the titles ("Loads: DEAD").
 std::string shownLoadCaseText(const std::string& name);
+
+// The panels of the area loads of the case named `name`, hatched, with their load (N/mm2
+// downward) written at their centre.
+void drawAreaLoads(ModelScene& scene, Canvas& c, const std::string& name);
+
+// The frame and joint loads Show Loads draws for the case named `name`: its records, its
+// self-weight and the frame loads of its area loads.
+std::vector<TLOAD> shownLoads(const Model& m, const std::string& name);
 
 // Draws the case name and the frame loads of load case display.SHOW_LOAD_CASE (the screen
 // points of the nodes must be current). Draws nothing without a case.

@@ -39,6 +39,8 @@ std::vector<std::string> casesOf(const Model& m) {
     return {m.LOAD_CASE.begin(), m.LOAD_CASE.begin() + n};
 }
 
+std::vector<double> selfWeightsOf(const Model& m) { return {m.CASE_SW.begin(), m.CASE_SW.end()}; }
+
 template <std::size_t N>
 std::vector<int> selectionOf(const std::array<int, N>& sel, int count) {
     const int n = std::clamp(count, 0, static_cast<int>(N) - 1);
@@ -109,6 +111,7 @@ bool sameModelData(const Model& a, const Model& b) {
            tables(a.SEC, a.NUM_SEC, b.SEC, b.NUM_SEC) &&
            tables(a.MAT, a.NUM_MAT, b.MAT, b.NUM_MAT) &&
            tables(a.LOAD, a.NUM_LOAD, b.LOAD, b.NUM_LOAD) && casesOf(a) == casesOf(b) && a.COMBO == b.COMBO &&
+           a.CASE_SW == b.CASE_SW && a.MASS_SOURCE == b.MASS_SOURCE && a.AREA_LOAD == b.AREA_LOAD &&
            selectionOf(a.SEL_NODE, a.NUM_SEL_NODE) == selectionOf(b.SEL_NODE, b.NUM_SEL_NODE) &&
            selectionOf(a.SEL_FRAME, a.NUM_SEL_FRAME) == selectionOf(b.SEL_FRAME, b.NUM_SEL_FRAME);
 }
@@ -126,6 +129,9 @@ void ModelSnapshot::assign(const Model& m) {
     NUM_LOAD = m.NUM_LOAD;
     cases = casesOf(m);
     combos = m.COMBO;
+    selfWeights = selfWeightsOf(m);
+    massSource = m.MASS_SOURCE;
+    areaLoads = m.AREA_LOAD;
     selNodes = selectionOf(m.SEL_NODE, m.NUM_SEL_NODE);
     selFrames = selectionOf(m.SEL_FRAME, m.NUM_SEL_FRAME);
 }
@@ -140,6 +146,10 @@ struct ModelChange::Tables {
     std::vector<std::string> casesBefore, casesAfter;
     bool combosChanged = false;
     std::vector<TCOMBO> combosBefore, combosAfter;
+    bool gravityChanged = false;   // self-weights, mass source, area loads
+    std::vector<double> selfWeightsBefore, selfWeightsAfter;
+    TMASS_SOURCE massSourceBefore, massSourceAfter;
+    std::vector<TAREA_LOAD> areaLoadsBefore, areaLoadsAfter;
     std::vector<int> selNodesBefore, selNodesAfter, selFramesBefore, selFramesAfter;
 
     void apply(Model& m, bool undo) {
@@ -160,6 +170,12 @@ struct ModelChange::Tables {
             m.NUM_CASE = static_cast<int>(v.size());
         }
         if (combosChanged) m.COMBO = undo ? combosBefore : combosAfter;
+        if (gravityChanged) {
+            const auto& sw = undo ? selfWeightsBefore : selfWeightsAfter;
+            std::copy(sw.begin(), sw.end(), m.CASE_SW.begin());
+            m.MASS_SOURCE = undo ? massSourceBefore : massSourceAfter;
+            m.AREA_LOAD = undo ? areaLoadsBefore : areaLoadsAfter;
+        }
         setSelection(m.SEL_NODE, m.NUM_SEL_NODE, undo ? selNodesBefore : selNodesAfter);
         setSelection(m.SEL_FRAME, m.NUM_SEL_FRAME, undo ? selFramesBefore : selFramesAfter);
         m.invalidateNodeIndex();
@@ -188,7 +204,16 @@ std::unique_ptr<ModelChange> ModelChange::between(const ModelSnapshot& b, const 
         t.combosBefore = b.combos;
         t.combosAfter = m.COMBO;
     }
-    const bool anything = t.casesChanged || t.combosChanged || !t.nodes.empty() || !t.frames.empty() ||
+    if (selfWeightsOf(m) != b.selfWeights || m.MASS_SOURCE != b.massSource || m.AREA_LOAD != b.areaLoads) {
+        t.gravityChanged = true;
+        t.selfWeightsBefore = b.selfWeights;
+        t.selfWeightsAfter = selfWeightsOf(m);
+        t.massSourceBefore = b.massSource;
+        t.massSourceAfter = m.MASS_SOURCE;
+        t.areaLoadsBefore = b.areaLoads;
+        t.areaLoadsAfter = m.AREA_LOAD;
+    }
+    const bool anything = t.casesChanged || t.combosChanged || t.gravityChanged || !t.nodes.empty() || !t.frames.empty() ||
                           !t.sections.empty() || !t.materials.empty() || !t.loads.empty();
     if (!anything) return nullptr;
     // Undo gives back the selection the command was given, redo the one it left.
@@ -214,6 +239,10 @@ std::size_t ModelChange::bytes() const {
         b += v->capacity() * sizeof(TCOMBO);
         for (const TCOMBO& c : *v) b += heapBytes(c.NAME) + c.TERMS.capacity() * sizeof(TCOMBO_TERM);
     }
+    b += (t.selfWeightsBefore.capacity() + t.selfWeightsAfter.capacity()) * sizeof(double);
+    for (const auto* v : {&t.areaLoadsBefore, &t.areaLoadsAfter})
+        for (const TAREA_LOAD& a : *v) b += sizeof(TAREA_LOAD) + a.NODES.capacity() * sizeof(int) + heapBytes(a.LCASE);
+    for (const auto* v : {&t.massSourceBefore.CASES, &t.massSourceAfter.CASES}) b += v->capacity() * sizeof(TCOMBO_TERM);
     for (const auto* v : {&t.selNodesBefore, &t.selNodesAfter, &t.selFramesBefore,
                           &t.selFramesAfter})
         b += v->capacity() * sizeof(int);

@@ -37,6 +37,10 @@ struct ModelSnapshot {
     std::vector<std::string> cases;
     std::vector<TCOMBO> combos;
     std::vector<int> selNodes, selFrames;
+    // The self-weight multipliers, the mass source and the area loads.
+    std::vector<double> selfWeights;
+    TMASS_SOURCE massSource;
+    std::vector<TAREA_LOAD> areaLoads;
 };
 
 // What one command changed. Records are held as the images of the other side: applying the

@@ -69,7 +69,7 @@ TEST(S2kWriter, TheNewModel) {
         "SYSTEM", "  DOF=UX,UY,UZ,RX,RY,RZ  LENGTH=mm  FORCE=N", "",
         "JOINT", "",
         "RESTRAINT", "",
-        "MATERIAL", "  NAME=CONC  IDES=S  W=7.681955E-05",
+        "MATERIAL", "  NAME=CONC  IDES=S  W=2.353596E-05  M=2.4E-09",
         "    T=0  E=25500.0  U=0.2  A=.0000117  FY=344.7379", "",
         "FRAME SECTION", "  NAME=B200X500 MAT=CONC SH=R T=500.00,200.00", "",
         "FRAME", "",

@@ -5,6 +5,8 @@
 
 #include "commands/LoadCases.h"
 #include "kit/FormKit.h"
+#include "kit/LocaleText.h"
+#include "section/SectionTable.h"
 #include "workspace/UndoStep.h"
 
 namespace kavrel {
@@ -23,11 +25,21 @@ TForm16::TForm16(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     edit_ = new QLineEdit(loads);
     edit_->setObjectName("Edit1");
     edit_->setGeometry(14, 46, 262, 24);
+    // The case's self-weight multiplier: Add gives it to the new case, Modify to the selected one.
+    auto* swLabel = new QLabel("Self Weight Multiplier", loads);
+    swLabel->setObjectName("SelfWeightLabel");
+    swLabel->setGeometry(14, 78, 150, 24);
+    selfWeight_ = new QLineEdit("0", loads);
+    selfWeight_->setObjectName("SelfWeightEdit");
+    selfWeight_->setGeometry(170, 78, 106, 24);
+    swLabel->setBuddy(selfWeight_);
     list_ = new QListWidget(loads);
     list_->setObjectName("ListBox1");
-    list_->setGeometry(14, 78, 262, 156);
-    connect(list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { edit_->setText(item->text()); });
+    list_->setGeometry(14, 110, 262, 124);
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        edit_->setText(item->text());
+        selfWeight_->setText(localised(editText(selfWeightOf(ws_.model, item->text().toStdString()))));
+    });
 
     QGroupBox* click = group(this, "Click To:", 316, 10, 153, 150);
     click->setObjectName("GroupBox1");
@@ -55,6 +67,7 @@ void TForm16::REFRESH_LISTBOX() {
     if (list_->count() == 0) return;
     list_->setCurrentRow(0);
     edit_->setText(list_->item(0)->text());
+    selfWeight_->setText(localised(editText(selfWeightOf(ws_.model, list_->item(0)->text().toStdString()))));
 }
 
 QString TForm16::selectedName() const {
@@ -63,16 +76,21 @@ QString TForm16::selectedName() const {
 }
 
 void TForm16::Button1Click() {
+    const double sw = formkit::real(selfWeight_);   // a wrong number refuses the click, naming the box
     UndoStep step(ws_, "Add Load Case");
-    ADD_LOAD_CASE(ws_.model, edit_->text().toStdString(), *ws_.ui);
+    const std::string name = edit_->text().toStdString();
+    if (ADD_LOAD_CASE(ws_.model, name, *ws_.ui)) SET_SELF_WEIGHT(ws_.model, name, sw);
     REFRESH_LISTBOX();
 }
 
 void TForm16::Button2Click() {
+    const double sw = formkit::real(selfWeight_);
     UndoStep step(ws_, "Modify Load Case");
     const QString selected = selectedName();
-    if (!selected.isNull())
+    if (!selected.isNull()) {
+        SET_SELF_WEIGHT(ws_.model, selected.toStdString(), sw);
         MODIFY_LOAD_CASE(ws_.model, selected.toStdString(), edit_->text().toStdString(), *ws_.ui);
+    }
     REFRESH_LISTBOX();
 }
 

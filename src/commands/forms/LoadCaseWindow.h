@@ -1,5 +1,6 @@
 // Define Static Load Case Names window (TForm16): the sorted list of load case names with add,
-// modify and delete. Every button takes effect at once; OK and Cancel only close.
+// modify and delete, and each case's self-weight multiplier (Add gives the box's value to the new
+// case, Modify to the selected one). Every button takes effect at once; OK and Cancel only close.
 #pragma once
 
 #include <QWidget>
@@ -31,6 +32,7 @@ private:
     QString selectedName() const;
     Workspace& ws_;
     QLineEdit* edit_;
+    QLineEdit* selfWeight_;
     QListWidget* list_;
 };
 

@@ -15,7 +15,7 @@ namespace kavrel {
 TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
     setObjectName("Form19");
     setWindowTitle("Material Property Data");
-    setFixedSize(330, 262);
+    setFixedSize(330, 326);
 
     auto* label1 = new QLabel("Material Name", this);
     label1->setObjectName("Label1");
@@ -25,7 +25,7 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     name_->setGeometry(150, 14, 166, 24);
 
     auto* analysis = new QGroupBox("Analysis Property Data", this);
-    analysis->setGeometry(12, 48, 306, 92);
+    analysis->setGeometry(12, 48, 306, 156);
     auto* label2 = new QLabel("Modulus of Elasticity (N/mm2)", analysis);
     label2->setObjectName("Label2");
     label2->setGeometry(12, 24, 130, 24);
@@ -40,9 +40,27 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     u_->setObjectName("Edit3");
     u_->setGeometry(150, 56, 144, 24);
     label3->setBuddy(u_);
+    // The density: the weight per unit volume gives the self-weight loads, the mass per unit
+    // volume the members' masses in the mass source.
+    auto* weightLabel = new QLabel("Weight per Unit Volume (N/mm3)", analysis);
+    weightLabel->setObjectName("WeightLabel");
+    weightLabel->setWordWrap(true);
+    weightLabel->setGeometry(12, 88, 130, 28);
+    weight_ = new QLineEdit(numberText(CONCRETE_WEIGHT), analysis);
+    weight_->setObjectName("WeightEdit");
+    weight_->setGeometry(150, 88, 144, 24);
+    weightLabel->setBuddy(weight_);
+    auto* massLabel = new QLabel("Mass per Unit Volume (N s2/mm4)", analysis);
+    massLabel->setObjectName("MassLabel");
+    massLabel->setWordWrap(true);
+    massLabel->setGeometry(12, 120, 130, 28);
+    mass_ = new QLineEdit(numberText(CONCRETE_MASS), analysis);
+    mass_->setObjectName("MassEdit");
+    mass_->setGeometry(150, 120, 144, 24);
+    massLabel->setBuddy(mass_);
 
     auto* display = new QGroupBox("Display Color", this);
-    display->setGeometry(12, 148, 306, 60);
+    display->setGeometry(12, 212, 306, 60);
     auto* label4 = new QLabel("Color", display);
     label4->setObjectName("Label4");
     label4->setGeometry(12, 24, 130, 24);
@@ -53,11 +71,11 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("Button1");
-    ok->setGeometry(140, 222, 85, 28);
+    ok->setGeometry(140, 286, 85, 28);
     ok->setDefault(true);
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("Button2");
-    cancel->setGeometry(233, 222, 85, 28);
+    cancel->setGeometry(233, 286, 85, 28);
     connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -78,11 +96,15 @@ void TForm19::FormShow() {
         name_->setText(QString::fromStdString(mat.NAME));
         e_->setText(numberText(mat.E));
         u_->setText(numberText(mat.U));
+        weight_->setText(numberText(mat.W));
+        mass_->setText(numberText(mat.M));
         swatch_->setColor(mat.COLOR);
     } else if (MAT_EDIT_MODE == MAT_ADD) {
         name_->setText("MAT1");
         e_->setText("25500");
         u_->setText("0.2");
+        weight_->setText(numberText(CONCRETE_WEIGHT));
+        mass_->setText(numberText(CONCRETE_MASS));
         swatch_->setColor(rgb(0, 0, 255));
     }
 }
@@ -100,6 +122,8 @@ void TForm19::Button1Click() {
         in.NAME = name;
         in.E = numberOf(e_);
         in.U = numberOf(u_);
+        in.W = numberOf(weight_);
+        in.M = numberOf(mass_);
         in.COLOR = swatch_->color();
         // A material that breaks a rule raises here: nothing is stored and the window stays.
         STORE_MATERIAL(m, MAT_EDIT_MODE, MAT_EDIT_INDEX, in);
