@@ -76,6 +76,7 @@ void GET_BLANK(Model& m) {
     m.NUM_FRAME = 0;
     m.NUM_MAT = 0;
     m.NUM_SEC = 0;
+    m.DIAPHRAGM.clear();
     m.invalidateNodeIndex();
 }
 
@@ -108,6 +109,7 @@ void BUILD_NEW_FILE(Model& m) {
     m.LOAD.assign(1, TLOAD{});
     m.NUM_LOAD = 0;
     m.COMBO.clear();
+    m.DIAPHRAGM.clear();
     m.clearModified();
 }
 

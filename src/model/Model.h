@@ -35,6 +35,9 @@ struct Model {
     // unique among load cases and combinations, compared without regard to case).
     std::vector<TCOMBO> COMBO;
 
+    // Rigid floor diaphragms, in the order they were defined (model/Diaphragms.h).
+    std::vector<TDIAPHRAGM> DIAPHRAGM;
+
     // Selected node and frame numbers in entries 1..NUM_SEL_*, in the order of selection.
     std::array<int, MAX_SELECTION + 1> SEL_NODE{};
     int NUM_SEL_NODE = 0;

@@ -86,6 +86,13 @@ std::uint64_t modelFingerprint(const Model& m) {
         h.num(static_cast<std::int32_t>(-n));
         for (int d = 1; d <= 6; ++d) h.num(r.SPRING[static_cast<std::size_t>(d)]);
     }
+    // Diaphragms where there are any (the master point follows from the nodes and their masses,
+    // which the static results do not depend on).
+    for (const TDIAPHRAGM& d : m.DIAPHRAGM) {
+        h.text(d.NAME);
+        h.num(static_cast<std::int32_t>(d.NODES.size()));
+        for (const std::int32_t n : d.NODES) h.num(n);
+    }
     return h.h;
 }
 

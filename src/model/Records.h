@@ -152,4 +152,14 @@ struct TCOMBO {
     bool operator==(const TCOMBO&) const = default;
 };
 
+// A rigid floor diaphragm: the nodes whose translations in X and Y and rotation about Z follow
+// one master point in the X-Y plane (model/Diaphragms.h). NAME is unique among diaphragms
+// (compared without regard to case); NODES are node numbers, each in at most one diaphragm.
+struct TDIAPHRAGM {
+    std::string NAME;
+    std::vector<std::int32_t> NODES;
+
+    bool operator==(const TDIAPHRAGM&) const = default;
+};
+
 }  // namespace kavrel

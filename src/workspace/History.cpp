@@ -109,6 +109,7 @@ bool sameModelData(const Model& a, const Model& b) {
            tables(a.SEC, a.NUM_SEC, b.SEC, b.NUM_SEC) &&
            tables(a.MAT, a.NUM_MAT, b.MAT, b.NUM_MAT) &&
            tables(a.LOAD, a.NUM_LOAD, b.LOAD, b.NUM_LOAD) && casesOf(a) == casesOf(b) && a.COMBO == b.COMBO &&
+           a.DIAPHRAGM == b.DIAPHRAGM &&
            selectionOf(a.SEL_NODE, a.NUM_SEL_NODE) == selectionOf(b.SEL_NODE, b.NUM_SEL_NODE) &&
            selectionOf(a.SEL_FRAME, a.NUM_SEL_FRAME) == selectionOf(b.SEL_FRAME, b.NUM_SEL_FRAME);
 }
@@ -126,6 +127,7 @@ void ModelSnapshot::assign(const Model& m) {
     NUM_LOAD = m.NUM_LOAD;
     cases = casesOf(m);
     combos = m.COMBO;
+    diaphragms = m.DIAPHRAGM;
     selNodes = selectionOf(m.SEL_NODE, m.NUM_SEL_NODE);
     selFrames = selectionOf(m.SEL_FRAME, m.NUM_SEL_FRAME);
 }
@@ -140,6 +142,8 @@ struct ModelChange::Tables {
     std::vector<std::string> casesBefore, casesAfter;
     bool combosChanged = false;
     std::vector<TCOMBO> combosBefore, combosAfter;
+    bool diaphragmsChanged = false;
+    std::vector<TDIAPHRAGM> diaphragmsBefore, diaphragmsAfter;
     std::vector<int> selNodesBefore, selNodesAfter, selFramesBefore, selFramesAfter;
 
     void apply(Model& m, bool undo) {
@@ -160,6 +164,7 @@ struct ModelChange::Tables {
             m.NUM_CASE = static_cast<int>(v.size());
         }
         if (combosChanged) m.COMBO = undo ? combosBefore : combosAfter;
+        if (diaphragmsChanged) m.DIAPHRAGM = undo ? diaphragmsBefore : diaphragmsAfter;
         setSelection(m.SEL_NODE, m.NUM_SEL_NODE, undo ? selNodesBefore : selNodesAfter);
         setSelection(m.SEL_FRAME, m.NUM_SEL_FRAME, undo ? selFramesBefore : selFramesAfter);
         m.invalidateNodeIndex();
@@ -188,7 +193,12 @@ std::unique_ptr<ModelChange> ModelChange::between(const ModelSnapshot& b, const 
         t.combosBefore = b.combos;
         t.combosAfter = m.COMBO;
     }
-    const bool anything = t.casesChanged || t.combosChanged || !t.nodes.empty() || !t.frames.empty() ||
+    if (m.DIAPHRAGM != b.diaphragms) {
+        t.diaphragmsChanged = true;
+        t.diaphragmsBefore = b.diaphragms;
+        t.diaphragmsAfter = m.DIAPHRAGM;
+    }
+    const bool anything = t.casesChanged || t.combosChanged || t.diaphragmsChanged || !t.nodes.empty() || !t.frames.empty() ||
                           !t.sections.empty() || !t.materials.empty() || !t.loads.empty();
     if (!anything) return nullptr;
     // Undo gives back the selection the command was given, redo the one it left.
@@ -213,6 +223,10 @@ std::size_t ModelChange::bytes() const {
     for (const auto* v : {&t.combosBefore, &t.combosAfter}) {
         b += v->capacity() * sizeof(TCOMBO);
         for (const TCOMBO& c : *v) b += heapBytes(c.NAME) + c.TERMS.capacity() * sizeof(TCOMBO_TERM);
+    }
+    for (const auto* v : {&t.diaphragmsBefore, &t.diaphragmsAfter}) {
+        b += v->capacity() * sizeof(TDIAPHRAGM);
+        for (const TDIAPHRAGM& d : *v) b += heapBytes(d.NAME) + d.NODES.capacity() * sizeof(std::int32_t);
     }
     for (const auto* v : {&t.selNodesBefore, &t.selNodesAfter, &t.selFramesBefore,
                           &t.selFramesAfter})
