@@ -55,11 +55,15 @@ DofMap buildDofMap(const Model& m) {
             map.dx[static_cast<std::size_t>(n)] = node.X - master.X;
             map.dy[static_cast<std::size_t>(n)] = node.Y - master.Y;
             if (node.USED == FLAG_FALSE) continue;
-            for (const int dof : {1, 2, 6})
-                if (node.FIX[static_cast<std::size_t>(dof)] == 1)
-                    throw EDiaphragmError("Node " + std::to_string(n) + " of diaphragm \"" + d.NAME + "\" is restrained in " +
-                                          dofName(dof) + ", which the diaphragm governs (its nodes move with the floor in "
-                                          "U1, U2 and R3): remove that restraint, or take the node out of the diaphragm");
+            for (const int dof : {1, 2, 6}) {
+                const bool fixed = node.FIX[static_cast<std::size_t>(dof)] == 1;
+                if (fixed || node.SPRING[static_cast<std::size_t>(dof)] > 0)
+                    throw EDiaphragmError("Node " + std::to_string(n) + " of diaphragm \"" + d.NAME + "\" " +
+                                          (fixed ? "is restrained" : "has a spring support") + " in " + dofName(dof) +
+                                          ", which the diaphragm governs (its nodes move with the floor in U1, U2 and "
+                                          "R3): remove that " + (fixed ? "restraint" : "spring") +
+                                          ", or take the node out of the diaphragm");
+            }
             map.folded[static_cast<std::size_t>(n)] = 1;
             master.active = true;
         }

@@ -30,8 +30,8 @@ class GlobalStiffness;
 class EUnstableStructure;
 
 // A model whose diaphragms the analysis refuses: they break a rule of Diaphragms.h, or a node
-// that frames use is restrained in UX, UY or RZ, which its diaphragm governs (a spring there
-// is folded onto the master with the rest of the stiffness).
+// that frames use is restrained or on a spring in UX, UY or RZ, which its diaphragm governs
+// (the support's force there would be shared with the floor, not the node's own reaction).
 class EDiaphragmError : public Error {
 public:
     using Error::Error;

@@ -70,6 +70,14 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (int k = 1; k <= m.NUM_NODE; ++k) sprung += hasSprings(m.NODE[static_cast<std::size_t>(k)]) ? 1 : 0;
     out << "frames with releases " << released << "\n"
         << "nodes with springs " << sprung << "\n";
+    // Rigid floor diaphragms and the nodes they hold, when there are any (the output of a model
+    // without them stays as it was).
+    if (!m.DIAPHRAGM.empty()) {
+        std::size_t floorNodes = 0;
+        for (const TDIAPHRAGM& d : m.DIAPHRAGM) floorNodes += d.NODES.size();
+        out << "diaphragms " << m.DIAPHRAGM.size() << "\n"
+            << "diaphragm nodes " << floorNodes << "\n";
+    }
     return EXIT_OK;
 }
 

@@ -295,7 +295,7 @@ TEST(Diaphragms, AssignRefusesWhatBreaksTheRules) {
     EXPECT_EQ(nodesAtLevelsOf(m, {6}), (std::vector<int>{5, 6, 7, 8}));
 }
 
-TEST(Diaphragms, AnalysisRefusesARestrainedFloorNodeAndAFloorOffItsLevel) {
+TEST(Diaphragms, AnalysisRefusesASupportedFloorNodeAndAFloorOffItsLevel) {
     {
         OneStorey b;
         b.m.NODE[6].FIX[1] = 1;
@@ -306,6 +306,19 @@ TEST(Diaphragms, AnalysisRefusesARestrainedFloorNodeAndAFloorOffItsLevel) {
             FAIL() << "no refusal";
         } catch (const EDiaphragmError& e) {
             EXPECT_NE(std::string(e.what()).find("Node 6 of diaphragm \"D1\" is restrained in U1"), std::string::npos) << e.what();
+        }
+    }
+    {
+        OneStorey b;
+        b.m.NODE[8].SPRING[6] = 1e9;
+        addJointLoad(b.m, "LAT", 5, 1000, 0, 0);
+        ElementWork w;
+        try {
+            runAnalysis(b.m, w, freshFolder("diaphragm_spring"), quiet);
+            FAIL() << "no refusal";
+        } catch (const EDiaphragmError& e) {
+            EXPECT_NE(std::string(e.what()).find("Node 8 of diaphragm \"D1\" has a spring support in R3"), std::string::npos)
+                << e.what();
         }
     }
     {
