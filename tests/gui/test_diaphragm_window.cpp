@@ -2,18 +2,24 @@
 // their levels, become a diaphragm in one undo step; a refusal changes nothing and says why; the
 // list removes one; the view draws the master point; Show Table lists the storeys.
 #include <QAction>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
 
+#include "analysis/AnalysisRun.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/ModelView.h"
 #include "model/Diaphragms.h"
 #include "model/Editing.h"
+#include "opensees/forms/ResultTableWindow.h"
 #include "view/Projection.h"
 #include "workspace/UndoStep.h"
 
@@ -122,6 +128,34 @@ private slots:
         QCOMPARE(assignDiaphragm(w.m, "D1", {5, 6, 7, 8}), std::string());
         requestFullRedraw(w.ws);
         QVERIFY(countAtMaster() > 8);
+    }
+
+    // Show Table's Storeys button: a row per diaphragm, whatever is selected.
+    void showTableListsTheStoreys() {
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        {
+            Window w;
+            for (int n = 1; n <= 4; ++n)
+                for (int d = 1; d <= 6; ++d) w.m.NODE[n].FIX[d] = 1;
+            QCOMPARE(assignDiaphragm(w.m, "Floor", {5, 6, 7, 8}), std::string());
+            w.m.setLoadCount(1);
+            w.m.LOAD[1] = TLOAD{};
+            w.m.LOAD[1].NUM = 5, w.m.LOAD[1].TY = LOAD_JOINT, w.m.LOAD[1].LCASE = w.m.LOAD_CASE[0];
+            w.m.LOAD[1].F1 = 4000;
+            ElementWork work;
+            runAnalysis(w.m, work, dir.path().toStdString(), [](const std::string&) {});
+            w.m.selectNode(5);
+            TForm10 table(w.ws);
+            table.show();
+            table.findChild<QPushButton*>("ButtonStoreys")->click();
+            auto* grid = table.findChild<QTableView*>("ResultGrid");
+            QCOMPARE(grid->model()->rowCount(), 1);
+            QCOMPARE(grid->model()->index(0, 0).data().toString(), QString("Floor"));
+            QVERIFY(table.findChild<QLabel*>("TableTitle")->text().startsWith("Storeys"));
+        }
+        QDir::setCurrent(previous);
     }
 };
 
