@@ -14,7 +14,7 @@
 // changes: the same equations, the same values, bit for bit.
 //
 // A node of a diaphragm that no frame uses is held by the analysis (SET_FIX_TO_FREE_NODE) and
-// takes no part in the stiffness; its loads and masses still go to the master and it moves
+// adds nothing to the stiffness; its loads and masses still go to the master and it moves
 // with it. A diaphragm none of whose nodes a frame uses has its master held too.
 #pragma once
 

@@ -107,8 +107,10 @@ private slots:
         w.in<QPushButton>("Button3")->click();
         QVERIFY(w.m.DIAPHRAGM.empty());
         QCOMPARE(w.in<QListWidget>("ListBox1")->count(), 0);
-        QVERIFY(UNDO(w.ws));
+        // Undo from the menu brings it back, in the open window's list too.
+        w.form.findChild<QAction*>("Undo1")->trigger();
         QCOMPARE(w.m.DIAPHRAGM.size(), std::size_t{1});
+        QCOMPARE(w.in<QListWidget>("ListBox1")->count(), 1);
     }
 
     // In the plan view, the master's circled cross at the centre of the bay, in the diaphragm's
