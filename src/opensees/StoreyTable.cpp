@@ -136,6 +136,11 @@ std::vector<StoreyValues> storeyValues(const Model& m, const std::vector<Storey>
         const int s = storeyOf[static_cast<std::size_t>(upper)];
         if (s >= 0) columns[static_cast<std::size_t>(s)].push_back({f, jUp ? 6 : 0, upper, lower});
     }
+    // The diaphragm of every node (a lookup per column end, not a search).
+    std::vector<int> floorOf(static_cast<std::size_t>(std::max(m.NUM_NODE, 0)) + 1, -1);
+    for (std::size_t d = 0; d < m.DIAPHRAGM.size(); ++d)
+        for (const int n : m.DIAPHRAGM[d].NODES)
+            if (m.validNode(n)) floorOf[static_cast<std::size_t>(n)] = static_cast<int>(d);
     ElementWork w;
     for (std::size_t s = 0; s < storeys.size(); ++s) {
         const Storey& st = storeys[s];
@@ -151,9 +156,9 @@ std::vector<StoreyValues> storeyValues(const Model& m, const std::vector<Storey>
             const TDIAPHRAGM& d = m.DIAPHRAGM[static_cast<std::size_t>(st.diaphragm)];
             const auto [ux, uy] = floorMovement(m, d, st.cmX, st.cmY);
             // The floor below: one diaphragm holding every lower end, or the lower ends' mean.
-            const int below = diaphragmOfNode(m, cols.front().lower);
+            const int below = floorOf[static_cast<std::size_t>(cols.front().lower)];
             bool one = below >= 0;
-            for (const Column& c : cols) one = one && diaphragmOfNode(m, c.lower) == below;
+            for (const Column& c : cols) one = one && floorOf[static_cast<std::size_t>(c.lower)] == below;
             double bx = 0, by = 0, bz = 0;
             if (one) {
                 const TDIAPHRAGM& under = m.DIAPHRAGM[static_cast<std::size_t>(below)];
