@@ -24,6 +24,8 @@
 #include "io/S2kWriter.h"
 #include "model/Diaphragms.h"
 #include "model/Editing.h"
+#include "commands/Geometry.h"
+#include "RecordingUi.h"
 
 namespace {
 
@@ -397,6 +399,26 @@ TEST(Diaphragms, NodeRemovalKeepsTheListsRight) {
     ASSERT_EQ(m.DIAPHRAGM.size(), 1u);
     EXPECT_EQ(diaphragmsRefusal(m), "");
     for (const int n : m.DIAPHRAGM[0].NODES) EXPECT_DOUBLE_EQ(m.NODE[n].Z, 3000);
+}
+
+TEST(Diaphragms, MergeCommandRenumbersTheLists) {
+    // Two floors of two nodes; a node 4 mm from node 2 (in no diaphragm) merges into it, and the
+    // last node takes a removed number: the lists follow, the survivor keeps its place.
+    RecordingUi ui;
+    Workspace ws{ui};
+    Model& m = ws.model;
+    for (const auto& p : std::vector<std::array<double, 3>>{{0, 0, 3000}, {5000, 0, 3000}, {0, 0, 6000},
+                                                             {5000, 0, 6000}, {5004, 0, 3000}})
+        addNode(m, p[0], p[1], p[2]);
+    ASSERT_EQ(assignDiaphragm(m, "F1", {1, 5}), "");
+    ASSERT_EQ(assignDiaphragm(m, "F2", {3, 4}), "");
+    for (const int n : {2, 5}) m.selectNode(n);
+    EXPECT_EQ(MERGE_SELECTED_NODES(ws, 10), 1);
+    ASSERT_EQ(m.NUM_NODE, 4);
+    ASSERT_EQ(m.DIAPHRAGM.size(), 2u);
+    EXPECT_EQ(m.DIAPHRAGM[0].NODES, (std::vector<std::int32_t>{1, 2}));   // node 5 is node 2 now
+    EXPECT_EQ(m.DIAPHRAGM[1].NODES, (std::vector<std::int32_t>{3, 4}));
+    EXPECT_EQ(diaphragmsRefusal(m), "");
 }
 
 }  // namespace
