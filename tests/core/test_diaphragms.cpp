@@ -241,6 +241,45 @@ TEST(Diaphragms, EccentricMassGivesTheCoupledModesOfTheFloor) {
     }
 }
 
+TEST(Diaphragms, TwoRigidFloorsGiveThreeModesPerStorey) {
+    // Two storeys of the symmetric bay, equal masses at the floor nodes: X, Y and the turn
+    // decouple, each with the 2 x 2 problem of a shear building, K = K1 [[2, -1], [-1, 1]],
+    // M = diag(m, m): omega^2 = (3 -+ sqrt 5) / 2 K1 / m, with K1 = 4 k in X and Y and
+    // k sum(r^2) + 4 G J / h for the turn (m the floor's inertia J there).
+    OneStorey b;
+    Model& m = b.m;
+    for (const auto& p : b.at) fix(m, addNode(m, p[0], p[1], 2 * b.h), {4, 5});
+    for (int c = 1; c <= 4; ++c) addFrame(m, 4 + c, 8 + c);
+    ASSERT_EQ(assignDiaphragm(m, "D2", {9, 10, 11, 12}), "");
+    const double mn = 1.5;   // t at each floor node
+    for (int n = 5; n <= 12; ++n) m.NODE[n].M[1] = m.NODE[n].M[2] = mn;
+    ElementWork w;
+    ModalOptions o;
+    o.modes = 6;
+    const ModalResult r = computeModes(m, w, o, quiet);
+    ASSERT_EQ(r.available, 6);
+    ASSERT_EQ(r.modes.size(), 6u);
+    const double k = b.k(), r2 = 3000.0 * 3000 + 2000.0 * 2000;
+    const double sway = 4 * k / (4 * mn), turn = (k * 4 * r2 + 4 * b.kt()) / (4 * mn * r2);
+    std::vector<double> expected;
+    for (const double root : {(3 - std::sqrt(5.0)) / 2, (3 + std::sqrt(5.0)) / 2})
+        for (const double base : {sway, sway, turn}) expected.push_back(root * base);
+    std::sort(expected.begin(), expected.end());
+    double sumX = 0, sumY = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(r.modes[i].omega2, expected[i], 1e-8 * expected[i]);
+        sumX += r.modes[i].ratio[0], sumY += r.modes[i].ratio[1];
+    }
+    EXPECT_NEAR(sumX, 1, 1e-9);
+    EXPECT_NEAR(sumY, 1, 1e-9);
+    // The first sway mode in X or Y carries (phi' M 1)^2 / (phi' M phi) / (2 m) of the mass:
+    // phi = (1, (1 + sqrt 5) / 2) for omega^2 = (3 - sqrt 5) / 2 K1 / m.
+    const double g = (1 + std::sqrt(5.0)) / 2, first = (1 + g) * (1 + g) / (1 + g * g) / 2;
+    EXPECT_NEAR(r.modes[0].ratio[0] + r.modes[0].ratio[1] + r.modes[1].ratio[0] + r.modes[1].ratio[1], 2 * first,
+                1e-8);
+}
+
 TEST(Diaphragms, MasterSitsAtTheCentreOfMassWithTheFloorsInertia) {
     OneStorey b;
     const TDIAPHRAGM& d = b.m.DIAPHRAGM[0];
