@@ -29,6 +29,7 @@
 #include "model/AreaLoads.h"
 #include "model/CoincidentNodes.h"
 #include "model/Combinations.h"
+#include "model/Diaphragms.h"
 #include "model/ModelSize.h"
 #include "section/PropertyChecks.h"
 #include "section/SectionProps.h"
@@ -275,6 +276,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     CHECK_PROPERTIES(m);
     if (std::string why; !m.AREA_LOAD.empty() && (allAreaLoadFrameLoads(m, &why), !why.empty())) throw ELoadError(why);
+    if (const std::string why = diaphragmsRefusal(m); !why.empty()) throw EDiaphragmError(why);
     const bool cholesky = options.solver == SolverKind::Cholesky;
     removeLeftResultTemporaries(folder);
 
@@ -375,6 +377,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
                 }
             }
         };
+        try {   // a mechanism of a diaphragm's master is named at its nodes
         try {
             solve();
         } catch (const ENonFiniteAt& e) {
@@ -384,6 +387,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
             if (!std::all_of(load.begin(), load.end(), [](double f) { return std::isfinite(f); })) throw;
             std::vector<double> u(load.size(), 0.0);
             u[static_cast<std::size_t>(e.equation())] = std::numeric_limits<double>::infinity();
+            recoverSlavedDisplacements(sys.DOF, u);   // a master's shows at its nodes
             CHECK_DISPLACEMENTS(m, u, m.LOAD_CASE[kj - 1]);
             throw;
         }
@@ -399,6 +403,10 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
                                          "default solver (sparse Cholesky, Options menu or --solver cholesky) "
                                          "may succeed");
         }
+        } catch (const EUnstableStructure& e) {
+            raiseNamingMaster(sys.DOF, e);
+        }
+        recoverSlavedDisplacements(sys.DOF, sys.GLOBAL_FORCE);
         CHECK_DISPLACEMENTS(m, sys.GLOBAL_FORCE, m.LOAD_CASE[kj - 1]);
         addLine("[8] SAVE STRU DEFORMATION");
         if (KJ == 1) writeResultStamp(folder, stamp);

@@ -58,6 +58,24 @@ void GlobalStiffness::build(const Model& m) {
     values_.assign(static_cast<std::size_t>(out) * 36, 0.0);
 }
 
+void GlobalStiffness::layout(std::vector<std::vector<int>>& rows) {
+    numNode_ = static_cast<int>(rows.size()) - 1;
+    const std::size_t blocks = static_cast<std::size_t>(numNode_);
+    rowStart_.assign(blocks + 2, 0);
+    blockNode_.clear();
+    for (std::size_t n = 1; n <= blocks; ++n) {
+        std::vector<int>& r = rows[n];
+        std::sort(r.begin(), r.end());
+        r.erase(std::unique(r.begin(), r.end()), r.end());
+        rowStart_[n] = static_cast<int>(blockNode_.size());
+        blockNode_.insert(blockNode_.end(), r.begin(), r.end());
+        std::vector<int>().swap(r);
+    }
+    rowStart_[blocks + 1] = static_cast<int>(blockNode_.size());
+    blockNode_.shrink_to_fit();
+    values_.assign(blockNode_.size() * 36, 0.0);
+}
+
 const double* GlobalStiffness::block(int nodeRow, int nodeCol) const {
     if (nodeRow < 1 || nodeRow > numNode_) return nullptr;
     const auto first = blockNode_.begin() + rowStart_[static_cast<std::size_t>(nodeRow)];
@@ -124,8 +142,13 @@ void SET_FIX_TO_FREE_NODE(Model& m) {
 void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys) {
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     GlobalStiffness& K = sys.GLOBAL_STIFF;
-    K.build(m);
+    sys.DOF = buildDofMap(m);
+    if (sys.DOF.empty())
+        K.build(m);
+    else
+        layoutWithMasters(K, m, sys.DOF);
     sys.NEQ = K.NEQ();
+    sys.GLOBAL_FORCE.resize(static_cast<std::size_t>(sys.NEQ) + 1, 0.0);
 
     const MATRX2& ke = w.ELEM_GLOBAL_STIFF;
     for (int f = 1; f <= m.NUM_FRAME; ++f) {
@@ -149,12 +172,16 @@ void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys) {
         for (int d = 1; d <= 6; ++d) v[(d - 1) * 6 + (d - 1)] += m.NODE[n].SPRING[static_cast<std::size_t>(d)];
     }
 
-    K.applyRestraints(m);
+    if (sys.DOF.empty())
+        K.applyRestraints(m);
+    else
+        foldDiaphragms(K, m, sys.DOF);
     CHECK_RELEASED_NODES(m, sys);
 }
 
 void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {
     std::vector<double>& F = sys.GLOBAL_FORCE;
+    if (F.size() < static_cast<std::size_t>(sys.NEQ) + 1) F.resize(static_cast<std::size_t>(sys.NEQ) + 1);
     for (int i = 1; i <= sys.NEQ; ++i) F[static_cast<std::size_t>(i)] = 0;
     const std::string& name = m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)];
     for (int r = 1; r <= m.NUM_LOAD; ++r) {
@@ -189,6 +216,7 @@ void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {
                              dofName(d) + (std::isnan(v) ? " are not a number" : " add up beyond the range of numbers") +
                              "; check the load values of the node and of the frames meeting there.");
         }
+    moveLoadsToMasters(sys.DOF, F);
     for (int k = 1; k <= m.NUM_NODE; ++k)
         for (int d = 1; d <= 6; ++d)
             if (m.NODE[k].FIX[d] == 1) F[static_cast<std::size_t>(k - 1) * 6 + d] = 0;

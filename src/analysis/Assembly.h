@@ -16,6 +16,7 @@
 #include <exception>
 #include <vector>
 
+#include "analysis/DofMap.h"
 #include "analysis/ElementStiffness.h"
 #include "model/Model.h"
 
@@ -28,8 +29,12 @@ public:
     // Lays out the blocks of nodes 1..NUM_NODE from the frames (whose end nodes must exist);
     // every value zero.
     void build(const Model& m);
+    // Lays out blocks 1..rows.size() - 1 with the column blocks rows[n] of block row n (in any
+    // order, repeats allowed; the layout of DofMap's masters); every value zero.
+    void layout(std::vector<std::vector<int>>& rows);
 
     int NEQ() const { return 6 * numNode_; }
+    // The blocks: the nodes, then the masters of diaphragms (DofMap) when there are any.
     int numNode() const { return numNode_; }
 
     // Entry (row, col), 1-based; 0 for an entry outside the stored blocks.
@@ -61,6 +66,23 @@ public:
     // Zeroes the rows and columns of the restrained degrees of freedom (FIX[d] = 1), then
     // sets their diagonal entries to 1.
     void applyRestraints(const Model& m);
+    // The same for the equations where held(block, d) is true.
+    template <class Held>
+    void applyHeld(Held&& held) {
+        for (int n = 1; n <= numNode_; ++n)
+            for (int b = rowStart_[n]; b < rowStart_[n + 1]; ++b) {
+                const int c = blockNode_[static_cast<std::size_t>(b)];
+                double* v = &values_[static_cast<std::size_t>(b) * 36];
+                for (int k = 1; k <= 6; ++k)
+                    for (int l = 1; l <= 6; ++l)
+                        if (held(n, k) || held(c, l)) v[(k - 1) * 6 + (l - 1)] = 0;
+            }
+        for (int n = 1; n <= numNode_; ++n) {
+            double* v = block(n, n);
+            for (int d = 1; d <= 6; ++d)
+                if (held(n, d)) v[(d - 1) * 6 + (d - 1)] = 1;
+        }
+    }
 
     // y = K u with u and y indexed 1..NEQ (element 0 unused); sums in long double.
     void multiply(const std::vector<double>& u, std::vector<long double>& y) const;
@@ -84,6 +106,9 @@ struct GlobalSystem {
     // The smallest pivot scale CHECK_PIVOTS accepts; each solver sets the limit of its own
     // measure (PIVOT_TOLERANCE for SparSolv, CHOLESKY_PIVOT_TOLERANCE for the Cholesky factor).
     double PIVOT_LIMIT = 1e-10;
+    // The diaphragm masters and slaved degrees of freedom (empty without diaphragms); the
+    // equations then run to 6 * DOF.blocks(), the masters' after the nodes'.
+    DofMap DOF;
 };
 
 // NEQ = 6 * NUM_NODE, GLOBAL_FORCE sized to NEQ + 1 (kept entries keep their values, new ones
@@ -95,15 +120,17 @@ void SET_SYSTEM(Model& m, GlobalSystem& sys);
 void SET_FIX_TO_FREE_NODE(Model& m);
 
 // Assembles GLOBAL_STIFF from all frames in frame order (each condensed for its end releases,
-// Releases.h), adds the spring supports to the diagonal of their nodes' blocks, then turns every
-// restrained degree of freedom into 1 * u = 0 and refuses a node that releases leave without
+// Releases.h), adds the spring supports to the diagonal of their nodes' blocks, folds the slaved
+// degrees of freedom of diaphragms onto their masters (DOF, built here; DofMap.h), then turns
+// every restrained degree of freedom into 1 * u = 0 and refuses a node that releases leave without
 // stiffness (CHECK_RELEASED_NODES). Every frame is checked first (checkFrame); the section properties
 // must be current.
 void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys);
 
 // GLOBAL_FORCE of load case KJ (named LOAD_CASE[KJ - 1]): the joint loads of that case summed
 // in record order, then the equivalent joint loads of its distributed frame loads
-// (FrameLoads.h); loads on restrained degrees of freedom dropped. A joint load of the case that
+// (FrameLoads.h); loads in UX, UY, RZ of diaphragm nodes moved onto their masters
+// (moveLoadsToMasters); loads on restrained degrees of freedom dropped. A joint load of the case that
 // names no node, or a frame load that names no frame, raises ELoadError.
 void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys);
 

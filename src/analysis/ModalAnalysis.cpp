@@ -31,6 +31,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -39,6 +40,7 @@
 #include "analysis/NodeMasses.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/Stability.h"
+#include "model/Diaphragms.h"
 #include "base/CheckedMath.h"
 #include "base/Errors.h"
 #include "base/NumberFormat.h"
@@ -134,7 +136,7 @@ ModalResult solveModes(Model& m, ElementWork& work, const ModalOptions& options,
     prepare(m, work, sys, addLine);
 
     addLine("[4] FORM MASS MATRIX");
-    const std::vector<double> mass = lumpedMass(m);
+    const std::vector<double> mass = lumpedMass(m, sys.DOF);
     ModalResult r;
     r.requested = options.modes;
     std::vector<int> eq;        // the massed equations, ascending
@@ -143,7 +145,7 @@ ModalResult solveModes(Model& m, ElementWork& work, const ModalOptions& options,
         if (const double v = mass[static_cast<std::size_t>(e)]; v > 0) {
             eq.push_back(e);
             s.push_back(std::sqrt(v));
-            r.totalMass[static_cast<std::size_t>((e - 1) % 6)] += v;
+            if ((e - 1) % 6 < 3) r.totalMass[static_cast<std::size_t>((e - 1) % 6)] += v;
         }
     if (eq.empty()) throw Error(kNoFreeMass);
     const int available = static_cast<int>(eq.size());
@@ -155,9 +157,15 @@ ModalResult solveModes(Model& m, ElementWork& work, const ModalOptions& options,
     }
 
     addLine("[5] FACTORIZE STIFFNESS");
-    CHECK_SUPPORTS(m, sys);   // names the part that is not held before factorising
     const std::size_t columns = static_cast<std::size_t>(nev);
-    CholeskyFactor factor(sys, columns, options.memoryLimit);
+    std::unique_ptr<CholeskyFactor> factorHeld;
+    try {
+        CHECK_SUPPORTS(m, sys);   // names the part that is not held before factorising
+        factorHeld = std::make_unique<CholeskyFactor>(sys, columns, options.memoryLimit);
+    } catch (const EUnstableStructure& e) {
+        raiseNamingMaster(sys.DOF, e);   // a mechanism of a diaphragm's master, named at its nodes
+    }
+    CholeskyFactor& factor = *factorHeld;
 
     addLine("[6] LANCZOS ITERATION");
     const Eigen::Index size = available;
@@ -219,6 +227,7 @@ ModalResult solveModes(Model& m, ElementWork& work, const ModalOptions& options,
             for (std::size_t i = d + 1; i <= neq; i += 6) L += static_cast<long double>(mass[i]) * mode.shape[i];
             mode.ratio[d] = r.totalMass[d] > 0 ? static_cast<double>(L * L / den) / r.totalMass[d] : 0.0;
         }
+        recoverSlavedDisplacements(sys.DOF, mode.shape);
         r.modes.push_back(std::move(mode));
     }
     std::stable_sort(r.modes.begin(), r.modes.end(), [](const Mode& a, const Mode& b) { return a.omega2 < b.omega2; });
@@ -236,7 +245,8 @@ ModalResult solveModes(Model& m, ElementWork& work, const ModalOptions& options,
         for (std::size_t d = 0; d < 3; ++d) mode.sum[d] = running[d] += mode.ratio[d];
         // Largest translation +1 (the first of equal ones).
         double largest = 0;
-        for (std::size_t i = 1; i <= neq; ++i)
+        const std::size_t nodeEquations = std::min(neq, static_cast<std::size_t>(6 * m.NUM_NODE));
+        for (std::size_t i = 1; i <= nodeEquations; ++i)
             if ((i - 1) % 6 < 3 && std::fabs(mode.shape[i]) > std::fabs(largest)) largest = mode.shape[i];
         for (double& v : mode.shape) v /= largest;
         mode.shape[0] = 0;
@@ -286,9 +296,21 @@ int availableModes(const Model& m, int modes, std::string& note) {
             if (m.validNode(n)) used[static_cast<std::size_t>(n)] = 1;
     int available = 0;
     const std::vector<std::array<double, 4>> masses = nodeMasses(m);
+    // A diaphragm with a node in use moves as one body in X, Y and about Z: its master counts
+    // for the masses of all its nodes in those directions.
+    std::vector<char> inDiaphragm(used.size(), 0);
+    for (const TDIAPHRAGM& d : m.DIAPHRAGM) {
+        bool active = false;
+        for (const int n : d.NODES)
+            if (m.validNode(n)) inDiaphragm[static_cast<std::size_t>(n)] = 1, active = active || used[static_cast<std::size_t>(n)];
+        if (!active) continue;
+        const DiaphragmMaster master = diaphragmMaster(m, d, &masses);
+        available += (master.MX > 0) + (master.MY > 0) + (master.J > 0);
+    }
     for (int n = 1; n <= m.NUM_NODE; ++n)
         for (int d = 1; d <= 3; ++d)
-            if (used[static_cast<std::size_t>(n)] && m.NODE[n].FIX[d] != 1 && masses[static_cast<std::size_t>(n)][static_cast<std::size_t>(d)] > 0)
+            if (used[static_cast<std::size_t>(n)] && m.NODE[n].FIX[d] != 1 && masses[static_cast<std::size_t>(n)][static_cast<std::size_t>(d)] > 0 &&
+                !(d < 3 && inDiaphragm[static_cast<std::size_t>(n)]))
                 ++available;
     if (available == 0) throw Error(kNoFreeMass);
     note = modes > available ? fewerModesNote(available, modes) : std::string();
@@ -303,6 +325,18 @@ std::vector<double> lumpedMass(const Model& m) {
             if (m.NODE[n].FIX[d] != 1)
                 mass[static_cast<std::size_t>(n - 1) * 6 + static_cast<std::size_t>(d)] =
                     masses[static_cast<std::size_t>(n)][static_cast<std::size_t>(d)];
+    return mass;
+}
+
+std::vector<double> lumpedMass(const Model& m, const DofMap& map) {
+    if (map.empty()) return lumpedMass(m);
+    std::vector<double> mass(static_cast<std::size_t>(6 * map.blocks()) + 1, 0.0);
+    const NodeMassTable masses = nodeMasses(m);
+    for (int n = 1; n <= m.NUM_NODE; ++n)
+        for (int d = 1; d <= 3; ++d)
+            if (m.NODE[n].FIX[d] != 1)
+                mass[static_cast<std::size_t>(n - 1) * 6 + static_cast<std::size_t>(d)] = diaphragmNodeMass(m, n, d, &masses);
+    addMasterMasses(map, mass);
     return mass;
 }
 

@@ -4,7 +4,8 @@
 // It solves K phi = omega^2 M phi for the lowest modes, where K is the restrained stiffness of
 // the static analysis (same assembly, same support and pivot checks, same sparse Cholesky
 // factor) and M the diagonal of the translational joint masses TNODE::M[1..3] in N s^2/mm
-// (tonnes, with lengths in mm and forces in N); rotations carry no mass. Every mode is checked
+// (tonnes, with lengths in mm and forces in N); rotations carry no mass, except the rotation
+// about Z of a diaphragm's master, which carries the floor's inertia (DofMap.h). Every mode is checked
 // by its residual before anything is written.
 //
 // Result files, in the folder of the static analysis's files, plain ASCII with CR LF:
@@ -93,6 +94,9 @@ private:
 // The diagonal of the lumped mass matrix (1..NEQ, 0 unused) of the model as it stands: M[d] of
 // every node on its translations d = 1..3 whose FIX[d] is not 1, zero elsewhere.
 std::vector<double> lumpedMass(const Model& m);
+// With the diaphragms of `map` (DofMap.h): 1..6 * blocks, the masses in X and Y of the nodes of
+// each diaphragm gathered on its master (addMasterMasses), with the rotational inertia on its RZ.
+std::vector<double> lumpedMass(const Model& m, const DofMap& map);
 
 // Computes the `options.modes` lowest modes of `m` (the model is prepared as runAnalysis
 // prepares it: frames and properties checked, free nodes restrained, section values derived).

@@ -26,6 +26,17 @@ double frameLength(const Model& m, const TFRAME& f) {
 
 bool jointMassesOnly(const Model& m) { return m.MASS_SOURCE == TMASS_SOURCE{}; }
 
+std::vector<std::array<double, 4>> nodeMassesToShow(const Model& m) {
+    try {
+        return nodeMasses(m);
+    } catch (const Error&) {
+        std::vector<std::array<double, 4>> out(static_cast<std::size_t>(std::max(m.NUM_NODE, 0)) + 1, {0, 0, 0, 0});
+        for (int n = 1; n <= m.NUM_NODE; ++n)
+            for (std::size_t d = 1; d <= 3; ++d) out[static_cast<std::size_t>(n)][d] = m.NODE[static_cast<std::size_t>(n)].M[d];
+        return out;
+    }
+}
+
 std::vector<std::array<double, 4>> nodeMasses(const Model& m) {
     std::vector<std::array<double, 4>> out(static_cast<std::size_t>(std::max(m.NUM_NODE, 0)) + 1, {0, 0, 0, 0});
     const TMASS_SOURCE& src = m.MASS_SOURCE;

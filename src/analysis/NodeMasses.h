@@ -20,6 +20,11 @@ namespace kavrel {
 // tonnes; [0] unused). Raises ELoadError for an area load its panel no longer carries.
 std::vector<std::array<double, 4>> nodeMasses(const Model& m);
 
+// nodeMasses for what a window shows (the master of a diaphragm, its centre of mass): the joint
+// masses where the mass source cannot be worked out (an area load its panel no longer carries,
+// which the analysis reports).
+std::vector<std::array<double, 4>> nodeMassesToShow(const Model& m);
+
 // True when the masses are the joint masses alone (the mass source of a model without the block).
 bool jointMassesOnly(const Model& m);
 

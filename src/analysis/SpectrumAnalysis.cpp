@@ -12,6 +12,7 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "analysis/CombinationResults.h"
+#include "analysis/DofMap.h"
 #include "analysis/MemberForces.h"
 #include "analysis/ResponseSpectrum.h"
 
@@ -164,7 +165,9 @@ void runSpectrumCases(Model& m, ElementWork& work, const std::string& folder, in
     options.memoryLimit = memoryLimit;
     const ModalResult modal = computeModes(m, work, options, addLine);
     std::vector<int> reactionNodes;
-    const std::vector<SpectrumCaseResult> cases = computeSpectrumCases(m, work, modal, lumpedMass(m), reactionNodes);
+    // The masses the modes were computed with: a rigid floor's on its master.
+    const std::vector<SpectrumCaseResult> cases =
+        computeSpectrumCases(m, work, modal, lumpedMass(m, buildDofMap(m)), reactionNodes);
     ResultFileBytes bytes;
     const std::filesystem::path dir(folder);
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -1,6 +1,7 @@
 // Support, pivot and equilibrium checks after a solution; see Stability.h.
 #include "analysis/Stability.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -89,7 +90,9 @@ int largestMotion(const Model& m, const GlobalSystem& sys, const std::vector<dou
                   Consider consider) {
     int best = 0;
     double bestValue = -1;
-    for (int e = 1; e <= sys.NEQ; ++e) {
+    // The nodes' equations (a diaphragm master's come after them).
+    const int last = std::min(sys.NEQ, 6 * m.NUM_NODE);
+    for (int e = 1; e <= last; ++e) {
         const int node = (e - 1) / 6 + 1, d = (e - 1) % 6 + 1;
         if (m.NODE[node].FIX[d] == 1 || !consider(node)) continue;
         const double kii = std::max(sys.GLOBAL_STIFF.at(e, e), 0.0);
@@ -140,6 +143,19 @@ void CHECK_SUPPORTS(const Model& m, const GlobalSystem& sys) {
         inFrame[m.FRAME[f].I] = inFrame[m.FRAME[f].J] = 1;
         const int a = findRoot(parent, m.FRAME[f].I), b = findRoot(parent, m.FRAME[f].J);
         if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    }
+    // A diaphragm joins the parts its nodes belong to.
+    for (const DofMaster& master : sys.DOF.masters) {
+        int first = 0;
+        for (const int n : master.nodes) {
+            if (n < 1 || n > nodes || !sys.DOF.folded[static_cast<std::size_t>(n)]) continue;
+            if (first == 0) {
+                first = n;
+                continue;
+            }
+            const int a = findRoot(parent, first), b = findRoot(parent, n);
+            if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+        }
     }
     // Parts numbered by their lowest node. Nodes of no frame are left out: the analysis
     // restrains them fully (SET_FIX_TO_FREE_NODE).

@@ -60,6 +60,7 @@ const std::vector<MenuItemDef>& menuItems() {
         {"Assign", "Assign Joint Load", "AssignJointLoad1", "", 39, "ToolButton49"},
         {"Assign", "Assign Joint Masses", "AssignNodeMasses1", "", 30, "ToolButton51"},
         {"Assign", "Assign Joint Springs...", "AssignJointSprings1", "", -1, "ShowJointSpringsIfNodeSelected"},
+        {"Assign", "Assign Diaphragm...", "AssignDiaphragm1", "", -1, "ShowDiaphragms"},
         {"Assign", "-", "", "", -1, ""},
         {"Assign", "Assign &Frame Section", "AssignFrameSection1", "", 18, "ToolButton45"},
         {"Assign", "Assign Frame &Local Axes", "AssignFrameLocalAxes1", "", 52, "ToolButton46"},

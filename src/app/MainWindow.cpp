@@ -38,6 +38,7 @@
 #include "commands/forms/FrameLoadWindow.h"
 #include "commands/forms/MassWindow.h"
 #include "commands/forms/ReleaseWindow.h"
+#include "commands/forms/DiaphragmWindow.h"
 #include "commands/forms/SpringWindow.h"
 #include "commands/forms/AxisWindow.h"
 #include "commands/forms/SectionSelectWindow.h"
@@ -157,6 +158,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("FrameLoads", new TFrameLoadWindow(ws_, this));
     registerForm("Form30", new TForm30(ws_, this));
     registerForm("JointSprings", new TJointSpringWindow(ws_, this));
+    registerForm("Diaphragms", new TDiaphragmWindow(ws_, this));
     registerForm("FrameReleases", new TFrameReleaseWindow(ws_, this));
     registerForm("Form24", new TForm24(ws_, this));
     registerForm("Form31", new TForm31(ws_, this));

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "commands/forms/CombinationWindow.h"
 #include "commands/forms/MassSourceWindow.h"
+#include "commands/forms/DiaphragmWindow.h"
 #include "commands/forms/LoadCaseWindow.h"
 #include "section/forms/MaterialListWindow.h"
 #include "section/forms/MaterialPropertyWindow.h"
@@ -59,6 +60,7 @@ void refreshAfterUndo(TForm1& main) {
     if (auto* w = qobject_cast<TForm16*>(open("Form16"))) w->REFRESH_LISTBOX();
     if (auto* w = qobject_cast<TFormCombos*>(open("FormCombos"))) w->reload();
     if (auto* w = qobject_cast<TMassSourceWindow*>(open("MassSource"))) w->reload();
+    if (auto* w = qobject_cast<TDiaphragmWindow*>(open("Diaphragms"))) w->refresh();
 }
 
 }  // namespace kavrel

@@ -84,11 +84,12 @@ const std::vector<Command>& commands() {
          "(--fix-base: the lowest level's nodes fixed) and saves it",
          runGrid},
         {"tables", "tables MODEL.s2k --case N [--dir DIR] [--stations S] [--reactions] "
-                   "[--table nodes|frames|stations|reactions|spectrum] [--csv]",
+                   "[--table nodes|frames|stations|reactions|storeys|spectrum] [--csv]",
          "prints the node and frame result tables of load case N, a number or the name of a load case or "
          "combination (an envelope prints its max and min tables), with --stations the values of every frame "
          "at S stations, and with --reactions its support reactions, from the result files in DIR; --table "
-         "prints one of them, --csv prints CSV (tables separated by an empty line)",
+         "prints one of them (storeys: the storey shears, drifts and drift ratios, only by name), --csv prints CSV "
+         "(tables separated by an empty line)",
          runTables},
     };
     return table;

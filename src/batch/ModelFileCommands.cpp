@@ -74,16 +74,29 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // that has any of them (the lines of a model without them are as they were before them).
     bool selfWeight = false;
     for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k) selfWeight = selfWeight || m.CASE_SW[static_cast<std::size_t>(k)] != 0;
-    if (!selfWeight && m.MASS_SOURCE == TMASS_SOURCE{} && m.AREA_LOAD.empty()) return EXIT_OK;
-    for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k)
-        if (const double sw = m.CASE_SW[static_cast<std::size_t>(k)]; sw != 0)
-            out << "self weight " << m.LOAD_CASE[static_cast<std::size_t>(k)] << " " << shortestNumber(sw) << "\n";
-    std::string source = std::string(m.MASS_SOURCE.JOINTS ? "joints" : "") +
-                         (m.MASS_SOURCE.MATERIALS ? std::string(m.MASS_SOURCE.JOINTS ? " " : "") + "materials" : "");
-    for (const TCOMBO_TERM& t : m.MASS_SOURCE.CASES)
-        source += (source.empty() ? "" : " ") + t.NAME + "*" + shortestNumber(t.SF);
-    out << "mass source " << (source.empty() ? "none" : source) << "\n"
-        << "area loads " << m.AREA_LOAD.size() << "\n";
+    if (selfWeight || m.MASS_SOURCE != TMASS_SOURCE{} || !m.AREA_LOAD.empty()) {
+        for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k)
+            if (const double sw = m.CASE_SW[static_cast<std::size_t>(k)]; sw != 0)
+                out << "self weight " << m.LOAD_CASE[static_cast<std::size_t>(k)] << " " << shortestNumber(sw) << "\n";
+        std::string source = std::string(m.MASS_SOURCE.JOINTS ? "joints" : "") +
+                             (m.MASS_SOURCE.MATERIALS ? std::string(m.MASS_SOURCE.JOINTS ? " " : "") + "materials" : "");
+        for (const TCOMBO_TERM& t : m.MASS_SOURCE.CASES)
+            source += (source.empty() ? "" : " ") + t.NAME + "*" + shortestNumber(t.SF);
+        out << "mass source " << (source.empty() ? "none" : source) << "\n"
+            << "area loads " << m.AREA_LOAD.size() << "\n";
+    }
+    // Rigid floor diaphragms and the nodes they hold, when there are any (the output of a model
+    // without them stays as it was).
+    if (!m.DIAPHRAGM.empty()) {
+        std::size_t floorNodes = 0;
+        for (const TDIAPHRAGM& d : m.DIAPHRAGM) floorNodes += d.NODES.size();
+        out << "diaphragms " << m.DIAPHRAGM.size() << "\n"
+            << "diaphragm nodes " << floorNodes << "\n";
+    }
+    // Response spectrum functions and cases, when there are any.
+    if (!m.SPECTRUM_FUNCTION.empty() || !m.SPECTRUM_CASE.empty())
+        out << "spectrum functions " << m.SPECTRUM_FUNCTION.size() << "\n"
+            << "spectrum cases " << m.SPECTRUM_CASE.size() << "\n";
     return EXIT_OK;
 }
 

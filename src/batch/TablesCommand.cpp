@@ -21,6 +21,7 @@
 #include "opensees/ResultDiagrams.h"
 #include "opensees/SpectrumTable.h"
 #include "opensees/StationTable.h"
+#include "opensees/StoreyTable.h"
 
 namespace kavrel::batch {
 
@@ -32,7 +33,7 @@ struct TablesArgs {
     int stations = 0;   // 0: no Frame Stations table unless --table stations
 };
 
-const char* const TABLE_KEYS[] = {"nodes", "frames", "stations", "reactions", "spectrum"};
+const char* const TABLE_KEYS[] = {"nodes", "frames", "stations", "reactions", "storeys", "spectrum"};
 
 TablesArgs parse(const std::vector<std::string>& args) {
     TablesArgs t;
@@ -47,10 +48,11 @@ TablesArgs parse(const std::vector<std::string>& args) {
             seen = true;
         } else if (a == "--table") {
             if (!t.table.empty()) throw UsageError{"--table given twice"};
-            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"--table needs nodes, frames, stations, reactions or spectrum"};
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                throw UsageError{"--table needs nodes, frames, stations, reactions, storeys or spectrum"};
             t.table = args[++i];
             if (std::find(std::begin(TABLE_KEYS), std::end(TABLE_KEYS), t.table) == std::end(TABLE_KEYS))
-                throw UsageError{"unknown table '" + t.table + "' (nodes, frames, stations, reactions or spectrum)"};
+                throw UsageError{"unknown table '" + t.table + "' (nodes, frames, stations, reactions, storeys or spectrum)"};
         } else if (a == "--stations") {
             if (t.stations != 0) throw UsageError{"--stations given twice"};
             int n = 0;
@@ -86,6 +88,7 @@ void print(std::ostream& out, const std::vector<std::string>& lines) {
 
 bool wanted(const TablesArgs& t, const std::string& key) {
     if (key == "stations") return t.table.empty() ? t.stations != 0 : t.table == key;
+    if (key == "storeys") return t.table == key;   // asked for by name only
     return t.table.empty() ? key != "reactions" || t.reactions : t.table == key;
 }
 
@@ -139,6 +142,9 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::vector<std::string> files;
     for (const ResultKind kind : kinds)
         for (std::string& f : resultTableFiles(m, KJ, kind)) files.push_back(std::move(f));
+    const bool storeysWanted = wanted(t, "storeys");
+    if (storeysWanted)
+        for (std::string& f : storeyTableFiles(m, KJ)) files.push_back(std::move(f));
     const bool stationsWanted = wanted(t, "stations");
     bool stale = !files.empty() && checkResultsOfModel(m, ws.MODEL_CLOCK, t.dir, KJ, files);
     // The Frame Stations table follows the frame table: the diagrams of the case or linear
@@ -167,6 +173,11 @@ int runTables(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (kind == ResultKind::Frames && stationsWanted) addStations();
     }
     if (stationsWanted && !wanted(t, "frames")) addStations();
+    if (storeysWanted) {
+        ResultTable storeys = storeyTableOfResult(m, t.dir, KJ, name);
+        if (t.csv) tables.push_back(std::move(storeys));
+        else append(tableTextLines(storeys));
+    }
     if (stale) err << "warning: " << staleResultsWarning(m, KJ) << '\n';
     if (t.csv) {
         // Each table as CSV (heading row with units, CR LF line ends), an empty line between two.

@@ -377,6 +377,21 @@ int MERGE_SELECTED_NODES(Workspace& ws, double t) {
         }
         for (int k = 1; k <= m.NUM_LOAD; ++k)
             if (m.LOAD[k].TY == LOAD_JOINT) remap(m.LOAD[k].NUM);
+        // Diaphragm lists follow the new numbers; a merged node is its survivor there, which stays
+        // in the first diaphragm that lists it.
+        if (!m.DIAPHRAGM.empty()) {
+            std::vector<char> listed(static_cast<std::size_t>(count) + 1, 0);
+            for (TDIAPHRAGM& d : m.DIAPHRAGM) {
+                for (std::int32_t& n : d.NODES) remap(n);
+                std::sort(d.NODES.begin(), d.NODES.end());
+                d.NODES.erase(std::unique(d.NODES.begin(), d.NODES.end()), d.NODES.end());
+                std::erase_if(d.NODES, [&](int n) {
+                    if (n < 1 || n > count) return true;
+                    return listed[static_cast<std::size_t>(n)]++ != 0;
+                });
+            }
+            std::erase_if(m.DIAPHRAGM, [](const TDIAPHRAGM& d) { return d.NODES.empty(); });
+        }
         // An end that went to another node changes the frame's direction a little: keep the
         // stored local axes true.
         for (int f : touched) CALC_FRAME_TRANSF(m, f);

@@ -16,6 +16,7 @@
 #include "model/AreaLoads.h"
 #include "model/CoincidentNodes.h"
 #include "model/Combinations.h"
+#include "model/Diaphragms.h"
 #include "model/EndReleases.h"
 #include "model/LocalAxes.h"
 #include "model/Spectrum.h"
@@ -36,12 +37,12 @@ bool isBlankLine(std::string_view s) {
 }
 
 enum Block { B_NONE, B_SYSTEM, B_JOINT, B_RESTRAINT, B_MASS, B_MATERIAL, B_SECTION, B_FRAME, B_LOAD, B_COMBO, B_RELEASE,
-             B_SPRING, B_MASS_SOURCE, B_AREA_LOAD, B_SPECTRUM_FUNCTION, B_SPECTRUM_CASE, B_END, B_UNKNOWN, B_COUNT };
+             B_SPRING, B_MASS_SOURCE, B_AREA_LOAD, B_SPECTRUM_FUNCTION, B_SPECTRUM_CASE, B_DIAPHRAGM, B_END, B_UNKNOWN, B_COUNT };
 
 constexpr std::string_view kBlockWords[] = {"",         "SYSTEM",        "JOINT", "RESTRAINT", "MASS",
                                             "MATERIAL", "FRAME SECTION", "FRAME", "LOAD",      "COMBO",
                                             "RELEASE",  "SPRING",        "MASS SOURCE", "AREA LOAD",
-                                            "SPECTRUM FUNCTION", "SPECTRUM CASE", "END"};
+                                            "SPECTRUM FUNCTION", "SPECTRUM CASE", "DIAPHRAGM", "END"};
 static_assert(std::size(kBlockWords) == B_END + 1, "a word for every block");
 
 Block blockOf(std::string_view line) {
@@ -916,6 +917,37 @@ void GET_AREA_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Lab
     }
 }
 
+// The DIAPHRAGM block: "NAME=D1  NODES=17,18,19,20" starts a rigid floor diaphragm with the
+// listed joints; a line with NODES= alone (no NAME=) lists more joints of the one above. A
+// joint the JOINT block does not have, a line of NODES= before the first NAME=, or diaphragms
+// that break a rule of Diaphragms.h (naming the line of the NAME=) refuse the file.
+void GET_DIAPHRAGM(Reader& r, Model& m, const std::vector<int>& block, const Labels& joints) {
+    std::vector<TDIAPHRAGM> list;
+    std::vector<int> nameLine;
+    for (const int i : block) {
+        r.start(i);
+        if (const KeyedLine::Field* name = r.take("NAME")) {
+            list.emplace_back().NAME = std::string(r.value(*name));
+            nameLine.push_back(i);
+        }
+        if (const KeyedLine::Field* nodes = r.take("NODES", 1000000)) {
+            if (list.empty()) r.reject("Diaphragm joints NODES= before the first NAME=");
+            for (std::size_t v = 0; v < nodes->count; ++v) {
+                const std::string_view word = r.value(*nodes, v);
+                if (word.empty()) continue;   // "NODES=1,2," ends with a comma
+                list.back().NODES.push_back(joints.find(r, word, "Diaphragm \"" + list.back().NAME + "\""));
+            }
+        }
+        r.finish();
+    }
+    m.DIAPHRAGM = std::move(list);   // a refused file leaves this model unused
+    int which = -1;
+    if (const std::string why = diaphragmsRefusal(m, &which); !why.empty()) {
+        if (which >= 0) r.start(nameLine[static_cast<std::size_t>(which)]);
+        r.reject(why);
+    }
+}
+
 }  // namespace
 
 Color sectionColor(const std::array<Color, 17>& COLOR_TABLE, int k) {
@@ -972,6 +1004,7 @@ Model readS2kModel(const std::vector<std::string>& lines,
     GET_SPECTRUM_CASE(r, m, b.lines[B_SPECTRUM_CASE]);
     GET_MASS_SOURCE(r, m, b.lines[B_MASS_SOURCE], b.lines[B_MASS_SOURCE].empty());
     GET_AREA_LOAD(r, m, b.lines[B_AREA_LOAD], joints);
+    GET_DIAPHRAGM(r, m, b.lines[B_DIAPHRAGM], joints);
     if (notes) {
         notes->renumbered.clear();
         for (const Labels* l : {&joints, &frames})

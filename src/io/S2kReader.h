@@ -5,7 +5,10 @@
 // MASS, MATERIAL, FRAME SECTION, FRAME and LOAD, and COMBO (load combinations: "NAME=ULS1
 // TYPE=ADD" or "TYPE=ENVE", then one "CASE=DEAD  SF=1.35" line per term; a file without it has
 // no combinations, and combinations that break a rule of Combinations.h are refused with the
-// line of their NAME=); SYSTEM and END are known and carry nothing the
+// line of their NAME=), RELEASE, SPRING and DIAPHRAGM (rigid floor diaphragms: "NAME=D1
+// NODES=17,18,19,20", further lines of "NODES=..." alone continuing the list of the diaphragm
+// above; refused with the line of the NAME= when they break a rule of model/Diaphragms.h);
+// SYSTEM and END are known and carry nothing the
 // model keeps. Any other line without "=" that starts in the first column heads an unknown block.
 //
 // Data lines are read by key (KeyedLine): `Z=.. Y=.. X=..` reads as well as `X=.. Y=.. Z=..`,

@@ -269,6 +269,17 @@ std::vector<std::string> s2kLines(const Model& m) {
                                "  DIST=" + areaDistributionWord(a.DIST);
             if (a.DIST == AREA_ONE_WAY) line += std::string("  DIR=") + areaDirectionWord(a.DIR);
             out.push_back(std::move(line));
+    // Diaphragms, in their order: twenty joints a line, further lines with NODES= alone.
+    if (!m.DIAPHRAGM.empty()) {
+        out.emplace_back("DIAPHRAGM");
+        for (const TDIAPHRAGM& d : m.DIAPHRAGM) {
+            constexpr std::size_t kPerLine = 20;
+            for (std::size_t k = 0; k < d.NODES.size() || k == 0; k += kPerLine) {
+                std::string line = k == 0 ? "  NAME=" + d.NAME + "  NODES=" : std::string("    NODES=");
+                for (std::size_t i = k; i < std::min(d.NODES.size(), k + kPerLine); ++i)
+                    line += (i > k ? "," : "") + D(d.NODES[i]);
+                out.push_back(std::move(line));
+            }
         }
         out.emplace_back();
     }

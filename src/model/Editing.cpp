@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "model/Diaphragms.h"
 #include "model/LocalAxes.h"
 
 namespace kavrel {
@@ -42,8 +43,8 @@ void dropJointLoadsOf(Model& m, int n) {
     if (kept != m.NUM_LOAD) m.setLoadCount(kept);
 }
 
-// Moves the last node into number a and shrinks the table. Re-points frame ends of the last
-// node; joint loads are handled by the callers.
+// Moves the last node into number a and shrinks the table. Re-points frame ends and diaphragm
+// lists of the last node (a leaves its diaphragm); joint loads are handled by the callers.
 void swapOutNode(Model& m, int a) {
     const int n = m.NUM_NODE;
     NodeIndex* index = m.liveNodeIndex();
@@ -59,6 +60,7 @@ void swapOutNode(Model& m, int a) {
             if (m.FRAME[f].J == n) m.FRAME[f].J = a;
         }
     }
+    diaphragmsAfterNodeRemoval(m, a, n);
     if (index)
         index->removeBySwap(a, removed.X, removed.Y, removed.Z, m.NODE[a].X, m.NODE[a].Y,
                             m.NODE[a].Z);
@@ -210,6 +212,7 @@ void MERGE_NODE(Model& m, int ki, int kj) {
     for (int k = 1; k <= m.NUM_LOAD; ++k)
         if (m.LOAD[k].TY == LOAD_JOINT && m.LOAD[k].NUM == kj) m.LOAD[k].NUM = ki;
     for (TAREA_LOAD& l : m.AREA_LOAD) std::replace(l.NODES.begin(), l.NODES.end(), kj, ki);
+    diaphragmsAfterNodeMerge(m, ki, kj);
 }
 
 void AUTO_CLEAR_POINTS(Model& m, UiHooks& ui){

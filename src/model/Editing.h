@@ -40,10 +40,12 @@ bool DELETE_NODE(Model& m, double x, double y, double z);
 // last node move to a; joint loads of a are zeroed). Returns whether a node was removed.
 bool DELETE_NODE_NUMBER(Model& m, int a);
 
-// Removes node ki; the last node takes its number. References to ki itself are the caller's.
+// Removes node ki; the last node takes its number. References to ki itself are the caller's,
+// except diaphragm lists, which every node removal keeps right (ki leaves its diaphragm).
 bool DELETE_NODE2(Model& m, int ki);
 
-// Re-points every frame end and joint load of node kj to node ki; node kj stays.
+// Re-points every frame end and joint load of node kj to node ki; node kj stays. In a
+// diaphragm, ki takes kj's place (when ki belongs to none; kj leaves it either way).
 void MERGE_NODE(Model& m, int ki, int kj);
 
 // "Auto Clear Points": removes every node that is no end of any frame, then redraws.

@@ -76,6 +76,7 @@ void GET_BLANK(Model& m) {
     m.NUM_FRAME = 0;
     m.NUM_MAT = 0;
     m.NUM_SEC = 0;
+    m.DIAPHRAGM.clear();
     m.invalidateNodeIndex();
 }
 
@@ -115,6 +116,7 @@ void BUILD_NEW_FILE(Model& m) {
     m.COMBO.clear();
     m.SPECTRUM_FUNCTION.clear();
     m.SPECTRUM_CASE.clear();
+    m.DIAPHRAGM.clear();
     m.clearModified();
 }
 

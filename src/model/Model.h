@@ -53,6 +53,8 @@ struct Model {
     // unique among load cases, combinations and other spectrum cases.
     std::vector<TSPECTRUM_FUNCTION> SPECTRUM_FUNCTION;
     std::vector<TSPECTRUM_CASE> SPECTRUM_CASE;
+    // Rigid floor diaphragms, in the order they were defined (model/Diaphragms.h).
+    std::vector<TDIAPHRAGM> DIAPHRAGM;
 
     // Selected node and frame numbers in entries 1..NUM_SEL_*, in the order of selection.
     std::array<int, MAX_SELECTION + 1> SEL_NODE{};

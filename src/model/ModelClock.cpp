@@ -117,6 +117,12 @@ std::uint64_t modelFingerprint(const Model& m) {
         h.text(a.LCASE);
         for (const int n : a.NODES) h.num(static_cast<std::int32_t>(n));
         h.num(a.Q), h.num(a.DIST), h.num(a.DIR);
+    // Diaphragms where there are any (the master point follows from the nodes and their masses,
+    // which the static results do not depend on).
+    for (const TDIAPHRAGM& d : m.DIAPHRAGM) {
+        h.text(d.NAME);
+        h.num(static_cast<std::int32_t>(d.NODES.size()));
+        for (const std::int32_t n : d.NODES) h.num(n);
     }
     return h.h;
 }

@@ -15,6 +15,7 @@
 #include "analysis/Releases.h"
 #include "model/EndReleases.h"
 #include "model/Combinations.h"
+#include "model/Diaphragms.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -315,6 +316,47 @@ void GEN_SPRING(const Model& m, std::vector<std::string>& TCL_TEXT) {
     }
 }
 
+namespace {
+
+// Whether the script holds a rigidDiaphragm: some diaphragm has a node that frames use.
+bool hasDiaphragmExport(const Model& m) {
+    if (m.DIAPHRAGM.empty()) return false;
+    const std::vector<bool> used = nodesUsedByFrames(m);
+    for (const TDIAPHRAGM& dia : m.DIAPHRAGM)
+        for (const int n : dia.NODES)
+            if (m.validNode(n) && used[static_cast<std::size_t>(n)]) return true;
+    return false;
+}
+
+}  // namespace
+
+void GEN_DIAPHRAGM(const Model& m, std::vector<std::string>& TCL_TEXT) {
+    if (m.DIAPHRAGM.empty()) return;
+    // The node tags after the links' and the springs' ground nodes.
+    int node = m.NUM_NODE + extraTags(m).links;
+    for (int i = 1; i <= m.NUM_NODE; ++i)
+        if (hasSprings(m.NODE[static_cast<std::size_t>(i)])) ++node;
+    const std::vector<bool> used = nodesUsedByFrames(m);
+    bool any = false;
+    const NodeMassTable masses = nodeMasses(m);
+    for (const TDIAPHRAGM& dia : m.DIAPHRAGM) {
+        // Only nodes that frames use: the others are fixed (GEN_NODE), and a fixed node cannot
+        // follow a master.
+        std::string slaves;
+        for (const int n : dia.NODES)
+            if (m.validNode(n) && used[static_cast<std::size_t>(n)]) slaves += " " + d(n);
+        if (slaves.empty()) continue;
+        if (!any) TCL_TEXT.push_back("puts \"diaphragm\"");
+        any = true;
+        const DiaphragmMaster p = diaphragmMaster(m, dia, &masses);
+        const int master = ++node;
+        TCL_TEXT.push_back("## Diaphragm = " + dia.NAME);
+        TCL_TEXT.push_back("node " + d(master) + " " + e(p.X) + " " + e(p.Y) + " " + e(p.Z));
+        TCL_TEXT.push_back("fix " + d(master) + " 0 0 1 1 1 0;");
+        TCL_TEXT.push_back("rigidDiaphragm 3 " + d(master) + slaves);
+    }
+}
+
 void GEN_RECORDER(const Model& m, std::vector<std::string>& TCL_TEXT) {
     TCL_TEXT.push_back("puts \"recorder\"");
     appendBlocks(m.NUM_NODE, TCL_TEXT, [](int b, int first, int last) {
@@ -449,7 +491,9 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
     TCL_TEXT.push_back("}");
 
     TCL_TEXT.push_back("puts \"analysis\"");
-    TCL_TEXT.push_back("constraints Plain");
+    // Diaphragms are constraints between degrees of freedom: the transformation method
+    // eliminates the slaved ones, as the program's own analysis does.
+    TCL_TEXT.push_back(hasDiaphragmExport(m) ? "constraints Transformation" : "constraints Plain");
     TCL_TEXT.push_back("numberer Plain");
     TCL_TEXT.push_back("system BandGeneral");
     TCL_TEXT.push_back("test EnergyIncr 1.0e-6 200");
@@ -475,6 +519,7 @@ std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes) {
     GEN_MAT(m, TCL_TEXT);
     GEN_ELEMENT(m, TCL_TEXT);
     GEN_SPRING(m, TCL_TEXT);
+    GEN_DIAPHRAGM(m, TCL_TEXT);
     GEN_RECORDER(m, TCL_TEXT);
     GEN_ANALYSIS(m, ANA_CASE, TCL_TEXT);
     if (eigenModes > 0) GEN_EIGEN(eigenModes, TCL_TEXT);

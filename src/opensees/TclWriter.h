@@ -53,6 +53,13 @@ void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT);
 // node has a spring. Node, element and material tags follow the model's own (after the links').
 void GEN_SPRING(const Model& m, std::vector<std::string>& TCL_TEXT);
 
+// puts "diaphragm" and, per rigid floor diaphragm (model/Diaphragms.h), a master node at its
+// master point (after the links' and springs' nodes), held in UZ, RX and RY, and
+// "rigidDiaphragm 3 MASTER NODES..." with its nodes that frames use (the script's nodes keep
+// their masses: OpenSees's transformation carries them to the master). The analysis block then
+// reads "constraints Transformation". Nothing when no diaphragm has a node in use.
+void GEN_DIAPHRAGM(const Model& m, std::vector<std::string>& TCL_TEXT);
+
 // puts "recorder", node and element recorders in blocks of 100 numbers: full blocks to
 // node1.out, node2.out ..., the last partial block to node0.out (ele*.out the same way).
 void GEN_RECORDER(const Model& m, std::vector<std::string>& TCL_TEXT);

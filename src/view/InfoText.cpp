@@ -1,6 +1,7 @@
 // Texts of the information windows; see InfoText.h.
 #include "view/InfoText.h"
 
+#include "model/Diaphragms.h"
 #include "model/EndReleases.h"
 
 #include <cmath>
@@ -100,6 +101,17 @@ std::string nodeSpringLine(const Model& m, int n) {
     const auto& k = m.NODE[static_cast<std::size_t>(n)].SPRING;
     return "Springs: U1=" + shortestNumber(k[1]) + " U2=" + shortestNumber(k[2]) + " U3=" + shortestNumber(k[3]) +
            " N/mm, R1=" + shortestNumber(k[4]) + " R2=" + shortestNumber(k[5]) + " R3=" + shortestNumber(k[6]) + " N mm/rad";
+}
+
+std::string nodeDiaphragmLine(const Model& m, int n) {
+    if (!m.validNode(n)) return {};
+    const int d = diaphragmOfNode(m, n);
+    if (d < 0) return {};
+    const TDIAPHRAGM& dia = m.DIAPHRAGM[static_cast<std::size_t>(d)];
+    const NodeMassTable masses = nodeMassesToShow(m);
+    const DiaphragmMaster p = diaphragmMaster(m, dia, &masses);
+    return "Diaphragm: " + dia.NAME + " (" + std::to_string(dia.NODES.size()) + (dia.NODES.size() == 1 ? " node" : " nodes") +
+           ", master at X=" + shortestNumber(p.X) + " Y=" + shortestNumber(p.Y) + " Z=" + shortestNumber(p.Z) + ")";
 }
 
 std::vector<std::string> frameLoadLines(const Model& m, int f) {

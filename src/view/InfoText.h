@@ -36,6 +36,10 @@ std::string frameReleaseLine(const Model& m, int f);
 // empty when it has none or is not in the table.
 std::string nodeSpringLine(const Model& m, int n);
 
+// The diaphragm of node n: "Diaphragm: D1 (4 nodes, master at X=3000 Y=2000 Z=3000)"; empty when
+// it belongs to none or is not in the table.
+std::string nodeDiaphragmLine(const Model& m, int n);
+
 // "%0.4E" texts of MX, MY, MZ, RX, RY, RZ of node n.
 std::array<std::string, 6> pointDisplacementTexts(const Model& m, int n);
 

@@ -1,12 +1,15 @@
 // Rendering of the model view; see Render.h.
 #include "view/Render.h"
 
+#include "analysis/NodeMasses.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "base/NumberFormat.h"
+#include "model/Diaphragms.h"
 #include "model/EndReleases.h"
 #include "view/LoadDrawing.h"
 #include "view/MemberForceView.h"
@@ -22,6 +25,7 @@ constexpr Color kLightGrey = rgb(240, 240, 240);
 constexpr Color kNoSectionColor = rgb(99, 99, 99);
 // Spring supports.
 constexpr Color kSpringColor = rgb(0, 160, 255);
+constexpr Color kDiaphragmColor = rgb(255, 160, 0);
 
 void setFont(Canvas& c, int size, Color color) {
     c.font.family = "Arial";
@@ -142,6 +146,54 @@ void DRAW_SPRING(ModelScene& scene, Canvas& c) {
         c.moveTo(node.DX, node.DY);
         for (const auto& p : kZig) c.lineTo(shifted(node.DX, p[0]), shifted(node.DY, p[1]));
         c.line(shifted(node.DX, -5), shifted(node.DY, 22), shifted(node.DX, 6), shifted(node.DY, 22));
+    }
+}
+
+// A diaphragm: the outline of its nodes in the X-Y plane (their convex hull) in dots through
+// the nodes as drawn, and its master point as a small circle with a cross.
+void DRAW_DIAPHRAGM(ModelScene& scene, Canvas& c) {
+    const Model& m = scene.model;
+    if (m.DIAPHRAGM.empty()) return;
+    c.pen.width = 1;
+    c.pen.color = kDiaphragmColor;
+    c.brush.style = BrushStyle::Clear;
+    const NodeMassTable masses = nodeMassesToShow(m);
+    for (const TDIAPHRAGM& d : m.DIAPHRAGM) {
+        std::vector<int> nodes;
+        for (const int n : d.NODES)
+            if (m.validNode(n)) nodes.push_back(n);
+        if (nodes.empty()) continue;
+        // Convex hull in plan (monotone chain), nodes in hull order.
+        std::sort(nodes.begin(), nodes.end(), [&](int a, int b) {
+            const TNODE& p = m.NODE[a];
+            const TNODE& q = m.NODE[b];
+            return p.X < q.X || (p.X == q.X && p.Y < q.Y);
+        });
+        const auto turn = [&](int o, int a, int b) {
+            const TNODE& p = m.NODE[o];
+            return (m.NODE[a].X - p.X) * (m.NODE[b].Y - p.Y) - (m.NODE[a].Y - p.Y) * (m.NODE[b].X - p.X);
+        };
+        std::vector<int> hull;
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::size_t start = hull.size();
+            for (const int n : nodes) {
+                while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), n) <= 0) hull.pop_back();
+                hull.push_back(n);
+            }
+            hull.pop_back();
+            std::reverse(nodes.begin(), nodes.end());
+        }
+        if (hull.empty()) hull.push_back(nodes.front());
+        c.pen.style = PenStyle::Dot;
+        c.moveTo(m.NODE[hull.back()].DX, m.NODE[hull.back()].DY);
+        for (const int n : hull) c.lineTo(m.NODE[n].DX, m.NODE[n].DY);
+        c.pen.style = PenStyle::Solid;
+        const DiaphragmMaster p = diaphragmMaster(m, d, &masses);
+        const ScreenPoint s = projectPoint(scene.view, p.X, p.Y, p.Z);
+        constexpr int kRadius = 4;
+        c.ellipse(shifted(s.x, -kRadius), shifted(s.y, -kRadius), shifted(s.x, kRadius + 1), shifted(s.y, kRadius + 1));
+        c.line(shifted(s.x, -kRadius - 2), s.y, shifted(s.x, kRadius + 3), s.y);
+        c.line(s.x, shifted(s.y, -kRadius - 2), s.x, shifted(s.y, kRadius + 3));
     }
 }
 
@@ -354,6 +406,7 @@ void DRAW_STRU(ModelScene& scene, Canvas& c) {
     }
     if (d.SHOW_NODE) DRAW_NODE(scene, c);
     if (d.SHOW_FIX) DRAW_SPRING(scene, c);
+    if (d.SHOW_FIX) DRAW_DIAPHRAGM(scene, c);
     if (d.SHOW_FIX) DRAW_FIX(scene, c);
     if (d.SHOW_NODE) DRAW_SEL_NODE(scene, c);
     DRAW_ZERO_POINT(scene, c);

@@ -112,6 +112,7 @@ bool sameModelData(const Model& a, const Model& b) {
            tables(a.MAT, a.NUM_MAT, b.MAT, b.NUM_MAT) &&
            tables(a.LOAD, a.NUM_LOAD, b.LOAD, b.NUM_LOAD) && casesOf(a) == casesOf(b) && a.COMBO == b.COMBO &&
            a.CASE_SW == b.CASE_SW && a.MASS_SOURCE == b.MASS_SOURCE && a.AREA_LOAD == b.AREA_LOAD &&
+           a.DIAPHRAGM == b.DIAPHRAGM &&
            selectionOf(a.SEL_NODE, a.NUM_SEL_NODE) == selectionOf(b.SEL_NODE, b.NUM_SEL_NODE) &&
            selectionOf(a.SEL_FRAME, a.NUM_SEL_FRAME) == selectionOf(b.SEL_FRAME, b.NUM_SEL_FRAME);
 }
@@ -132,6 +133,7 @@ void ModelSnapshot::assign(const Model& m) {
     selfWeights = selfWeightsOf(m);
     massSource = m.MASS_SOURCE;
     areaLoads = m.AREA_LOAD;
+    diaphragms = m.DIAPHRAGM;
     selNodes = selectionOf(m.SEL_NODE, m.NUM_SEL_NODE);
     selFrames = selectionOf(m.SEL_FRAME, m.NUM_SEL_FRAME);
 }
@@ -150,6 +152,8 @@ struct ModelChange::Tables {
     std::vector<double> selfWeightsBefore, selfWeightsAfter;
     TMASS_SOURCE massSourceBefore, massSourceAfter;
     std::vector<TAREA_LOAD> areaLoadsBefore, areaLoadsAfter;
+    bool diaphragmsChanged = false;
+    std::vector<TDIAPHRAGM> diaphragmsBefore, diaphragmsAfter;
     std::vector<int> selNodesBefore, selNodesAfter, selFramesBefore, selFramesAfter;
 
     void apply(Model& m, bool undo) {
@@ -176,6 +180,7 @@ struct ModelChange::Tables {
             m.MASS_SOURCE = undo ? massSourceBefore : massSourceAfter;
             m.AREA_LOAD = undo ? areaLoadsBefore : areaLoadsAfter;
         }
+        if (diaphragmsChanged) m.DIAPHRAGM = undo ? diaphragmsBefore : diaphragmsAfter;
         setSelection(m.SEL_NODE, m.NUM_SEL_NODE, undo ? selNodesBefore : selNodesAfter);
         setSelection(m.SEL_FRAME, m.NUM_SEL_FRAME, undo ? selFramesBefore : selFramesAfter);
         m.invalidateNodeIndex();
@@ -213,7 +218,13 @@ std::unique_ptr<ModelChange> ModelChange::between(const ModelSnapshot& b, const 
         t.areaLoadsBefore = b.areaLoads;
         t.areaLoadsAfter = m.AREA_LOAD;
     }
-    const bool anything = t.casesChanged || t.combosChanged || t.gravityChanged || !t.nodes.empty() || !t.frames.empty() ||
+    if (m.DIAPHRAGM != b.diaphragms) {
+        t.diaphragmsChanged = true;
+        t.diaphragmsBefore = b.diaphragms;
+        t.diaphragmsAfter = m.DIAPHRAGM;
+    }
+    const bool anything = t.casesChanged || t.combosChanged || t.gravityChanged || t.diaphragmsChanged || !t.nodes.empty() ||
+                          !t.frames.empty() ||
                           !t.sections.empty() || !t.materials.empty() || !t.loads.empty();
     if (!anything) return nullptr;
     // Undo gives back the selection the command was given, redo the one it left.
@@ -243,6 +254,10 @@ std::size_t ModelChange::bytes() const {
     for (const auto* v : {&t.areaLoadsBefore, &t.areaLoadsAfter})
         for (const TAREA_LOAD& a : *v) b += sizeof(TAREA_LOAD) + a.NODES.capacity() * sizeof(int) + heapBytes(a.LCASE);
     for (const auto* v : {&t.massSourceBefore.CASES, &t.massSourceAfter.CASES}) b += v->capacity() * sizeof(TCOMBO_TERM);
+    for (const auto* v : {&t.diaphragmsBefore, &t.diaphragmsAfter}) {
+        b += v->capacity() * sizeof(TDIAPHRAGM);
+        for (const TDIAPHRAGM& d : *v) b += heapBytes(d.NAME) + d.NODES.capacity() * sizeof(std::int32_t);
+    }
     for (const auto* v : {&t.selNodesBefore, &t.selNodesAfter, &t.selFramesBefore,
                           &t.selFramesAfter})
         b += v->capacity() * sizeof(int);

@@ -1,6 +1,6 @@
 // The undo history of a workspace: a list of steps, each holding what one command changed in
 // the model tables (only the records that changed, plus the load case names, the load
-// combinations and selections when they changed), with a current position and a saved point.
+// combinations, the diaphragms and selections when they changed), with a current position and a saved point.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +36,7 @@ struct ModelSnapshot {
     int NUM_NODE = 0, NUM_FRAME = 0, NUM_SEC = 0, NUM_MAT = 0, NUM_LOAD = 0;
     std::vector<std::string> cases;
     std::vector<TCOMBO> combos;
+    std::vector<TDIAPHRAGM> diaphragms;
     std::vector<int> selNodes, selFrames;
     // The self-weight multipliers, the mass source and the area loads.
     std::vector<double> selfWeights;

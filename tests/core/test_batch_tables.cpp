@@ -149,7 +149,7 @@ TEST(BatchTables, PrintsTheTablesOfTheCaseFromTheResultFiles) {
     EXPECT_EQ(runBatch("tables " + q + " --case 9" + qdir).code, 2);
     r = runBatch("tables " + q + " --case 2 --table beams --csv" + qdir);
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("unknown table 'beams' (nodes, frames, stations, reactions or spectrum)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("unknown table 'beams' (nodes, frames, stations, reactions, storeys or spectrum)"), std::string::npos) << r.err;
     EXPECT_EQ(runBatch("tables " + q + " --case 2 --table" + qdir).code, 2);
     EXPECT_EQ(runBatch("tables " + q + qdir).code, 2);
 }

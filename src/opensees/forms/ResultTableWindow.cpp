@@ -28,6 +28,7 @@
 #include "opensees/ResultDiagrams.h"
 #include "opensees/ResultTables.h"
 #include "opensees/StationTable.h"
+#include "opensees/StoreyTable.h"
 
 namespace kavrel {
 
@@ -124,6 +125,7 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
         {"Button6", "Show Frame Force", &TForm10::Button6Click},
         {"Button7", "Reactions", &TForm10::Button7Click},
         {"Button8", "Modes", &TForm10::Button8Click},
+        {"ButtonStoreys", "Storeys", &TForm10::StoreysClick},
         {"ExportCsv", "Export CSV...", &TForm10::ExportCsvClick},
         {"Button2", "Close", &TForm10::Button2Click},
     };
@@ -193,7 +195,7 @@ void TForm10::caseChosen() {
         setSubset({});
         exportCsv_->setEnabled(false);
         const char* names[] = {"", "Nodal Displacement", "Frame Inter-Force", "Support Reactions", "Modes",
-                               "Frame Stations"};
+                               "Frame Stations", "Storeys"};
         title_->setText(QString::fromStdString(
             tableTitle(names[static_cast<int>(shown_)], combo_->currentText().toStdString())));
         setMessage(QString::fromUtf8(e.what()));
@@ -259,7 +261,8 @@ void TForm10::showTable(Table table) {
     const int KJ = combo_->currentIndex() + 1;
     if (KJ < 1 || KJ > ws_.model.NUM_CASE + static_cast<int>(ws_.model.COMBO.size())) return;   // none
     // The selection the table is cut to (none for the reactions, which list every support).
-    const std::string subset = allRows_ || table == Table::Reactions ? std::string()
+    const std::string subset = allRows_ || table == Table::Reactions || table == Table::Storeys
+                                   ? std::string()
                                                                      : selectionSubsetText(ws_.model, table == Table::Nodes);
     const EveryRow every(ws_.model, allRows_);
     const std::string name = resultName(ws_.model, KJ);
@@ -276,6 +279,16 @@ void TForm10::showTable(Table table) {
         shownCase_ = name;
         display(std::move(shown), stale ? staleResultsWarning(ws_.model, KJ) : std::string());
         setSubset(subset);
+        return;
+    }
+    if (table == Table::Storeys) {
+        // Every storey, whatever is selected: storey values sum over whole floors.
+        const bool stale = checkResultsOfModel(ws_.model, ws_.MODEL_CLOCK, folder, KJ, storeyTableFiles(ws_.model, KJ));
+        ResultTable shown = storeyTableOfResult(ws_.model, folder, KJ, name);
+        shown_ = table;
+        shownCase_ = name;
+        display(std::move(shown), stale ? staleResultsWarning(ws_.model, KJ) : std::string());
+        setSubset({});
         return;
     }
     const ResultKind which = table == Table::Nodes    ? ResultKind::Nodes
@@ -301,6 +314,8 @@ void TForm10::Button6Click() { showTable(Table::Frames); }
 void TForm10::Button7Click() { showTable(Table::Reactions); }
 
 void TForm10::StationsClick() { showTable(Table::Stations); }
+
+void TForm10::StoreysClick() { showTable(Table::Storeys); }
 
 void TForm10::Button8Click() {
     const std::string folder = resultFolder();

@@ -43,6 +43,7 @@ public:
     void Button8Click();   // Modes
     void ExportCsvClick(); // Export CSV...: asks for a file and writes the table as shown
     void StationsClick();  // Frame Stations (at the number of stations chosen)
+    void StoreysClick();   // Storeys: storey shears, drifts and drift ratios
     void Button2Click();   // Close
 
     // Asks for the CSV file's name, offering `suggested`; an empty answer cancels. A save file
@@ -58,7 +59,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    enum class Table { None, Nodes, Frames, Reactions, Modes, Stations };
+    enum class Table { None, Nodes, Frames, Reactions, Modes, Stations, Storeys };
     // Reads and shows `table` of the chosen case.
     void showTable(Table table);
     // After another case is chosen: the table shown, of that case; a failure empties the grid
