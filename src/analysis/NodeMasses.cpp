@@ -6,6 +6,7 @@
 
 #include "analysis/FrameLoads.h"
 #include "analysis/GeneratedLoads.h"
+#include "base/Errors.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {

@@ -269,6 +269,9 @@ std::vector<std::string> s2kLines(const Model& m) {
                                "  DIST=" + areaDistributionWord(a.DIST);
             if (a.DIST == AREA_ONE_WAY) line += std::string("  DIR=") + areaDirectionWord(a.DIR);
             out.push_back(std::move(line));
+        }
+        out.emplace_back();
+    }
     // Diaphragms, in their order: twenty joints a line, further lines with NODES= alone.
     if (!m.DIAPHRAGM.empty()) {
         out.emplace_back("DIAPHRAGM");

@@ -117,6 +117,7 @@ std::uint64_t modelFingerprint(const Model& m) {
         h.text(a.LCASE);
         for (const int n : a.NODES) h.num(static_cast<std::int32_t>(n));
         h.num(a.Q), h.num(a.DIST), h.num(a.DIR);
+    }
     // Diaphragms where there are any (the master point follows from the nodes and their masses,
     // which the static results do not depend on).
     for (const TDIAPHRAGM& d : m.DIAPHRAGM) {

@@ -182,6 +182,8 @@ struct TAREA_LOAD {
     std::int32_t DIR = 0;             // one-way only
 
     bool operator==(const TAREA_LOAD&) const = default;
+};
+
 // A rigid floor diaphragm: the nodes whose translations in X and Y and rotation about Z follow
 // one master point in the X-Y plane (model/Diaphragms.h). NAME is unique among diaphragms
 // (compared without regard to case); NODES are node numbers, each in at most one diaphragm.

@@ -9,11 +9,13 @@
 #include "base/NumberFormat.h"
 
 #include "AnalysisModels.h"
+#include "analysis/DofMap.h"
 #include "analysis/ModalAnalysis.h"
 #include "analysis/ResponseSpectrum.h"
 #include "analysis/SpectrumAnalysis.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
+#include "model/Diaphragms.h"
 #include "model/Model.h"
 #include "model/Spectrum.h"
 
@@ -443,4 +445,48 @@ TEST(ResponseSpectrum, FewerModesThanAskedAreUsedAndWarned) {
     ASSERT_LT(held, 0.9);   // five equal storeys: the first mode holds about 0.885 of the mass
     EXPECT_EQ(r[0].warning, "response spectrum case EQX: the 1 mode used holds " + formatF(held * 100, 1) +
                                 " % of the mass in X (below 90 %): ask for more modes");
+}
+
+// A rigid floor on four columns (fixed at the base, the tops held against turning about X and
+// Y), 1.5 t in X and Y at each top corner: the X mode holds the floor's whole X mass, so the
+// peak is that of one mass 4 m on the storey stiffness 4 k, and each column takes a quarter.
+TEST(ResponseSpectrum, RigidFloorCarriesItsMassOnTheMaster) {
+    const double h = 3000, mass = 1.5;
+    Model m = newModel();
+    const int sec = addSection(m, SHAPE_RECT, 400, 400);
+    const double at[4][2] = {{0, 0}, {6000, 0}, {6000, 4000}, {0, 4000}};
+    for (const auto& p : at) fixAll(m, addNode(m, p[0], p[1], 0));
+    for (const auto& p : at) {
+        const int n = addNode(m, p[0], p[1], h);
+        fix(m, n, {4, 5});
+        m.NODE[static_cast<std::size_t>(n)].M = {0, mass, mass, 0};
+    }
+    for (int k = 1; k <= 4; ++k) addFrame(m, k, k + 4, sec);
+    ASSERT_EQ(assignDiaphragm(m, "D1", {5, 6, 7, 8}), "");
+    TSPECTRUM_FUNCTION f;
+    f.NAME = "EC8";
+    m.SPECTRUM_FUNCTION = {f};
+    TSPECTRUM_CASE c;
+    c.NAME = "EQX";
+    c.FUNC[0] = "EC8";
+    m.SPECTRUM_CASE = {c};
+    ElementWork w;
+    ModalOptions o;
+    o.modes = 3;
+    const ModalResult modal = computeModes(m, w, o, [](const std::string&) {});
+    std::vector<int> reactionNodes;
+    const std::vector<SpectrumCaseResult> r = computeSpectrumCases(m, w, modal, lumpedMass(m, buildDofMap(m)), reactionNodes);
+    const TSECTION& s = m.SEC[static_cast<std::size_t>(sec)];
+    const double E = m.MAT[1].E, G = m.MAT[1].G;
+    const double k = 12 * E * s.B3 / (h * h * h) / (1 + 12 * E * s.B3 / (G * s.S2 * h * h));
+    const double omega2 = k / mass;   // 4 k / 4 m
+    const double T = 2 * std::numbers::pi / std::sqrt(omega2);
+    const double sa = spectralAcceleration(f, T) * 9806.65;
+    const double U = sa / omega2, V = 4 * mass * sa;
+    ASSERT_EQ(r.size(), 1u);
+    for (int n = 5; n <= 8; ++n) EXPECT_NEAR(r[0].peaks[nodeEntry(n, 1)], U, 1e-7 * U) << n;
+    ASSERT_EQ(reactionNodes.size(), 4u);
+    for (int q = 1; q <= 4; ++q) EXPECT_NEAR(r[0].peaks[reactionEntry(m, q, 1)], V / 4, 1e-7 * V) << q;
+    EXPECT_NEAR(r[0].baseShear[0], V, 1e-7 * V);
+    EXPECT_TRUE(r[0].warning.empty()) << r[0].warning;
 }
