@@ -42,7 +42,7 @@ TEST(BatchBuckling, WritesTheFactorsAndShapesOfTheCore) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("[1] SET DOF SYSTEM\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("[4] AXIAL FORCES OF LIVE\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[5] AXIAL FORCES OF LIVE\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("BUCKLING 3: FACTOR = "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("FINISH!!\n"), std::string::npos);
 
