@@ -52,7 +52,7 @@ void FORM_SOURCE_FORCE(const Model& m, const LoadSource& s, GlobalSystem& sys);
 std::vector<double> frameAxialForces(Model& m, const std::vector<double>& u, ElementWork& w,
                                      const std::vector<double>& fixedEnd);
 
-// The axial part of the fixed-end forces of the source's frame loads, per frame: the mean of
+// The axial component of the fixed-end forces of the source's frame loads, per frame: the mean of
 // the two end values, tension positive. Overwrites FF6.
 std::vector<double> sourceFixedEndAxial(Model& m, const LoadSource& s);
 
