@@ -195,9 +195,19 @@ BucklingResult computeBuckling(Model& m, ElementWork& w, const BucklingOptions& 
         CALC_FRAME_SEC(m);
         addLine("[3] FORM GLOBAL MATRIX");
         FORM_GLOBAL_MATRIX(m, w, sys);
-        addLine("[4] AXIAL FORCES OF " + options.source);
-        const std::vector<double> axial = firstOrderAxialForces(m, w, source, options.memoryLimit);
-        addLine("[5] FORM GEOMETRIC MATRIX");
+        addLine("[4] FACTORIZE STIFFNESS");
+        CHECK_SUPPORTS(m, sys);
+        CholeskyFactor factor(sys, 1, options.memoryLimit);
+        addLine("[5] AXIAL FORCES OF " + options.source);
+        const std::vector<double> fixedEnd = sourceFixedEndAxial(m, source);
+        std::vector<double> axial;
+        {
+            // The solution overwrites the load vector; the system keeps its stiffness.
+            const std::vector<double> keep = sys.GLOBAL_FORCE;
+            axial = sourceAxialForces(m, w, source, fixedEnd, sys, factor);
+            sys.GLOBAL_FORCE = keep;
+        }
+        addLine("[6] FORM GEOMETRIC MATRIX");
         GlobalStiffness Kg;
         FORM_GEOMETRIC_MATRIX(m, axial, w, Kg);
 
@@ -208,9 +218,6 @@ BucklingResult computeBuckling(Model& m, ElementWork& w, const BucklingOptions& 
         for (int row = 1; row <= Kg.NEQ() && !anyGeometric; ++row)
             Kg.forEachInRow(row, [&](int, double v) { anyGeometric = anyGeometric || v != 0; });
 
-        addLine("[6] FACTORIZE STIFFNESS");
-        CHECK_SUPPORTS(m, sys);
-        CholeskyFactor factor(sys, 1, options.memoryLimit);
         addLine("[7] LANCZOS ITERATION");
         const int neq = sys.NEQ;
         if (!anyGeometric) {

@@ -77,8 +77,8 @@ void FORM_GEOMETRIC_MATRIX(const Model& m, const std::vector<double>& axial, Ele
 // Computes the `options.modes` lowest positive buckling factors of `m` under its source (the
 // model is prepared as runAnalysis prepares it). Progress lines: "[1] SET DOF SYSTEM",
 // "START CALCULATION:", "[2] CALC ALL SECTION PROP", "[3] FORM GLOBAL MATRIX",
-// "[4] AXIAL FORCES OF <source>", "[5] FORM GEOMETRIC MATRIX", "[6] FACTORIZE STIFFNESS",
-// "[7] LANCZOS ITERATION", then "BUCKLING k: FACTOR = ..." per mode, and the note when there is
+// "[4] FACTORIZE STIFFNESS", "[5] AXIAL FORCES OF <source>" (solved with that factor),
+// "[6] FORM GEOMETRIC MATRIX", "[7] LANCZOS ITERATION", then "BUCKLING k: FACTOR = ..." per mode, and the note when there is
 // one. Raises: a source that is not a load case or linear combination (ELoadError), fewer than
 // one mode, the static analysis's failures (a mechanism, a factor that does not fit), an
 // iteration that does not converge and a mode whose residual fails.

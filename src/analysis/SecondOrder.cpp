@@ -78,6 +78,17 @@ std::vector<double> frameAxialForces(Model& m, const std::vector<double>& u, Ele
     return axial;
 }
 
+std::vector<double> sourceAxialForces(Model& m, ElementWork& w, const LoadSource& s,
+                                      const std::vector<double>& fixedEnd, GlobalSystem& sys, CholeskyFactor& factor) {
+    FORM_SOURCE_FORCE(m, s, sys);
+    const std::vector<double> load = sys.GLOBAL_FORCE;
+    factor.solve(sys.GLOBAL_FORCE.data() + 1, 1);
+    CHECK_PIVOTS(sys);
+    CHECK_EQUILIBRIUM(m, sys, load, sys.GLOBAL_FORCE);
+    CHECK_DISPLACEMENTS(m, sys.GLOBAL_FORCE, s.name);
+    return frameAxialForces(m, sys.GLOBAL_FORCE, w, fixedEnd);
+}
+
 namespace {
 
 // Solves the source's load vector on the stiffness assembled with w as it stands.
@@ -87,17 +98,9 @@ std::vector<double> solveSource(Model& m, ElementWork& w, const LoadSource& s, c
     sys.NEQ = 6 * m.NUM_NODE;
     sys.GLOBAL_FORCE.assign(static_cast<std::size_t>(sys.NEQ) + 1, 0.0);
     FORM_GLOBAL_MATRIX(m, w, sys);
-    FORM_SOURCE_FORCE(m, s, sys);
-    const std::vector<double> load = sys.GLOBAL_FORCE;
     CHECK_SUPPORTS(m, sys);
-    {
-        CholeskyFactor factor(sys, 1, memoryLimit);
-        factor.solve(sys.GLOBAL_FORCE.data() + 1, 1);
-    }
-    CHECK_PIVOTS(sys);
-    CHECK_EQUILIBRIUM(m, sys, load, sys.GLOBAL_FORCE);
-    CHECK_DISPLACEMENTS(m, sys.GLOBAL_FORCE, s.name);
-    return frameAxialForces(m, sys.GLOBAL_FORCE, w, fixedEnd);
+    CholeskyFactor factor(sys, 1, memoryLimit);
+    return sourceAxialForces(m, w, s, fixedEnd, sys, factor);
 }
 
 double axialResidual(const std::vector<double>& now, const std::vector<double>& before) {
@@ -112,11 +115,6 @@ double axialResidual(const std::vector<double>& now, const std::vector<double>& 
 std::string residualText(double r) { return std::isfinite(r) ? formatE(r, 4) : std::string("not yet known"); }
 
 }  // namespace
-
-std::vector<double> firstOrderAxialForces(Model& m, ElementWork& w, const LoadSource& s, std::uint64_t memoryLimit) {
-    const std::vector<double> fixedEnd = sourceFixedEndAxial(m, s);
-    return solveSource(m, w, s, fixedEnd, memoryLimit);
-}
 
 PDeltaResult iteratePDelta(Model& m, ElementWork& w, const std::string& name, std::uint64_t memoryLimit,
                            const MemoSink& addLine) {

@@ -52,15 +52,19 @@ void FORM_SOURCE_FORCE(const Model& m, const LoadSource& s, GlobalSystem& sys);
 std::vector<double> frameAxialForces(Model& m, const std::vector<double>& u, ElementWork& w,
                                      const std::vector<double>& fixedEnd);
 
-// The axial part of the fixed-end forces of the source's frame loads, per frame: the mean of
+// The axial component of the fixed-end forces of the source's frame loads, per frame: the mean of
 // the two end values, tension positive. Overwrites FF6.
 std::vector<double> sourceFixedEndAxial(Model& m, const LoadSource& s);
 
-// The first-order axial forces of the source: assembles K (w.AXIAL_FORCE must be null), solves
-// the source's load vector with the sparse Cholesky factor (the supports and pivots checked as
-// in the static analysis). The model must be prepared as the run prepares it (SET_SYSTEM,
-// SET_FIX_TO_FREE_NODE, CALC_FRAME_SEC).
-std::vector<double> firstOrderAxialForces(Model& m, ElementWork& w, const LoadSource& s, std::uint64_t memoryLimit);
+class CholeskyFactor;
+
+// The axial forces of the source on the assembled stiffness of `sys` and its factor: the source's
+// load vector solved (into sys.GLOBAL_FORCE), the pivots, equilibrium and displacements checked
+// as in the static analysis, then frameAxialForces with `fixedEnd` (sourceFixedEndAxial). The
+// model must be prepared as the run prepares it (SET_SYSTEM, SET_FIX_TO_FREE_NODE,
+// CALC_FRAME_SEC).
+std::vector<double> sourceAxialForces(Model& m, ElementWork& w, const LoadSource& s,
+                                      const std::vector<double>& fixedEnd, GlobalSystem& sys, CholeskyFactor& factor);
 
 // The P-Delta iteration failed: `iteration` (1-based) did not converge or met a stiffness that is
 // not positive definite; `residual` is the last residual reached (NaN before the first).

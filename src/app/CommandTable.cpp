@@ -82,6 +82,7 @@ const std::vector<MenuItemDef>& menuItems() {
         {"Analyze", "Set Analysis Option", "SetAnalysisOption1", "", -1, "ShowAnalysisOptions"},
         {"Analyze", "Run Analysis", "RunAnalysis1", "", 43, "ToolButton26"},
         {"Analyze", "Modal Analysis", "ModalAnalysis1", "", -1, "ShowFormModal"},
+        {"Analyze", "Buckling Analysis", "BucklingAnalysis1", "", -1, "ShowFormBuckling"},
         {"Options", "Colors Setting", "Colors1", "", 40, "ShowForm35"},
         {"Options", "-", "", "", -1, ""},
         {"Options", "Solver: Sparse Cholesky (default)", "SolverCholesky1", "", -1, "SolverCholesky"},

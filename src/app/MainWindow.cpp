@@ -27,6 +27,7 @@
 #include "kit/ToolWindows.h"
 #include "analysis/forms/AnalysisOptionsWindow.h"
 #include "analysis/forms/AnalysisWindow.h"
+#include "analysis/forms/BucklingWindow.h"
 #include "analysis/forms/ModalAnalysisWindow.h"
 #include "commands/forms/GridWindow.h"
 #include "commands/forms/CombinationWindow.h"
@@ -117,8 +118,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form14", new TForm14(ws_, this));
     auto* options = new AnalysisOptionsWindow(this);
     options->onChoose = [this](SolverKind kind) { chooseSolver(kind); };
+    options->onChoosePDelta = [this](const std::string& source) {
+        pdelta_ = source;
+        if (auto* run = findChild<TForm14*>("Form14")) run->setPDelta(source);
+    };
     registerForm("AnalysisOptions", options);
     registerForm("FormModal", new TModalAnalysisWindow(ws_, this));
+    registerForm("FormBuckling", new TBucklingWindow(ws_, this));
     registerForm("Form15", form15);
     auto* form19 = new TForm19(ws_, this);
     registerForm("Form18", new TForm18(ws_, form19, this));
@@ -268,8 +274,10 @@ void TForm1::buildCommands() {
     c["SaveFileAs"] = [this] { files_->saveAs(); };
     c["Exit"] = [this] { close(); };
     c["ShowAnalysisOptions"] = [this] {
-        if (auto* w = qobject_cast<AnalysisOptionsWindow*>(form("AnalysisOptions")))
+        if (auto* w = qobject_cast<AnalysisOptionsWindow*>(form("AnalysisOptions"))) {
             w->showChoice(solver_);
+            w->showPDelta(ws_.model, pdelta_);
+        }
         showForm("AnalysisOptions");
     };
     c["SolverCholesky"] = [this] { chooseSolver(SolverKind::Cholesky); };

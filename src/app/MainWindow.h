@@ -81,6 +81,9 @@ private:
 
     Workspace ws_;
     SolverKind solver_ = SolverKind::Cholesky;
+    // The P-Delta source of the next analyses (Analysis Options); empty: first order. Kept for
+    // the session only: it names a load case of the model open.
+    std::string pdelta_;
     ModelView* view_ = nullptr;
     ModelFiles* files_ = nullptr;
     QToolBar* toolBar1_ = nullptr;

@@ -16,7 +16,18 @@
 
 namespace kavrel::batch {
 
-int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runTcl(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    // --pdelta, a switch without a value: the members with the PDelta transformation.
+    std::vector<std::string> args;
+    bool pdelta = false;
+    for (const std::string& a : given) {
+        if (a != "--pdelta") {
+            args.push_back(a);
+            continue;
+        }
+        if (pdelta) throw UsageError{"--pdelta is given twice"};
+        pdelta = true;
+    }
     const InputAndOptions parsed =
         parseInputAndOptions(args, {{"-o", "a file name"}, {"--case", "a load case number"}, {"--combo", "a combination name"},
                               {"--modes", "a number of modes"}},
@@ -57,7 +68,7 @@ int runTcl(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (!note.empty()) err << note << '\n';
     }
     ws.ANA_CASE = loadCase;
-    const std::vector<std::string> script = GENOPENSEES(ws.model, ws.ANA_CASE, modes);
+    const std::vector<std::string> script = GENOPENSEES(ws.model, ws.ANA_CASE, modes, pdelta);
     if (const auto file = parsed.values.find("-o"); file != parsed.values.end()) {
         writeTclFile(file->second, script);
     } else {

@@ -122,6 +122,17 @@ ResultTable modeTable(const std::vector<ModeSummary>& modes) {
     return t;
 }
 
+ResultTable bucklingTable(const std::vector<BucklingSummary>& modes, const std::string& note) {
+    ResultTable t;
+    t.key = "buckling";
+    t.title = "Buckling";
+    t.digits = 10;   // buckling.out's
+    t.columns = columns({"Mode", "Factor"}, {"", ""});
+    for (const BucklingSummary& s : modes) t.rows.push_back({integerCell(s.K), numberCell(s.lambda)});
+    if (!note.empty()) t.notes = {note};
+    return t;
+}
+
 std::vector<std::string> nodeTableLines(const Model& m, const std::string& caseName) {
     const std::string dashes(97, '-');
     std::vector<std::string> out = {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Buckling.h"
 #include "analysis/ModalAnalysis.h"
 #include "analysis/Reactions.h"
 #include "model/Model.h"
@@ -34,6 +35,10 @@ ResultTable frameTable(const Model& m, const std::string& caseName = {});
 ResultTable reactionTable(const Model& m, int KJ, const std::vector<Reaction>& reactions,
                           const std::string& caseName = {});
 ResultTable modeTable(const std::vector<ModeSummary>& modes);
+
+// The buckling factors of buckling.out: "Mode", "Factor"; the run's note (missing or negative
+// factors) as the table's note.
+ResultTable bucklingTable(const std::vector<BucklingSummary>& modes, const std::string& note);
 
 // 97 dashes, "  Nodal Displacement" with the case (tableTitle) filled to 53 characters, dashes,
 // the heading, dashes, then one row per node (every node, or the selected ones in selection

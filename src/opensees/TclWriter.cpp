@@ -186,12 +186,12 @@ void GEN_MAT(const Model& m, std::vector<std::string>& TCL_TEXT) {
     }
 }
 
-void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT) {
+void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT, bool pdelta) {
     TCL_TEXT.push_back("puts \"transformation\"");
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         const TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];
         // The orientation vector is local axis 2, which OpenSees takes as its local x-z plane.
-        TCL_TEXT.push_back("geomTransf Linear " + d(k) + " " + unitF(f.TX) + " " + unitF(f.TY) +
+        TCL_TEXT.push_back((pdelta ? "geomTransf PDelta " : "geomTransf Linear ") + d(k) + " " + unitF(f.TX) + " " + unitF(f.TY) +
                            " " + unitF(f.TZ) + " ");
     }
     const ExtraTags tags = extraTags(m);
@@ -503,7 +503,7 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
     TCL_TEXT.push_back("analyze " + d(kSteps));
 }
 
-std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes) {
+std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes, bool pdelta) {
     CALC_MAT_G(m);
     CALC_FRAME_SEC(m);
 
@@ -517,7 +517,7 @@ std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes) {
     GEN_NODE(m, TCL_TEXT);
     GEN_MASS(m, TCL_TEXT);
     GEN_MAT(m, TCL_TEXT);
-    GEN_ELEMENT(m, TCL_TEXT);
+    GEN_ELEMENT(m, TCL_TEXT, pdelta);
     GEN_SPRING(m, TCL_TEXT);
     GEN_DIAPHRAGM(m, TCL_TEXT);
     GEN_RECORDER(m, TCL_TEXT);

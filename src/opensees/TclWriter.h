@@ -36,9 +36,10 @@ void GEN_EIGEN(int modes, std::vector<std::string>& TCL_TEXT);
 void GEN_MAT(const Model& m, std::vector<std::string>& TCL_TEXT);
 
 // puts "transformation", a "geomTransf Linear" line per frame (tag = frame number, vector =
-// the stored local axis 2), puts "element" and an "element elasticBeamColumn" line per frame.
+// the stored local axis 2; "geomTransf PDelta" with `pdelta`, for a second-order analysis in
+// OpenSees), puts "element" and an "element elasticBeamColumn" line per frame.
 // Raises EListError for a frame whose section, or whose section's material, does not exist.
-void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT);
+void GEN_ELEMENT(const Model& m, std::vector<std::string>& TCL_TEXT, bool pdelta = false);
 
 // The end releases of a frame: -releasez (M2) and -releasey (M3) on its element for plain moment
 // releases; a truss member (M2 and M3 at both ends and T at one) as a "truss" element; any other
@@ -75,8 +76,9 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
 // The whole script, what the Generate button shows: brings the shear moduli and the section
 // properties of the model up to date (CALC_MAT_G, CALC_FRAME_SEC), then the header lines and
 // the five blocks in order (the masses after the nodes), with the load pattern of load case
-// ANA_CASE; with eigenModes > 0 the eigen block last, for that many modes.
-std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes = 0);
+// ANA_CASE; with eigenModes > 0 the eigen block last, for that many modes; with `pdelta` the
+// members with the PDelta transformation (GEN_ELEMENT).
+std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes = 0, bool pdelta = false);
 
 // The bytes of a script file: every line followed by CR LF, as 8-bit text (Windows-1252, or
 // UTF-8 when a line holds a character that code page lacks).

@@ -7,6 +7,7 @@
 #include "analysis/ModalAnalysis.h"
 #include "analysis/ResultFiles.h"
 #include "base/NumberFormat.h"
+#include "analysis/Buckling.h"
 #include "model/Combinations.h"
 #include "model/ModelSize.h"
 #include "view/Projection.h"
@@ -67,6 +68,15 @@ void DEFORMED_MODE_OK(ModelScene& scene, const std::string& folder, int K, std::
     LOAD_MODE_SHAPE(scene.model, folder, K);
     scene.display.TIMER1_ENABLED = false;
     scene.display.SHOWN_RESULT = "Mode " + formatD(K);
+    scene.view.DEFORM_FACTOR = factor ? *factor : AUTO_DEFORM_FACTOR(scene.model);
+    scene.display.DISPLAY_MODE = "Deformation";
+    requestFullRedraw(scene);
+}
+
+void DEFORMED_BUCKLING_OK(ModelScene& scene, const std::string& folder, int K, std::optional<double> factor) {
+    LOAD_BUCKLING_SHAPE(scene.model, folder, K);
+    scene.display.TIMER1_ENABLED = false;
+    scene.display.SHOWN_RESULT = "Buckling " + formatD(K);
     scene.view.DEFORM_FACTOR = factor ? *factor : AUTO_DEFORM_FACTOR(scene.model);
     scene.display.DISPLAY_MODE = "Deformation";
     requestFullRedraw(scene);

@@ -34,6 +34,10 @@ bool DEFORMED_SHAPE_OK(ModelScene& scene, const std::string& folder, int caseInd
 // The same for mode K of the modal analysis: its shape from mode_K.out (largest translation 1).
 void DEFORMED_MODE_OK(ModelScene& scene, const std::string& folder, int K, std::optional<double> factor);
 
+// The same for buckling mode K: its shape from buckle_K.out (largest translation 1), shown as
+// "Buckling K".
+void DEFORMED_BUCKLING_OK(ModelScene& scene, const std::string& folder, int K, std::optional<double> factor);
+
 // Fraction of the model's size (modelSize) at which "Auto" draws the largest displacement.
 inline constexpr double AUTO_DEFORM_FRACTION = 0.1;
 

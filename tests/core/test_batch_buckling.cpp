@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BatchRunner.h"
+#include "analysis/AnalysisRun.h"
 #include "analysis/Buckling.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/ResultStamp.h"
@@ -42,7 +43,7 @@ TEST(BatchBuckling, WritesTheFactorsAndShapesOfTheCore) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("[1] SET DOF SYSTEM\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("[4] AXIAL FORCES OF LIVE\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[5] AXIAL FORCES OF LIVE\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("BUCKLING 3: FACTOR = "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("FINISH!!\n"), std::string::npos);
 
@@ -105,4 +106,14 @@ TEST(BatchBuckling, AnalyzeWithPDeltaSaysSoInItsLinesAndStamp) {
     r = runBatch("analyze " + q + " --pdelta NOSUCH --out-dir \"" + dir.string() + "\"");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("P-Delta: there is no load case or combination named \"NOSUCH\""), std::string::npos) << r.err;
+}
+
+// The buckling files are result files for the tidy-up of temporaries left by killed runs.
+TEST(BatchBuckling, BucklingFilesAreResultFiles) {
+    for (const char* name : {"buckling.out", "buckle_1.out", "buckle_12.out"}) EXPECT_TRUE(isResultFileName(name)) << name;
+    for (const char* name : {"buckle_.out", "buckle_x.out", "buckling.txt", "buckle_1.out.bak", "buckles.out"})
+        EXPECT_FALSE(isResultFileName(name)) << name;
+    EXPECT_EQ(bucklingShapeFileName(3), "buckle_3.out");
+    EXPECT_TRUE(isResultFileName(bucklingShapeFileName(3)));
+    EXPECT_TRUE(isResultFileName(bucklingFileName()));
 }

@@ -67,7 +67,7 @@ double lowestFactor(Model& m, const std::string& source, int modes = 1) {
 TEST(GeometricStiffness, SymmetricFreeOfRigidTranslationAndTurnsAChordRotationIntoEndShears) {
     Model m = newModel();
     const int sec = addSection(m, SHAPE_RECT, 600, 300);
-    // An inclined member, so that both bending planes and every term take part.
+    // An inclined member, so that both bending planes and every term count.
     addNode(m, 0, 0, 0);
     addNode(m, 3000, 1000, 2000);
     addFrame(m, 1, 2, sec, 30);
@@ -370,7 +370,7 @@ TEST(PDelta, OverCriticalLoadsAreRefusedNamingTheIteration) {
 }
 
 // A shallow pin-jointed truss (two bars meeting at an apex loaded downwards): the bars' axial
-// forces depend on their own geometric stiffness (part of the load goes down through the tilted
+// forces depend on their own geometric stiffness (some of the load goes down through the tilted
 // axial forces' shear), so the iteration N -> -a P / (b + c N) has a fixed point only up to
 // P_max = EA sin^3 t / (2 cos^2 t), and near it settles ever more slowly. At 0.99 P_max it
 // moves each iteration by about 0.8 times the move before: after 20 iterations the message

@@ -30,6 +30,9 @@ public:
     // The solver of the next run (the Options menu sets it).
     void setSolver(SolverKind kind) { options_.solver = kind; }
     SolverKind solver() const { return options_.solver; }
+    // The P-Delta source of the next run (Analysis Options); empty: first order.
+    void setPDelta(const std::string& source) { options_.pdelta = source; }
+    const std::string& pdelta() const { return options_.pdelta; }
     // Bytes the factor may use (0: what the system has available); for tests.
     void setMemoryLimit(std::uint64_t bytes) { options_.memoryLimit = bytes; }
     bool running() const { return running_; }

@@ -126,6 +126,7 @@ TForm10::TForm10(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
         {"Button7", "Reactions", &TForm10::Button7Click},
         {"Button8", "Modes", &TForm10::Button8Click},
         {"ButtonStoreys", "Storeys", &TForm10::StoreysClick},
+        {"ButtonBuckling", "Buckling", &TForm10::BucklingClick},
         {"ExportCsv", "Export CSV...", &TForm10::ExportCsvClick},
         {"Button2", "Close", &TForm10::Button2Click},
     };
@@ -186,7 +187,8 @@ void TForm10::showEvent(QShowEvent* e) {
 }
 
 void TForm10::caseChosen() {
-    if (shown_ == Table::None || shown_ == Table::Modes) return;   // the modes are of no case
+    // The modes and the buckling factors are of no case.
+    if (shown_ == Table::None || shown_ == Table::Modes || shown_ == Table::Buckling) return;
     try {
         showTable(shown_);
     } catch (const std::exception& e) {
@@ -195,7 +197,7 @@ void TForm10::caseChosen() {
         setSubset({});
         exportCsv_->setEnabled(false);
         const char* names[] = {"", "Nodal Displacement", "Frame Inter-Force", "Support Reactions", "Modes",
-                               "Frame Stations", "Storeys"};
+                               "Frame Stations", "Storeys", "Buckling"};
         title_->setText(QString::fromStdString(
             tableTitle(names[static_cast<int>(shown_)], combo_->currentText().toStdString())));
         setMessage(QString::fromUtf8(e.what()));
@@ -324,6 +326,17 @@ void TForm10::Button8Click() {
     shown_ = Table::Modes;
     shownCase_.clear();
     display(std::move(modes), stale ? staleModesWarning() : std::string());
+    setSubset({});
+}
+
+void TForm10::BucklingClick() {
+    const std::string folder = resultFolder();
+    const bool stale = checkBucklingOfModel(ws_.model, ws_.MODEL_CLOCK, folder);
+    std::string note;
+    const std::vector<BucklingSummary> factors = readBuckling(folder, &note);
+    shown_ = Table::Buckling;
+    shownCase_.clear();
+    display(bucklingTable(factors, note), stale ? staleBucklingWarning() : std::string());
     setSubset({});
 }
 

@@ -41,6 +41,7 @@ public:
     void Button6Click();   // Show Frame Force
     void Button7Click();   // Reactions
     void Button8Click();   // Modes
+    void BucklingClick();  // Buckling: the factors of buckling.out
     void ExportCsvClick(); // Export CSV...: asks for a file and writes the table as shown
     void StationsClick();  // Frame Stations (at the number of stations chosen)
     void StoreysClick();   // Storeys: storey shears, drifts and drift ratios
@@ -59,7 +60,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    enum class Table { None, Nodes, Frames, Reactions, Modes, Stations, Storeys };
+    enum class Table { None, Nodes, Frames, Reactions, Modes, Stations, Storeys, Buckling };
     // Reads and shows `table` of the chosen case.
     void showTable(Table table);
     // After another case is chosen: the table shown, of that case; a failure empties the grid

@@ -79,6 +79,10 @@ TForm6::TForm6(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws
     modes_->setRange(1, 9999);
     modes_->setValue(12);
     modes_->setGeometry(330, 456, 46, 24);
+    // Second order in OpenSees: the members with the PDelta transformation.
+    pdelta_ = new QCheckBox("P-Delta (geomTransf PDelta)", this);
+    pdelta_->setObjectName("CheckBoxPDelta");
+    pdelta_->setGeometry(457, 8, 200, 20);
 
     connect(findChild<QPushButton*>("Button3"), &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(findChild<QPushButton*>("Button2"), &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -129,7 +133,7 @@ void TForm6::Button3Click() {
     int modes = 0;
     std::string note;
     if (eigen_->isChecked()) modes = availableModes(ws_.model, modes_->value(), note);
-    TCL_TEXT = GENOPENSEES(ws_.model, ws_.ANA_CASE, modes);
+    TCL_TEXT = GENOPENSEES(ws_.model, ws_.ANA_CASE, modes, pdelta_->isChecked());
     QStringList lines;
     lines.reserve(static_cast<int>(TCL_TEXT.size()));
     for (const std::string& l : TCL_TEXT) lines << QString::fromStdString(l);

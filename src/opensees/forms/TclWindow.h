@@ -1,7 +1,8 @@
 // OpenSees Tcl window (TForm6): generates the script of the chosen load case into an editable
 // memo and saves the memo's lines to a file the user names (".tcl" added to a name without
 // extension). With "Modes" ticked the script ends with an eigen analysis of that many modes
-// that writes their periods to periods.out.
+// that writes their periods to periods.out; with "P-Delta" ticked the members get the PDelta
+// transformation, for a second-order analysis in OpenSees.
 #pragma once
 
 #include <QWidget>
@@ -42,6 +43,7 @@ private:
     std::vector<int> numbers_;   // the ANA_CASE of each entry of cases_: load cases, then linear combinations
     QCheckBox* eigen_;
     QSpinBox* modes_;
+    QCheckBox* pdelta_;
     std::vector<std::string> TCL_TEXT;
 };
 

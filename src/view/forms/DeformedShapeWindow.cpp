@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/Buckling.h"
 #include "model/Combinations.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/ResultStamp.h"
@@ -101,6 +102,14 @@ void TForm21::showEvent(QShowEvent* e) {
         modes_.clear();
     }
     for (const ModeSummary& mode : modes_) combo_->addItem(QString::fromStdString(modeLabel(mode)));
+    // The buckling modes after them, when a buckling analysis left its files there.
+    buckling_.clear();
+    try {
+        buckling_ = readBuckling(resultFolder());
+    } catch (const std::exception&) {
+        buckling_.clear();
+    }
+    for (const BucklingSummary& mode : buckling_) combo_->addItem(QString::fromStdString(bucklingLabel(mode)));
     // The case, combination or mode chosen last in this session, while the list has it.
     int chosen = combo_->count() > 0 ? 0 : -1;
     for (int i = 0; i < combo_->count(); ++i)
@@ -112,8 +121,10 @@ void TForm21::showEvent(QShowEvent* e) {
 }
 
 std::string TForm21::itemKey(int index) const {
-    const int cases = combo_->count() - static_cast<int>(modes_.size());
+    const int buckles = combo_->count() - static_cast<int>(buckling_.size());
+    const int cases = buckles - static_cast<int>(modes_.size());
     if (index < 0) return {};
+    if (index >= buckles) return "Buckling " + std::to_string(index - buckles + 1);
     if (index >= cases) return "Mode " + std::to_string(index - cases + 1);
     if (index < ws_.model.NUM_CASE) return ws_.model.LOAD_CASE[static_cast<std::size_t>(index)];
     return resultName(ws_.model, combos_[static_cast<std::size_t>(index - ws_.model.NUM_CASE)]);
@@ -135,14 +146,19 @@ void TForm21::Button1Click() {
         factor = typed;
     }
     const std::string folder = resultFolder();
-    const int cases = combo_->count() - static_cast<int>(modes_.size());
-    const bool mode = index >= cases;
+    const int buckles = combo_->count() - static_cast<int>(buckling_.size());
+    const int cases = buckles - static_cast<int>(modes_.size());
+    const bool buckling = index >= buckles;
+    const bool mode = !buckling && index >= cases;
     // The result number: a load case, or a linear combination after them.
     const int KJ = index < ws_.model.NUM_CASE || index >= cases
                        ? index + 1
                        : combos_[static_cast<std::size_t>(index - ws_.model.NUM_CASE)];
     bool stale = false;
-    if (mode) {
+    if (buckling) {
+        stale = checkBucklingOfModel(ws_.model, ws_.MODEL_CLOCK, folder);
+        DEFORMED_BUCKLING_OK(ws_, folder, index - buckles + 1, factor);
+    } else if (mode) {
         stale = checkModesOfModel(ws_.model, ws_.MODEL_CLOCK, folder);
         DEFORMED_MODE_OK(ws_, folder, index - cases + 1, factor);
     } else {
@@ -156,7 +172,8 @@ void TForm21::Button1Click() {
         edit1_->setText(shown.toString(ws_.view.DEFORM_FACTOR, 'g', 12));
     }
     close();
-    if (stale) ws_.ui->message(mode ? staleModesWarning() : staleResultsWarning(ws_.model, KJ));
+    if (stale)
+        ws_.ui->message(buckling ? staleBucklingWarning() : mode ? staleModesWarning() : staleResultsWarning(ws_.model, KJ));
 }
 
 }  // namespace kavrel

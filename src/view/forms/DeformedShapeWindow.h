@@ -1,13 +1,15 @@
 // Deformed Shape window (TForm21): chooses the load case and the factor, and on OK loads the
 // node results of that case into the nodes and shows the deformed shape. After the load cases
 // the list offers the modes of the last modal analysis in the result folder
-// ("Mode 1 (T = 1.234 s)"), whose shapes show and animate the same way.
+// ("Mode 1 (T = 1.234 s)") and then the buckling modes of the last buckling analysis
+// ("Buckling 1 (factor 4.210)"), whose shapes show and animate the same way.
 #pragma once
 
 #include <QWidget>
 #include <string>
 #include <vector>
 
+#include "analysis/Buckling.h"
 #include "analysis/ModalAnalysis.h"
 
 #include "workspace/Workspace.h"
@@ -43,6 +45,7 @@ private:
     QLineEdit* edit1_;
     std::vector<int> combos_;          // result numbers of the linear combinations, listed after the cases
     std::vector<ModeSummary> modes_;   // listed after the load cases and combinations
+    std::vector<BucklingSummary> buckling_;   // listed after the modes
 };
 
 }  // namespace kavrel

@@ -1,0 +1,179 @@
+// Timing and peak memory of the second-order analyses beside the whole static analysis of the
+// same model, on generated buildings (BenchBuildings.h): the static run with P-Delta under the
+// axial forces of DEAD (what `kavrel-batch analyze --pdelta DEAD` does), and the buckling run for
+// the lowest factors under DEAD (`kavrel-batch buckling --case DEAD`); each run in a child
+// process so that its peak memory is its own.
+//
+//     bench_second_order [--modes N] [--kind uniform|mixed] [--seed S] [nx ny levels]...
+//
+// Defaults: 6 buckling modes, the mixed building 10x10x75. Per building it prints the time of
+// each run with its steps, the ratios to the static run, the peak memory of each, the P-Delta
+// iterations and the buckling factors.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BenchBuildings.h"
+#include "analysis/AnalysisRun.h"
+#include "analysis/Buckling.h"
+#include "workspace/Workspace.h"
+#include "workspace/WorkspaceFiles.h"
+
+namespace {
+
+using namespace kavrel;
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+using Marks = std::vector<std::pair<Clock::time_point, std::string>>;
+
+// Step times: a step lasts until the next line; lines that are no step (`skip`) are folded in.
+void printSteps(const Marks& marks, bool (*skip)(const std::string&)) {
+    for (std::size_t i = 0; i + 1 < marks.size(); ++i) {
+        if (skip(marks[i].second)) continue;
+        std::size_t next = i + 1;
+        while (next + 1 < marks.size() && skip(marks[next].second)) ++next;
+        std::printf("    %-40.40s %.2f s\n", marks[i].second.c_str(), seconds(marks[i].first, marks[next].first));
+    }
+}
+
+int runStatic(const std::string& file, const std::string& folder, const std::string& pdelta) {
+    Workspace ws;
+    ElementWork work;
+    Marks marks;
+    const auto start = Clock::now();
+    try {
+        openModelFile(ws, file);
+        marks.emplace_back(Clock::now(), "read");
+        AnalysisOptions options;
+        options.pdelta = pdelta;
+        runAnalysis(ws.model, work, folder, [&](const std::string& l) { marks.emplace_back(Clock::now(), l); }, options);
+    } catch (const std::exception& e) {
+        std::printf("  analysis failed: %s\n", e.what());
+        std::fflush(stdout);
+        return 1;
+    }
+    std::printf("  %s analysis: %.2f s\n", pdelta.empty() ? "first-order" : "P-Delta", seconds(start, Clock::now()));
+    if (!pdelta.empty()) {
+        for (const auto& [t, line] : marks)
+            if (line.rfind("    ", 0) == 0 && line.find("ITERATION") != std::string::npos) std::printf("  %s\n", line.c_str());
+        printSteps(marks, [](const std::string& l) { return l.rfind("    ", 0) == 0 || l.rfind("---", 0) == 0; });
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+int runBuckling(const std::string& file, const std::string& folder, int modes) {
+    Workspace ws;
+    ElementWork work;
+    Marks marks;
+    const auto start = Clock::now();
+    BucklingResult r;
+    try {
+        openModelFile(ws, file);
+        marks.emplace_back(Clock::now(), "read");
+        BucklingOptions options;
+        options.source = "DEAD";
+        options.modes = modes;
+        r = runBucklingAnalysis(ws.model, work, folder, [&](const std::string& l) { marks.emplace_back(Clock::now(), l); },
+                                options);
+    } catch (const std::exception& e) {
+        std::printf("  buckling analysis failed: %s\n", e.what());
+        std::fflush(stdout);
+        return 1;
+    }
+    std::printf("  buckling analysis (%d factors): %.2f s\n", static_cast<int>(r.modes.size()), seconds(start, Clock::now()));
+    printSteps(marks, [](const std::string& l) { return l.rfind("BUCKLING ", 0) == 0 || l.rfind("START", 0) == 0; });
+    double worst = 0;
+    std::string factors;
+    for (const BucklingMode& m : r.modes) {
+        worst = std::max(worst, m.residual);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %.4f", m.lambda);
+        factors += buf;
+    }
+    std::printf("    factors:%s\n    largest residual %.2e\n", factors.c_str(), worst);
+    if (!r.note.empty()) std::printf("    note: %s\n", r.note.c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+// Runs `body` in a child process; returns its time and peak memory (MB), or a negative time.
+template <class Body>
+std::pair<double, double> inChild(Body body) {
+    std::fflush(stdout);   // the child would print what is still buffered again
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) std::_Exit(body());
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double t = seconds(start, Clock::now());
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return {ok ? t : -1, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int modes = 6;
+    bool mixed = true;
+    std::uint64_t seed = 1;
+    std::vector<std::array<int, 3>> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--modes" && i + 1 < argc) {
+            modes = std::atoi(argv[++i]);
+        } else if (a == "--kind" && i + 1 < argc) {
+            mixed = std::string(argv[++i]) != "uniform";
+        } else if (a == "--seed" && i + 1 < argc) {
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (i + 2 < argc) {
+            sizes.push_back({std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2])});
+            i += 2;
+        } else {
+            std::fprintf(stderr, "usage: bench_second_order [--modes N] [--kind uniform|mixed] [--seed S] [nx ny levels]...\n");
+            return 2;
+        }
+    }
+    if (sizes.empty()) sizes = {{10, 10, 75}};
+
+    for (const auto& s : sizes) {
+        const std::string folder =
+            (std::filesystem::temp_directory_path() / ("kavrel_bench_second_order_" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(folder);
+        const std::string file = folder + "/model.s2k";
+        {
+            Workspace ws;
+            ws.model = bench::building(s[0], s[1], s[2], mixed, seed);
+            saveModelFile(ws, file);
+            std::printf("%s %dx%dx%d seed %llu: %d nodes, %d frames, %d equations\n", mixed ? "mixed" : "uniform", s[0],
+                        s[1], s[2], static_cast<unsigned long long>(seed), ws.model.NUM_NODE, ws.model.NUM_FRAME,
+                        6 * ws.model.NUM_NODE);
+            std::fflush(stdout);
+        }
+        const auto [tStatic, memStatic] = inChild([&] { return runStatic(file, folder, ""); });
+        std::printf("  first order: whole process %.2f s, peak memory %.0f MB\n", tStatic, memStatic);
+        const auto [tPDelta, memPDelta] = inChild([&] { return runStatic(file, folder, "DEAD"); });
+        std::printf("  P-Delta:     whole process %.2f s, peak memory %.0f MB\n", tPDelta, memPDelta);
+        const auto [tBuckling, memBuckling] = inChild([&] { return runBuckling(file, folder, modes); });
+        std::printf("  buckling:    whole process %.2f s, peak memory %.0f MB\n", tBuckling, memBuckling);
+        if (tStatic > 0 && tPDelta > 0) std::printf("  P-Delta / first order: %.2f\n", tPDelta / tStatic);
+        if (tStatic > 0 && tBuckling > 0) std::printf("  buckling / first order: %.2f\n", tBuckling / tStatic);
+        std::fflush(stdout);
+        std::filesystem::remove_all(folder);
+    }
+    return 0;
+}
