@@ -23,6 +23,7 @@
 #include "analysis/NodeMasses.h"
 #include "analysis/Reactions.h"
 #include "base/Errors.h"
+#include "base/NumberFormat.h"
 #include "commands/LoadCases.h"
 #include "commands/MassSource.h"
 #include "io/S2kReader.h"
@@ -30,6 +31,7 @@
 #include "model/AreaLoads.h"
 #include "model/Editing.h"
 #include "opensees/TclWriter.h"
+#include "view/InfoText.h"
 #include "workspace/History.h"
 #include "workspace/Workspace.h"
 
@@ -574,6 +576,23 @@ TEST(GravityExport, TclWritesTheSelfWeightAndTheMassSourceMasses) {
     double mx = 0;
     in >> mx;
     EXPECT_NEAR(mx, half, 1e-6 * half);   // written exactly (formatEExact)
+}
+
+TEST(GravityInfo, FrameAndNodeInformationShowWhatTheAnalysisAdds) {
+    // Frame 1 of a square panel: its self-weight (2 x 2.353596E-05 x 100000) and its triangle.
+    Model m = newModel();
+    addCase(m, "DEAD");
+    const std::vector<int> nodes = addPanel(m, {{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}});
+    m.CASE_SW[0] = 2;
+    m.AREA_LOAD.push_back(areaLoad(nodes, -0.005));
+    const std::vector<std::string> lines = frameLoadLines(m, 1);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "DEAD self-weight: UZ=-4.707,-4.707 N/mm over RD=0.000,1.000");
+    EXPECT_EQ(lines[1], "DEAD area load: UZ=0.000,-10.000 N/mm over RD=0.000,0.500");
+    m.MASS_SOURCE.MATERIALS = true;
+    const std::vector<std::string> node = nodeLoadLines(m, 1);
+    const double mass = CONCRETE_MASS * 100000 * 4000;   // half of each of two beams
+    EXPECT_EQ(node.back(), "Mass source: X=" + formatF(mass, 3) + " Y=" + formatF(mass, 3) + " Z=" + formatF(mass, 3) + " t");
 }
 
 }  // namespace
