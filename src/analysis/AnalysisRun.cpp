@@ -23,7 +23,6 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "base/CheckedMath.h"
-#include "model/AreaLoads.h"
 #include "model/CoincidentNodes.h"
 #include "model/Combinations.h"
 #include "model/ModelSize.h"
@@ -270,7 +269,9 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     if (const std::string why = combinationsRefusal(m, m.COMBO); !why.empty()) throw ELoadError(why);
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     CHECK_PROPERTIES(m);
-    if (std::string why; !m.AREA_LOAD.empty() && (allAreaLoadFrameLoads(m, &why), !why.empty())) throw ELoadError(why);
+    // The self-weight and the area loads, made (and an area load its panel no longer carries
+    // refused) before anything is computed.
+    std::vector<TLOAD> generatedLoads = generatedFrameLoads(m);
     const bool cholesky = options.solver == SolverKind::Cholesky;
     removeLeftResultTemporaries(folder);
 
@@ -304,7 +305,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     FORM_GLOBAL_MATRIX(m, work, sys);
     // The self-weight and the area loads join the load table for the cases' steps, as frame
     // loads (GeneratedLoads.h); the table is given back as it was when the run ends.
-    const GeneratedLoadsInModel generated(m);
+    const GeneratedLoadsInModel generated(m, std::move(generatedLoads));
 
     // One factorisation serves every case: the first case solved also solves the later ones,
     // whose answers (or the floating-point error a solution of their own would raise) wait for

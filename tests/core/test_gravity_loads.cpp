@@ -578,6 +578,40 @@ TEST(GravityExport, TclWritesTheSelfWeightAndTheMassSourceMasses) {
     EXPECT_NEAR(mx, half, 1e-6 * half);   // written exactly (formatEExact)
 }
 
+TEST(AreaLoads, LoadsOfOneFrameAreSummedIntoTheFewestPiecesOfTheSameLoad) {
+    // Two panels share the beam from node 2 to node 5, one loaded two-way and one one-way along X
+    // (DEAD), the first two-way in LIVE too, and every frame carries its self-weight in DEAD: the
+    // summed pieces give, at every point of every frame, the sum of the separate loads.
+    Model m = newModel();
+    addCase(m, "DEAD");
+    addCase(m, "LIVE");
+    m.CASE_SW[0] = 1;
+    for (const auto& p : {std::array<double, 2>{0, 0}, {6000, 0}, {12000, 0}, {12000, 5000}, {6000, 5000}, {0, 5000}})
+        addNode(m, p[0], p[1], 3000);
+    for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}, {5, 2}}) addFrame(m, a, b);
+    m.AREA_LOAD.push_back(areaLoad({1, 2, 5, 6}, -0.005));
+    m.AREA_LOAD.push_back(areaLoad({2, 3, 4, 5}, -0.004, AREA_ONE_WAY, AREA_DIR_X));
+    TAREA_LOAD live = areaLoad({1, 2, 5, 6}, -0.002);
+    live.LCASE = "LIVE";
+    m.AREA_LOAD.push_back(live);
+    std::vector<TLOAD> separate = selfWeightLoads(m);
+    for (const TAREA_LOAD& a : m.AREA_LOAD)
+        for (const TLOAD& l : areaLoadFrameLoads(m, a)) separate.push_back(l);
+    const std::vector<TLOAD> merged = generatedFrameLoads(m);
+    EXPECT_LT(merged.size(), separate.size());
+    for (const char* lcase : {"DEAD", "LIVE"})
+        for (int f = 1; f <= m.NUM_FRAME; ++f) {
+            std::vector<TLOAD> a, b;
+            for (const TLOAD& l : separate)
+                if (l.LCASE == lcase) a.push_back(l);
+            for (const TLOAD& l : merged)
+                if (l.LCASE == lcase) b.push_back(l);
+            for (int i = 0; i <= 40; ++i)
+                EXPECT_NEAR(intensityAt(b, f, i / 40.0), intensityAt(a, f, i / 40.0), 1e-9) << lcase << " frame " << f << " at " << i;
+            EXPECT_NEAR(totalOn(m, b, f), totalOn(m, a, f), 1e-6) << lcase << " frame " << f;
+        }
+}
+
 TEST(GravityInfo, FrameAndNodeInformationShowWhatTheAnalysisAdds) {
     // Frame 1 of a square panel: its self-weight (2 x 2.353596E-05 x 100000) and its triangle.
     Model m = newModel();
