@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AnalysisModels.h"
+#include "BatchRunner.h"
 #include "analysis/AnalysisErrors.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/FrameLoads.h"
@@ -610,6 +611,22 @@ TEST(AreaLoads, LoadsOfOneFrameAreSummedIntoTheFewestPiecesOfTheSameLoad) {
                 EXPECT_NEAR(intensityAt(b, f, i / 40.0), intensityAt(a, f, i / 40.0), 1e-9) << lcase << " frame " << f << " at " << i;
             EXPECT_NEAR(totalOn(m, b, f), totalOn(m, a, f), 1e-6) << lcase << " frame " << f;
         }
+}
+
+TEST(GravityInfo, BatchInfoListsTheSelfWeightTheMassSourceAndTheAreaLoads) {
+    const std::string path = testing::TempDir() + "kavrel_gravity_info.s2k";
+    std::ofstream(path) << "JOINT\n  1  X=0  Y=0  Z=0\n  2  X=4000  Y=0  Z=0\n  3  X=4000  Y=4000  Z=0\n\n"
+                           "MATERIAL\n  NAME=CONC  IDES=S  W=2.5E-05  M=2.5E-09\n    T=0  E=25500  U=0.2\n\n"
+                           "FRAME SECTION\n  NAME=B  MAT=CONC  SH=R  T=500,200\n\n"
+                           "FRAME\n  1  J=1,2  SEC=B\n  2  J=2,3  SEC=B\n  3  J=3,1  SEC=B\n\n"
+                           "LOAD\n  NAME=DEAD  SW=1\n  NAME=LIVE\n\n"
+                           "MASS SOURCE\n  JOINTS=NO  MATERIALS=YES\n  CASE=LIVE  SF=0.3\n\n"
+                           "AREA LOAD\n  CASE=LIVE  NODES=1,2,3  Q=-0.002  DIST=TWO\n\nEND\n";
+    const BatchResult r = runBatch("info \"" + path + "\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string tail = "nodes with springs 0\nself weight DEAD 1\nmass source materials LIVE*0.3\narea loads 1\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
 
 TEST(GravityInfo, FrameAndNodeInformationShowWhatTheAnalysisAdds) {
