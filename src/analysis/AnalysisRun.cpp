@@ -26,7 +26,6 @@
 #include "base/NumberFormat.h"
 #include "io/TextFile.h"
 #include "base/CheckedMath.h"
-#include "model/AreaLoads.h"
 #include "model/CoincidentNodes.h"
 #include "model/Combinations.h"
 #include "model/Diaphragms.h"
@@ -275,7 +274,9 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     if (!options.pdelta.empty()) loadSourceOf(m, options.pdelta, "P-Delta");
     for (int f = 1; f <= m.NUM_FRAME; ++f) checkFrame(m, f);
     CHECK_PROPERTIES(m);
-    if (std::string why; !m.AREA_LOAD.empty() && (allAreaLoadFrameLoads(m, &why), !why.empty())) throw ELoadError(why);
+    // The self-weight and the area loads, made (and an area load its panel no longer carries
+    // refused) before anything is computed.
+    std::vector<TLOAD> generatedLoads = generatedFrameLoads(m);
     if (const std::string why = diaphragmsRefusal(m); !why.empty()) throw EDiaphragmError(why);
     const bool cholesky = options.solver == SolverKind::Cholesky;
     removeLeftResultTemporaries(folder);
@@ -324,7 +325,7 @@ void runCases(Model& m, ElementWork& work, const std::string& folder, const Memo
     // The self-weight and the area loads join the load table for the cases' steps, as frame
     // loads (GeneratedLoads.h); the table is given back as it was when the run ends.
     std::optional<GeneratedLoadsInModel> generated;
-    generated.emplace(m);
+    generated.emplace(m, std::move(generatedLoads));
 
     // One factorisation serves every case: the first case solved also solves the later ones,
     // whose answers (or the floating-point error a solution of their own would raise) wait for

@@ -18,7 +18,8 @@ namespace kavrel {
 // material, and materials without weight, get none.
 std::vector<TLOAD> selfWeightLoads(const Model& m);
 
-// The self-weight loads, then the frame loads of the area loads. Raises ELoadError with the
+// The self-weight loads and the frame loads of the area loads, those of one case on one frame
+// summed into the fewest pieces, frame by frame. Raises ELoadError with the
 // refusal of an area load that no longer fits its panel (a node moved, a frame deleted).
 std::vector<TLOAD> generatedFrameLoads(const Model& m);
 
@@ -30,6 +31,8 @@ std::vector<TLOAD> loadsWithGenerated(const Model& m);
 class GeneratedLoadsInModel {
 public:
     explicit GeneratedLoadsInModel(Model& m);
+    // The same with the generated loads made already.
+    GeneratedLoadsInModel(Model& m, std::vector<TLOAD> generated);
     ~GeneratedLoadsInModel();
     GeneratedLoadsInModel(const GeneratedLoadsInModel&) = delete;
     GeneratedLoadsInModel& operator=(const GeneratedLoadsInModel&) = delete;

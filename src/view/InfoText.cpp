@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "analysis/GeneratedLoads.h"
 #include "analysis/NodeMasses.h"
+#include "model/AreaLoads.h"
 #include "base/Errors.h"
 #include "base/NumberFormat.h"
 
@@ -124,6 +126,17 @@ std::vector<std::string> frameLoadLines(const Model& m, int f) {
         const bool keyed = l.DIR >= LOAD_DIR_1 && l.DIR <= LOAD_DIR_GLOBAL_Z;
         lines.push_back(l.LCASE + ": " + (keyed ? kKeys[l.DIR] : "U?") + "=" + formatF(l.F1, 3) + "," +
                         formatF(l.F2, 3) + " N/mm over RD=" + formatF(l.RD1, 3) + "," + formatF(l.RD2, 3));
+    }
+    // The self-weight and the shares of area loads the analysis adds to the frame.
+    try {
+        const std::vector<TLOAD> self = selfWeightLoads(m);
+        const std::vector<TLOAD> area = m.AREA_LOAD.empty() ? std::vector<TLOAD>{} : allAreaLoadFrameLoads(m);
+        for (const auto& [made, what] : {std::pair{&self, " self-weight"}, std::pair{&area, " area load"}})
+            for (const TLOAD& l : *made)
+                if (l.NUM == f)
+                    lines.push_back(l.LCASE + what + ": UZ=" + formatF(l.F1, 3) + "," + formatF(l.F2, 3) + " N/mm over RD=" +
+                                    formatF(l.RD1, 3) + "," + formatF(l.RD2, 3));
+    } catch (const Error&) {
     }
     if (lines.empty()) lines.emplace_back("No frame loads");
     return lines;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AnalysisModels.h"
+#include "BatchRunner.h"
 #include "analysis/AnalysisErrors.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/FrameLoads.h"
@@ -23,6 +24,7 @@
 #include "analysis/NodeMasses.h"
 #include "analysis/Reactions.h"
 #include "base/Errors.h"
+#include "base/NumberFormat.h"
 #include "commands/LoadCases.h"
 #include "commands/MassSource.h"
 #include "io/S2kReader.h"
@@ -30,6 +32,7 @@
 #include "model/AreaLoads.h"
 #include "model/Editing.h"
 #include "opensees/TclWriter.h"
+#include "view/InfoText.h"
 #include "workspace/History.h"
 #include "workspace/Workspace.h"
 
@@ -574,6 +577,73 @@ TEST(GravityExport, TclWritesTheSelfWeightAndTheMassSourceMasses) {
     double mx = 0;
     in >> mx;
     EXPECT_NEAR(mx, half, 1e-6 * half);   // written exactly (formatEExact)
+}
+
+TEST(AreaLoads, LoadsOfOneFrameAreSummedIntoTheFewestPiecesOfTheSameLoad) {
+    // Two panels share the beam from node 2 to node 5, one loaded two-way and one one-way along X
+    // (DEAD), the first two-way in LIVE too, and every frame carries its self-weight in DEAD: the
+    // summed pieces give, at every point of every frame, the sum of the separate loads.
+    Model m = newModel();
+    addCase(m, "DEAD");
+    addCase(m, "LIVE");
+    m.CASE_SW[0] = 1;
+    for (const auto& p : {std::array<double, 2>{0, 0}, {6000, 0}, {12000, 0}, {12000, 5000}, {6000, 5000}, {0, 5000}})
+        addNode(m, p[0], p[1], 3000);
+    for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}, {5, 2}}) addFrame(m, a, b);
+    m.AREA_LOAD.push_back(areaLoad({1, 2, 5, 6}, -0.005));
+    m.AREA_LOAD.push_back(areaLoad({2, 3, 4, 5}, -0.004, AREA_ONE_WAY, AREA_DIR_X));
+    TAREA_LOAD live = areaLoad({1, 2, 5, 6}, -0.002);
+    live.LCASE = "LIVE";
+    m.AREA_LOAD.push_back(live);
+    std::vector<TLOAD> separate = selfWeightLoads(m);
+    for (const TAREA_LOAD& a : m.AREA_LOAD)
+        for (const TLOAD& l : areaLoadFrameLoads(m, a)) separate.push_back(l);
+    const std::vector<TLOAD> merged = generatedFrameLoads(m);
+    EXPECT_LT(merged.size(), separate.size());
+    for (const char* lcase : {"DEAD", "LIVE"})
+        for (int f = 1; f <= m.NUM_FRAME; ++f) {
+            std::vector<TLOAD> a, b;
+            for (const TLOAD& l : separate)
+                if (l.LCASE == lcase) a.push_back(l);
+            for (const TLOAD& l : merged)
+                if (l.LCASE == lcase) b.push_back(l);
+            for (int i = 0; i <= 40; ++i)
+                EXPECT_NEAR(intensityAt(b, f, i / 40.0), intensityAt(a, f, i / 40.0), 1e-9) << lcase << " frame " << f << " at " << i;
+            EXPECT_NEAR(totalOn(m, b, f), totalOn(m, a, f), 1e-6) << lcase << " frame " << f;
+        }
+}
+
+TEST(GravityInfo, BatchInfoListsTheSelfWeightTheMassSourceAndTheAreaLoads) {
+    const std::string path = testing::TempDir() + "kavrel_gravity_info.s2k";
+    std::ofstream(path) << "JOINT\n  1  X=0  Y=0  Z=0\n  2  X=4000  Y=0  Z=0\n  3  X=4000  Y=4000  Z=0\n\n"
+                           "MATERIAL\n  NAME=CONC  IDES=S  W=2.5E-05  M=2.5E-09\n    T=0  E=25500  U=0.2\n\n"
+                           "FRAME SECTION\n  NAME=B  MAT=CONC  SH=R  T=500,200\n\n"
+                           "FRAME\n  1  J=1,2  SEC=B\n  2  J=2,3  SEC=B\n  3  J=3,1  SEC=B\n\n"
+                           "LOAD\n  NAME=DEAD  SW=1\n  NAME=LIVE\n\n"
+                           "MASS SOURCE\n  JOINTS=NO  MATERIALS=YES\n  CASE=LIVE  SF=0.3\n\n"
+                           "AREA LOAD\n  CASE=LIVE  NODES=1,2,3  Q=-0.002  DIST=TWO\n\nEND\n";
+    const BatchResult r = runBatch("info \"" + path + "\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string tail = "nodes with springs 0\nself weight DEAD 1\nmass source materials LIVE*0.3\narea loads 1\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+TEST(GravityInfo, FrameAndNodeInformationShowWhatTheAnalysisAdds) {
+    // Frame 1 of a square panel: its self-weight (2 x 2.353596E-05 x 100000) and its triangle.
+    Model m = newModel();
+    addCase(m, "DEAD");
+    const std::vector<int> nodes = addPanel(m, {{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}});
+    m.CASE_SW[0] = 2;
+    m.AREA_LOAD.push_back(areaLoad(nodes, -0.005));
+    const std::vector<std::string> lines = frameLoadLines(m, 1);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "DEAD self-weight: UZ=-4.707,-4.707 N/mm over RD=0.000,1.000");
+    EXPECT_EQ(lines[1], "DEAD area load: UZ=0.000,-10.000 N/mm over RD=0.000,0.500");
+    m.MASS_SOURCE.MATERIALS = true;
+    const std::vector<std::string> node = nodeLoadLines(m, 1);
+    const double mass = CONCRETE_MASS * 100000 * 4000;   // half of each of two beams
+    EXPECT_EQ(node.back(), "Mass source: X=" + formatF(mass, 3) + " Y=" + formatF(mass, 3) + " Z=" + formatF(mass, 3) + " t");
 }
 
 }  // namespace
