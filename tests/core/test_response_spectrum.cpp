@@ -485,8 +485,11 @@ TEST(ResponseSpectrum, RigidFloorCarriesItsMassOnTheMaster) {
     const double U = sa / omega2, V = 4 * mass * sa;
     ASSERT_EQ(r.size(), 1u);
     for (int n = 5; n <= 8; ++n) EXPECT_NEAR(r[0].peaks[nodeEntry(n, 1)], U, 1e-7 * U) << n;
-    ASSERT_EQ(reactionNodes.size(), 4u);
-    for (int q = 1; q <= 4; ++q) EXPECT_NEAR(r[0].peaks[reactionEntry(m, q, 1)], V / 4, 1e-7 * V) << q;
+    // The column feet (and the tops, held against turning: no force along X there).
+    for (std::size_t q = 0; q < reactionNodes.size(); ++q)
+        EXPECT_NEAR(r[0].peaks[reactionEntry(m, static_cast<int>(q) + 1, 1)], reactionNodes[q] <= 4 ? V / 4 : 0.0, 1e-7 * V)
+            << reactionNodes[q];
+    EXPECT_EQ(reactionNodes.size(), 8u);
     EXPECT_NEAR(r[0].baseShear[0], V, 1e-7 * V);
     EXPECT_TRUE(r[0].warning.empty()) << r[0].warning;
 }
