@@ -10,6 +10,8 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/FrameLoads.h"
+#include "analysis/Settlements.h"
+#include "analysis/FrameTemperature.h"
 #include "analysis/SparSolv.h"
 #include "analysis/Sparxcpt.h"
 #include "analysis/Stability.h"
@@ -172,6 +174,7 @@ void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {
         F[e + 6] += ld.F6;
     }
     addFrameLoadsToForce(m, name, F);
+    addTemperatureLoadsToForce(m, name, F);
     // Loads whose sum leaves the range of numbers: named by the node, before a restraint would
     // hide them (a solver's plain "Floating point overflow" names nothing).
     for (int k = 1; k <= m.NUM_NODE; ++k)
@@ -192,6 +195,7 @@ void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {
     for (int k = 1; k <= m.NUM_NODE; ++k)
         for (int d = 1; d <= 6; ++d)
             if (m.NODE[k].FIX[d] == 1) F[static_cast<std::size_t>(k - 1) * 6 + d] = 0;
+    addSettlementLoads(m, name, F);
 }
 
 namespace {

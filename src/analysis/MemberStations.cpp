@@ -65,6 +65,10 @@ struct Piecewise {
 std::vector<double> breakpoints(double L, const std::vector<MemberLoadPiece>& pieces) {
     std::vector<double> x = {0, L};
     for (const MemberLoadPiece& p : pieces) {
+        if (p.point) {
+            if (p.A > 0 && p.A < L) x.push_back(p.A);
+            continue;
+        }
         if (!(p.B > p.A)) continue;
         for (const double v : {p.A, p.B})
             if (v > 0 && v < L) x.push_back(v);
@@ -92,6 +96,20 @@ Piecewise loadPolynomial(const std::vector<double>& X, const std::vector<MemberL
             q.C[s][0] += q0;
             if (h > 0) q.C[s][1] += slope;
         }
+    }
+    return q;
+}
+
+// The load along analysis axis `axis` summed from node I: the integral of the distributed
+// pieces, and each concentrated force as a step at its point (a breakpoint; a force at node I
+// steps the whole member, one at node J nothing inside it).
+Piecewise loadIntegral(const std::vector<double>& X, const std::vector<MemberLoadPiece>& pieces, std::size_t axis) {
+    Piecewise q = loadPolynomial(X, pieces, axis).integral();
+    const double L = X.back(), tol = 1e-9 * L;
+    for (const MemberLoadPiece& p : pieces) {
+        if (!p.point || p.QA[axis] == 0 || !(p.A < L - tol)) continue;
+        for (std::size_t s = 0; s + 1 < X.size(); ++s)
+            if (X[s] >= p.A - tol) q.C[s][0] += p.QA[axis];
     }
     return q;
 }
@@ -130,7 +148,7 @@ std::vector<std::vector<MemberLoadPiece>> loadSetPieces(const Model& m, const Lo
     std::vector<std::vector<MemberLoadPiece>> out(static_cast<std::size_t>(m.NUM_FRAME) + 1);
     for (int r = 1; r <= m.NUM_LOAD; ++r) {
         const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
-        if (l.TY != LOAD_FRAME) continue;
+        if (!isMemberForceLoad(l.TY)) continue;
         double factor = 0;
         bool used = false;
         for (const LoadSetTerm& t : set)
@@ -170,7 +188,7 @@ MemberDiagram memberDiagram(double L, const FrameEndVector& F, const std::vector
     std::array<Piecewise, 3> Q{Piecewise(d.X), Piecewise(d.X), Piecewise(d.X)};
     std::array<Piecewise, 3> I{Piecewise(d.X), Piecewise(d.X), Piecewise(d.X)};
     for (std::size_t a = 0; a < 3; ++a) {
-        Q[a] = loadPolynomial(d.X, pieces, a).integral();
+        Q[a] = loadIntegral(d.X, pieces, a);
         I[a] = Q[a].integral();
     }
     // The part before a section balances the end forces at node I and the loads on it: the
@@ -311,7 +329,7 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
     std::array<Piecewise, 3> J{Piecewise(X), Piecewise(X), Piecewise(X)};
     std::array<Piecewise, 3> K{Piecewise(X), Piecewise(X), Piecewise(X)};
     for (std::size_t a = 0; a < 3; ++a) {
-        I[a] = loadPolynomial(X, pieces, a).integral().integral();
+        I[a] = loadIntegral(X, pieces, a).integral();
         J[a] = I[a].integral();
         K[a] = J[a].integral();
     }
