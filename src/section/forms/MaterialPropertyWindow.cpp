@@ -15,7 +15,7 @@ namespace kavrel {
 TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
     setObjectName("Form19");
     setWindowTitle("Material Property Data");
-    setFixedSize(330, 262);
+    setFixedSize(330, 294);
 
     auto* label1 = new QLabel("Material Name", this);
     label1->setObjectName("Label1");
@@ -25,7 +25,7 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     name_->setGeometry(150, 14, 166, 24);
 
     auto* analysis = new QGroupBox("Analysis Property Data", this);
-    analysis->setGeometry(12, 48, 306, 92);
+    analysis->setGeometry(12, 48, 306, 124);
     auto* label2 = new QLabel("Modulus of Elasticity (N/mm2)", analysis);
     label2->setObjectName("Label2");
     label2->setGeometry(12, 24, 130, 24);
@@ -40,9 +40,16 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     u_->setObjectName("Edit3");
     u_->setGeometry(150, 56, 144, 24);
     label3->setBuddy(u_);
+    auto* label5 = new QLabel("Thermal expansion (1/degree)", analysis);
+    label5->setObjectName("Label5");
+    label5->setGeometry(12, 88, 136, 24);
+    alpha_ = new QLineEdit("0.0000117", analysis);
+    alpha_->setObjectName("Edit4");
+    alpha_->setGeometry(150, 88, 144, 24);
+    label5->setBuddy(alpha_);
 
     auto* display = new QGroupBox("Display Color", this);
-    display->setGeometry(12, 148, 306, 60);
+    display->setGeometry(12, 180, 306, 60);
     auto* label4 = new QLabel("Color", display);
     label4->setObjectName("Label4");
     label4->setGeometry(12, 24, 130, 24);
@@ -53,11 +60,11 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("Button1");
-    ok->setGeometry(140, 222, 85, 28);
+    ok->setGeometry(140, 254, 85, 28);
     ok->setDefault(true);
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("Button2");
-    cancel->setGeometry(233, 222, 85, 28);
+    cancel->setGeometry(233, 254, 85, 28);
     connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -78,11 +85,13 @@ void TForm19::FormShow() {
         name_->setText(QString::fromStdString(mat.NAME));
         e_->setText(numberText(mat.E));
         u_->setText(numberText(mat.U));
+        alpha_->setText(numberText(mat.A));
         swatch_->setColor(mat.COLOR);
     } else if (MAT_EDIT_MODE == MAT_ADD) {
         name_->setText("MAT1");
         e_->setText("25500");
         u_->setText("0.2");
+        alpha_->setText("0.0000117");
         swatch_->setColor(rgb(0, 0, 255));
     }
 }
@@ -95,11 +104,12 @@ void TForm19::Button1Click() {
     if (materialNameTaken(m, name, editing ? MAT_EDIT_INDEX : 0)) {
         ws_.ui->message("Same Material Name!");
     } else {
-        // Both boxes are converted before anything is stored.
+        // Every box is converted before anything is stored.
         MaterialInput in;
         in.NAME = name;
         in.E = numberOf(e_);
         in.U = numberOf(u_);
+        in.A = numberOf(alpha_);
         in.COLOR = swatch_->color();
         // A material that breaks a rule raises here: nothing is stored and the window stays.
         STORE_MATERIAL(m, MAT_EDIT_MODE, MAT_EDIT_INDEX, in);

@@ -1,5 +1,5 @@
 // Material Property Data window (TForm19): adds a material or edits one (name, modulus of
-// elasticity, Poisson's ratio; its colour is shown, not chosen).
+// elasticity, Poisson's ratio, coefficient of thermal expansion; its colour is shown, not chosen).
 #pragma once
 
 #include <QWidget>
@@ -38,6 +38,7 @@ private:
     QLineEdit* name_;
     QLineEdit* e_;
     QLineEdit* u_;
+    QLineEdit* alpha_;   // coefficient of thermal expansion
     ColorSwatch* swatch_;
 };
 

@@ -168,6 +168,7 @@ void TForm34::showEvent(QShowEvent* e) {
     QStringList lines;
     for (const std::string& l : nodeLoadLines(m, n)) lines << QString::fromStdString(l);
     if (const std::string springs = nodeSpringLine(m, n); !springs.empty()) lines << QString::fromStdString(springs);
+    for (const std::string& l : nodeSettlementLines(m, n)) lines << QString::fromStdString(l);
     loads_->setPlainText(m.validNode(n) ? lines.join('\n') : QString());
 }
 
