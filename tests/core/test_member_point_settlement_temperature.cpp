@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "AnalysisModels.h"
+#include "BatchRunner.h"
+#include "RecordingUi.h"
 #include "analysis/AnalysisErrors.h"
 #include "analysis/FrameLoads.h"
 #include "analysis/FrameTemperature.h"
@@ -18,6 +21,8 @@
 #include "base/Errors.h"
 #include "io/S2kReader.h"
 #include "io/S2kWriter.h"
+#include "model/Editing.h"
+#include "commands/SettlementTemperatureAssign.h"
 #include "opensees/TclWriter.h"
 #include "section/SectionTable.h"
 #include "workspace/Workspace.h"
@@ -455,4 +460,64 @@ TEST(Temperature, FreeCantileverMovesAndCarriesNothing) {
     // A material without thermal expansion refuses the load, naming the material.
     m.MAT[1].A = 0;
     EXPECT_THROW(solveCase(m, 1), ELoadError);
+}
+
+TEST(MemberLoadRecords, FollowDeletedFramesAndNodesFreedDirectionsAndCountInInfo) {
+    // Two frames 1-2 and 2-3, each with a point and a temperature load; a settlement at node 3.
+    Model m = newModel();
+    addNode(m, 0, 0, 0);
+    addNode(m, 3000, 0, 0);
+    addNode(m, 6000, 0, 0);
+    fixAll(m, 1);
+    fixAll(m, 3);
+    addFrame(m, 1, 2);
+    addFrame(m, 2, 3);
+    addCase(m, "DEAD");
+    for (int f = 1; f <= 2; ++f) {
+        addLoad(m, pointLoad(f, LOAD_DIR_2, 0.5, -1000.0 * f, "DEAD"));
+        TLOAD h;
+        h.TY = LOAD_TEMPERATURE, h.NUM = f, h.LCASE = "DEAD", h.F1 = 10.0 * f;
+        addLoad(m, h);
+    }
+    TLOAD s;
+    s.TY = LOAD_DISPLACEMENT, s.NUM = 3, s.LCASE = "DEAD", s.F3 = -4;
+    addLoad(m, s);
+
+    // kavrel-batch info counts them.
+    const std::string path = testing::TempDir() + "kavrel_member_loads_info.s2k";
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& l : s2kLines(m)) out << l << "\r\n";
+    }
+    const BatchResult info = runBatch("info \"" + path + "\"");
+    EXPECT_EQ(info.code, 0) << info.err;
+    EXPECT_NE(info.out.find("point loads 2\nsettlements 1\ntemperature loads 2\ngeneral sections 0\n"), std::string::npos) << info.out;
+
+    // Deleting frame 1: its loads go, frame 2 (moved into number 1) keeps its own.
+    RecordingUi ui;
+    Model d = m;
+    ASSERT_TRUE(DELETE_FRAME(d, ui, 1, 2));
+    ASSERT_EQ(d.NUM_LOAD, 3);
+    EXPECT_EQ(d.LOAD[1].TY, LOAD_POINT);
+    EXPECT_EQ(d.LOAD[1].NUM, 1);
+    EXPECT_EQ(d.LOAD[1].F1, -2000.0);
+    EXPECT_EQ(d.LOAD[2].TY, LOAD_TEMPERATURE);
+    EXPECT_EQ(d.LOAD[2].F1, 20.0);
+    EXPECT_EQ(d.LOAD[3].TY, LOAD_DISPLACEMENT);
+
+    // Deleting node 3 with its frame: its settlement is zeroed, as joint loads are.
+    Model n = m;
+    DELETE_NODE_FRAME(n, ui, 3);
+    for (int k = 1; k <= n.NUM_LOAD; ++k)
+        if (n.LOAD[k].TY == LOAD_DISPLACEMENT) {
+            EXPECT_EQ(n.LOAD[k].F3, 0.0);
+        }
+
+    // Freeing the settled direction removes the settlement and says so.
+    Model r = m;
+    r.selectNode(3);
+    Restraints pinned{false, true, true, false, false, false, false};   // U1, U2 only
+    const std::string said = dropFreedSettlements(r, pinned);
+    EXPECT_NE(said.find("Node 3, case DEAD: the settlement U3=-4 is removed"), std::string::npos) << said;
+    EXPECT_EQ(r.LOAD[5].F3, 0.0);
 }
