@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "analysis/ElementStiffness.h"
+#include "analysis/FrameTemperature.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -318,8 +319,28 @@ std::array<double, 4> MemberDeflection::values(double x) const {
     return v;
 }
 
+MemberThermal memberThermal(const Model& m, int k, const LoadSet& set) {
+    MemberThermal t;
+    for (int i = 1; i <= m.NUM_LOAD; ++i) {
+        const TLOAD& l = m.LOAD[static_cast<std::size_t>(i)];
+        if (l.TY != LOAD_TEMPERATURE || l.NUM != k) continue;
+        double factor = 0;
+        for (const LoadSetTerm& term : set)
+            if (term.caseName == l.LCASE) factor += term.factor;
+        if (factor == 0 || (l.F1 == 0 && l.F2 == 0 && l.F3 == 0)) continue;
+        checkFrame(m, k);
+        const TSECTION& s = m.SEC[static_cast<std::size_t>(m.FRAME[static_cast<std::size_t>(k)].SECNUM)];
+        const double alpha = m.MAT[static_cast<std::size_t>(s.MAT)].A;
+        const SectionDepths h = sectionDepths(s);
+        t.strain += factor * alpha * l.F1;
+        if (l.F2 != 0 && h.h2 > 0) t.k2 += factor * alpha * l.F2 / h.h2;
+        if (l.F3 != 0 && h.h3 > 0) t.k3 += factor * alpha * l.F3 / h.h3;
+    }
+    return t;
+}
+
 MemberDeflection memberDeflection(double L, const MemberRigidity& r, const FrameEndVector& D,
-                                  const std::vector<MemberLoadPiece>& pieces) {
+                                  const std::vector<MemberLoadPiece>& pieces, const MemberThermal& th) {
     MemberDeflection out;
     out.L = L;
     if (!(L > 0)) return out;
@@ -347,8 +368,8 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
     Piecewise u(X);
     u.addPower(D[1], 0);
     if (r.EA > 0) {
-        const double b = (r.EA * (D[7] - D[1]) + I[0].atEnd()) / L;
-        u.addPower(b / r.EA, 1);
+        const double b = (r.EA * (D[7] - D[1] - th.strain * L) + I[0].atEnd()) / L;
+        u.addPower(b / r.EA + th.strain, 1);
         u.add(I[0], -1 / r.EA);
     } else {
         u.addPower((D[7] - D[1]) / L, 1);
@@ -362,9 +383,9 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
     double a = 0, b = 0;
     const double s2 = inv(r.GAs2), e3 = inv(r.EI3);
     if (r.EI3 > 0 &&
-        solve2(L, -L2 / 2, L2 / 2 * e3, -(L3 / 6 * e3 - L * s2), r.EI3 * (D[12] - D[6]) - J[1].atEnd(),
-               D[8] - D[2] - D[6] * L - K[1].atEnd() * e3 + I[1].atEnd() * s2, a, b)) {
-        v.addPower(a / 2 * e3, 2);
+        solve2(L, -L2 / 2, L2 / 2 * e3, -(L3 / 6 * e3 - L * s2), r.EI3 * (D[12] - D[6] - th.k2 * L) - J[1].atEnd(),
+               D[8] - D[2] - D[6] * L - K[1].atEnd() * e3 + I[1].atEnd() * s2 - th.k2 * L2 / 2, a, b)) {
+        v.addPower(a / 2 * e3 + th.k2 / 2, 2);
         v.addPower(-b / 6 * e3, 3);
         v.add(K[1], e3);
         v.addPower(b * s2, 1);
@@ -380,9 +401,9 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
     w.addPower(-D[5], 1);
     const double s3 = inv(r.GAs3), e2 = inv(r.EI2);
     if (r.EI2 > 0 &&
-        solve2(L, L2 / 2, -L2 / 2 * e2, -L3 / 6 * e2 + L * s3, r.EI2 * (D[11] - D[5]) + J[2].atEnd(),
-               D[9] - D[3] + D[5] * L + I[2].atEnd() * s3 - K[2].atEnd() * e2, a, b)) {
-        w.addPower(-a / 2 * e2, 2);
+        solve2(L, L2 / 2, -L2 / 2 * e2, -L3 / 6 * e2 + L * s3, r.EI2 * (D[11] - D[5] + th.k3 * L) + J[2].atEnd(),
+               D[9] - D[3] + D[5] * L + I[2].atEnd() * s3 - K[2].atEnd() * e2 - th.k3 * L2 / 2, a, b)) {
+        w.addPower(-a / 2 * e2 + th.k3 / 2, 2);
         w.addPower(-b / 6 * e2, 3);
         w.add(K[2], e2);
         w.addPower(b * s3, 1);

@@ -437,6 +437,10 @@ TEST(Temperature, FixedFixedBarUniformAndGradient) {
         // The diagram: P = -N all along, M3 constant.
         const MemberDiagram d = memberDiagram(L, F, {});
         EXPECT_NEAR(d.value(COMP_P, L / 3), -N, 1e-9 * N);
+        // Held at both ends the member stays straight: its end moments undo the curvature.
+        const MemberDeflection def =
+            memberDeflection(L, memberRigidity(m, 1), FrameEndVector{}, {}, memberThermal(m, 1, LoadSet{{"T", 1}}));
+        for (std::size_t a = 0; a < 3; ++a) EXPECT_NEAR(def.values(L / 2)[a], 0.0, 1e-9) << a;
     }
 }
 
@@ -457,6 +461,16 @@ TEST(Temperature, FreeCantileverMovesAndCarriesNothing) {
     EXPECT_NEAR(disp(sys, 2, 3), -k * L * L / 2, 1e-9);
     EXPECT_NEAR(std::fabs(disp(sys, 2, 5)), k * L, 1e-12);
     for (std::size_t i = 1; i <= 12; ++i) EXPECT_NEAR(m.FRAME[1].FF6[i], 0.0, 1e-6) << i;
+    // Along the member: u1 = alpha T x, u2 = -k x^2 / 2 (stored axis 2 up).
+    std::vector<NodeDisplacement> u(3);
+    for (int n = 1; n <= 2; ++n)
+        for (std::size_t d = 0; d < 6; ++d) u[static_cast<std::size_t>(n)][d] = disp(sys, n, static_cast<int>(d) + 1);
+    const MemberDeflection def = memberDeflection(L, memberRigidity(m, 1), frameEndDisplacements(m, 1, u), {},
+                                                  memberThermal(m, 1, LoadSet{{"T", 1}}));
+    for (const double x : {L / 3, L / 2, L}) {
+        EXPECT_NEAR(def.values(x)[0], alpha * 40 * x, 1e-9) << x;
+        EXPECT_NEAR(def.values(x)[1], -k * x * x / 2, 1e-9) << x;
+    }
     // A material without thermal expansion refuses the load, naming the material.
     m.MAT[1].A = 0;
     EXPECT_THROW(solveCase(m, 1), ELoadError);

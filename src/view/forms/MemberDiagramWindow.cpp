@@ -244,7 +244,8 @@ void MemberDiagramWindow::showFrame(int k) {
             s < v.displacements.size() ? frameEndDisplacements(m, k, v.displacements[s]) : frameEndDisplacements(m, k);
         // At a released end the member turns (or moves) on its own: its own end values, not
         // the node's.
-        deflections.push_back(memberDeflection(d.L, r, memberOwnEndDisplacements(m, k, ends, pieces), pieces));
+        deflections.push_back(
+            memberDeflection(d.L, r, memberOwnEndDisplacements(m, k, ends, pieces), pieces, memberThermal(m, k, set)));
         for (MemberLoadPiece& p : pieces)
             for (Axes3* q : {&p.QA, &p.QB}) (*q)[1] = -(*q)[1], (*q)[2] = -(*q)[2];
         loads.push_back(std::move(pieces));   // N/mm = kN/m
