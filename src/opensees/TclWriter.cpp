@@ -368,7 +368,7 @@ void appendFrameLoad(const Model& m, const TLOAD& l, std::vector<std::string>& o
         // No element load of OpenSees heats an elastic beam-column: the clamp forces of the
         // temperature change (condensed for releases), reversed, as joint loads on its nodes.
         // The displacements and reactions are the analysis's; the element end forces OpenSees
-        // records leave out the clamped part.
+        // records leave out the clamping forces.
         const FrameEndVector g =
             globalJointLoads(m, l.NUM, condenseReleasedFixedEnd(m, l.NUM, temperatureFixedEnd(m, l)));
         if (g == FrameEndVector{}) return;
