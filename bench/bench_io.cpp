@@ -1,6 +1,8 @@
 // Model files at size: writing and reading an s2k model of 20,000 nodes and 50,000 frames (with
 // restraints, masses, joint and frame loads), and importing a DXF drawing of 100,000 lines
-// whose ends meet on a grid. Each step is timed on its own and as the whole command.
+// whose ends meet on a grid. Each step is timed on its own and as the whole command. Reading
+// 100,000 point loads is timed against reading as many distributed loads.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -80,6 +82,26 @@ Model bigModel() {
     return m;
 }
 
+// The big model with its frame loads replaced by 100,000 loads on its frames, two per frame:
+// point loads (RD and one force) or distributed ones (a range and two values), otherwise alike.
+Model loadedModel(bool point) {
+    Model m = bigModel();
+    m.setLoadCount(0);
+    m.setLoadCount(100000);
+    for (int k = 1; k <= 100000; ++k) {
+        TLOAD& l = m.LOAD[static_cast<std::size_t>(k)];
+        l.NUM = (k - 1) / 2 + 1;
+        l.LCASE = k % 3 == 0 ? "LIVE" : "DEAD";
+        l.DIR = 1 + k % 6;
+        l.TY = point ? LOAD_POINT : LOAD_FRAME;
+        l.RD1 = k % 2 ? 0.25 : 0.6;
+        l.RD2 = point ? l.RD1 : 0.9;
+        l.F1 = -1234.5 - k % 7;
+        l.F2 = point ? 0.0 : -17.25;
+    }
+    return m;
+}
+
 // Lines between neighbours of a 40 x 40 x 22 grid (1 m apart), the first 100,000 of them.
 std::vector<std::string> bigDrawing() {
     std::vector<std::string> text = {"  0", "SECTION", "  2", "ENTITIES"};
@@ -140,6 +162,26 @@ int main() {
     std::printf(
         "s2k read:  file %.3f s, READSAP2000 %.3f s; open command %.3f s (%d nodes, %d frames)\n",
         seconds(t0, t1), seconds(t1, t2), seconds(t2, t3), back.NUM_NODE, back.NUM_FRAME);
+
+    {
+        // 100,000 point loads against 100,000 distributed loads: reading the lines, fastest of
+        // five alternate runs each.
+        const std::vector<std::string> pointLines = s2kLines(loadedModel(true));
+        const std::vector<std::string> spreadLines = s2kLines(loadedModel(false));
+        double bestPoint = 1e9, bestSpread = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            auto a = Clock::now();
+            const Model p = readS2kModel(pointLines, ws.display.COLOR_TABLE, "point.s2k");
+            auto b = Clock::now();
+            const Model q = readS2kModel(spreadLines, ws.display.COLOR_TABLE, "spread.s2k");
+            auto c = Clock::now();
+            if (p.NUM_LOAD != 100000 || q.NUM_LOAD != 100000) std::printf("loads lost!\n");
+            bestPoint = std::min(bestPoint, seconds(a, b));
+            bestSpread = std::min(bestSpread, seconds(b, c));
+        }
+        std::printf("s2k read, 100,000 point loads %.3f s, 100,000 distributed loads %.3f s: x %.2f\n", bestPoint,
+                    bestSpread, bestPoint / bestSpread);
+    }
 
     const std::vector<std::string> drawing = bigDrawing();
     writeTextFile(dxfPath, drawing, TextEncoding::Utf8);

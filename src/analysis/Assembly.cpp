@@ -10,6 +10,8 @@
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/FrameLoads.h"
+#include "analysis/Settlements.h"
+#include "analysis/FrameTemperature.h"
 #include "analysis/SparSolv.h"
 #include "analysis/Sparxcpt.h"
 #include "analysis/Stability.h"
@@ -199,6 +201,7 @@ void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {
         F[e + 6] += ld.F6;
     }
     addFrameLoadsToForce(m, name, F);
+    addTemperatureLoadsToForce(m, name, F);
     // Loads whose sum leaves the range of numbers: named by the node, before a restraint would
     // hide them (a solver's plain "Floating point overflow" names nothing).
     for (int k = 1; k <= m.NUM_NODE; ++k)
@@ -220,6 +223,22 @@ void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys) {
     for (int k = 1; k <= m.NUM_NODE; ++k)
         for (int d = 1; d <= 6; ++d)
             if (m.NODE[k].FIX[d] == 1) F[static_cast<std::size_t>(k - 1) * 6 + d] = 0;
+    if (sys.DOF.empty()) {
+        addSettlementLoads(m, name, F);
+        return;
+    }
+    // With diaphragms, the settlements' equivalent loads on the free UX, UY, RZ of floor nodes go
+    // to their masters as the other loads did; the prescribed values of restrained equations
+    // stay where they are.
+    std::vector<double> S(F.size(), 0.0);
+    addSettlementLoads(m, name, S);
+    for (int k = 1; k <= m.NUM_NODE; ++k)
+        for (int d = 1; d <= 6; ++d) {
+            const std::size_t e = static_cast<std::size_t>(k - 1) * 6 + static_cast<std::size_t>(d);
+            if (m.NODE[k].FIX[d] == 1) F[e] += S[e], S[e] = 0;
+        }
+    moveLoadsToMasters(sys.DOF, S);
+    for (std::size_t e = 1; e < F.size(); ++e) F[e] += S[e];
 }
 
 namespace {

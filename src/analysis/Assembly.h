@@ -129,9 +129,11 @@ void FORM_GLOBAL_MATRIX(const Model& m, ElementWork& w, GlobalSystem& sys);
 
 // GLOBAL_FORCE of load case KJ (named LOAD_CASE[KJ - 1]): the joint loads of that case summed
 // in record order, then the equivalent joint loads of its distributed frame loads
-// (FrameLoads.h); loads in UX, UY, RZ of diaphragm nodes moved onto their masters
-// (moveLoadsToMasters); loads on restrained degrees of freedom dropped. A joint load of the case that
-// names no node, or a frame load that names no frame, raises ELoadError.
+// (FrameLoads.h, concentrated ones too) and of its temperature loads (FrameTemperature.h); loads
+// on restrained degrees of freedom dropped; then the settlements of the case (Settlements.h):
+// their equivalent loads on the free directions, their values on the restrained equations; loads
+// in UX, UY, RZ of diaphragm nodes moved onto their masters (moveLoadsToMasters). A joint load of
+// the case that names no node, or a frame load that names no frame, raises ELoadError.
 void FORM_FORCE_ARRAY(const Model& m, int KJ, GlobalSystem& sys);
 
 // Solves GLOBAL_STIFF u = GLOBAL_FORCE with SparSolv through the raising forms of Sparxcpt and

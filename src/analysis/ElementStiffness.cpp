@@ -76,9 +76,10 @@ void FORM_MEMBER_STIFF(const Model& m, int KI, MATRX2& k) {
     const double E = mat.E;
     const double G = mat.G;
 
-    // Shear-deformation factors of the two bending planes.
-    const double phi3 = checkedDiv(12 * E * s.B3, G * s.S2 * (L * L));
-    const double phi2 = checkedDiv(12 * E * s.B2, G * s.S3 * (L * L));
+    // Shear-deformation factors of the two bending planes; a zero shear area (a general
+    // section's way of saying so) is a member without shear deformation in that plane.
+    const double phi3 = s.S2 == 0 ? 0.0 : checkedDiv(12 * E * s.B3, G * s.S2 * (L * L));
+    const double phi2 = s.S3 == 0 ? 0.0 : checkedDiv(12 * E * s.B2, G * s.S3 * (L * L));
 
     for (int i = 1; i <= 12; ++i)
         for (int j = 1; j <= 12; ++j) k(i, j) = 0;

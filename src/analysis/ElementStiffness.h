@@ -38,8 +38,9 @@ void checkFrame(const Model& m, int KI);
 double frameLength(const Model& m, int KI);
 
 // LOCAL_STIFF of frame KI from its length, its section (A, B2, B3, S2, S3, T) and its
-// material's E and G. Division by zero (G = 0, a zero shear area) raises the floating-point
-// error; so does a value that overflows.
+// material's E and G. A zero shear area (S2 or S3) leaves out the shear deformation of that
+// plane (phi = 0). Division by zero (G = 0) raises the floating-point error; so does a value
+// that overflows.
 // A frame with end releases gets its stiffness condensed for them (Releases.h); with
 // w.AXIAL_FORCE set, the geometric stiffness of the frame's axial force is added first, so the
 // releases apply to it too.

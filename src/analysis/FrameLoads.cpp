@@ -47,7 +47,7 @@ std::array<Axes3, 3> frameAnalysisAxes(const Model& m, int k) {
 }
 
 bool isGlobalFrameLoad(const TLOAD& load) {
-    return load.TY == LOAD_FRAME && load.DIR >= LOAD_DIR_GLOBAL_X && load.DIR <= LOAD_DIR_GLOBAL_Z;
+    return isMemberForceLoad(load.TY) && load.DIR >= LOAD_DIR_GLOBAL_X && load.DIR <= LOAD_DIR_GLOBAL_Z;
 }
 
 namespace {
@@ -75,8 +75,14 @@ Axes3 directionValue(const Model& m, const TLOAD& load, double v) {
 
 MemberLoadPiece frameLoadPiece(const Model& m, const TLOAD& load) {
     MemberLoadPiece p;
-    if (load.TY != LOAD_FRAME) return p;
+    if (!isMemberForceLoad(load.TY)) return p;
     const double L = loadedLength(m, load);
+    if (load.TY == LOAD_POINT) {
+        p.point = true;
+        p.A = p.B = load.RD1 * L;
+        p.QA = directionValue(m, load, load.F1);
+        return p;
+    }
     p.A = load.RD1 * L;
     p.B = load.RD2 * L;
     p.QA = directionValue(m, load, load.F1);
@@ -88,7 +94,7 @@ std::vector<MemberLoadPiece> frameLoadPieces(const Model& m, int frame, const st
     std::vector<MemberLoadPiece> out;
     for (int r = 1; r <= m.NUM_LOAD; ++r) {
         const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
-        if (l.TY == LOAD_FRAME && l.NUM == frame && l.LCASE == name) out.push_back(frameLoadPiece(m, l));
+        if (isMemberForceLoad(l.TY) && l.NUM == frame && l.LCASE == name) out.push_back(frameLoadPiece(m, l));
     }
     return out;
 }
@@ -106,12 +112,13 @@ MemberShear frameShearParameters(const Model& m, int k) {
     if (!(L > 0)) checkFrame(m, k);
     const double E = mat.E, G = mat.G;
     // The same expressions as the element stiffness, so that both see the same member.
-    return {checkedDiv(12 * E * s.B3, G * s.S2 * (L * L)), checkedDiv(12 * E * s.B2, G * s.S3 * (L * L))};
+    return {s.S2 == 0 ? 0.0 : checkedDiv(12 * E * s.B3, G * s.S2 * (L * L)),
+            s.S3 == 0 ? 0.0 : checkedDiv(12 * E * s.B2, G * s.S3 * (L * L))};
 }
 
 namespace {
 
-bool isWholeUniform(double L, const MemberLoadPiece& p) { return p.A == 0 && p.B == L && p.QA == p.QB; }
+bool isWholeUniform(double L, const MemberLoadPiece& p) { return !p.point && p.A == 0 && p.B == L && p.QA == p.QB; }
 
 // The integrals over the member, in s = x / L from 0 to 1, of q(s), s q, s^2 q and s^3 q, each
 // for the three components of a load going linearly from QA at A to QB at B. The three-point
@@ -122,6 +129,19 @@ struct LoadMoments {
 
 LoadMoments loadMoments(double L, const MemberLoadPiece& p) {
     LoadMoments mo;
+    if (p.point) {
+        // A force P at s = A / L: its moments are P s^k / L (the integrals in s of a load
+        // per unit length that sums to P).
+        const double s = p.A / L;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double q = p.QA[i] / L;
+            mo.m0[i] = q;
+            mo.m1[i] = q * s;
+            mo.m2[i] = q * s * s;
+            mo.m3[i] = q * s * s * s;
+        }
+        return mo;
+    }
     const double a = p.A / L, b = p.B / L;
     const double half = 0.5 * (b - a), mid = 0.5 * (a + b);
     if (!(half > 0)) return mo;
@@ -201,7 +221,7 @@ FrameEndVector pieceFixedEnd(double L, const MemberLoadPiece& p, const MemberShe
 }
 
 FrameEndVector frameLoadLocalFixedEnd(const Model& m, const TLOAD& load) {
-    if (load.TY != LOAD_FRAME || load.DIR < LOAD_DIR_1 || load.DIR > LOAD_DIR_GLOBAL_Z) return {};
+    if (!isMemberForceLoad(load.TY) || load.DIR < LOAD_DIR_1 || load.DIR > LOAD_DIR_GLOBAL_Z) return {};
     const MemberLoadPiece p = frameLoadPiece(m, load);
     if (p.QA == Axes3{0, 0, 0} && p.QB == Axes3{0, 0, 0}) return {};
     const double L = frameLength(m, load.NUM);
@@ -214,7 +234,7 @@ FrameEndVector frameLoadLocalFixedEnd(const Model& m, const TLOAD& load) {
 FrameLoadResultant frameLoadResultant(const Model& m, const TLOAD& load) {
     FrameLoadResultant r;
     const double L = loadedLength(m, load);
-    if (load.TY != LOAD_FRAME || L == 0) return r;
+    if (!isMemberForceLoad(load.TY) || L == 0) return r;
     if (isGlobalFrameLoad(load)) {
         r.direction[static_cast<std::size_t>(load.DIR - LOAD_DIR_GLOBAL_X)] = 1;
     } else {
@@ -226,6 +246,11 @@ FrameLoadResultant frameLoadResultant(const Model& m, const TLOAD& load) {
     }
     // The trapezoid from F1 at A to F2 at B: area h (F1 + F2) / 2, first moment about node I
     // h (F1 (2 A + B) + F2 (A + 2 B)) / 6.
+    if (load.TY == LOAD_POINT) {
+        r.total = load.F1;
+        r.firstMoment = checkedResult(load.F1 * load.RD1 * L);
+        return r;
+    }
     const double A = load.RD1 * L, B = load.RD2 * L, h = B - A;
     r.total = checkedResult(h * (0.5 * load.F1 + 0.5 * load.F2));
     r.firstMoment = checkedResult(h / 6 * (load.F1 * (2 * A + B) + load.F2 * (A + 2 * B)));
@@ -259,7 +284,7 @@ FrameEndVector frameLoadGlobalJointLoads(const Model& m, const TLOAD& load) {
 void addFrameLoadsToForce(const Model& m, const std::string& name, std::vector<double>& F) {
     for (int r = 1; r <= m.NUM_LOAD; ++r) {
         const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
-        if (l.TY != LOAD_FRAME || l.LCASE != name) continue;
+        if (!isMemberForceLoad(l.TY) || l.LCASE != name) continue;
         checkLoadedFrame(m, r);
         // A member with end releases takes the clamping forces condensed for them.
         const FrameEndVector g = globalJointLoads(m, l.NUM, condenseReleasedFixedEnd(m, l.NUM, frameLoadLocalFixedEnd(m, l)));
@@ -276,7 +301,7 @@ void addFrameLoadsToForce(const Model& m, const std::string& name, std::vector<d
 void addFrameLoadFixedEndForces(Model& m, const std::string& name) {
     for (int r = 1; r <= m.NUM_LOAD; ++r) {
         const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
-        if (l.TY != LOAD_FRAME || l.LCASE != name) continue;
+        if (!isMemberForceLoad(l.TY) || l.LCASE != name) continue;
         checkLoadedFrame(m, r);
         const FrameEndVector f = condenseReleasedFixedEnd(m, l.NUM, frameLoadLocalFixedEnd(m, l));
         auto& ff = m.FRAME[l.NUM].FF6;

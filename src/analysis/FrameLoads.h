@@ -44,16 +44,22 @@ using FrameEndVector = std::array<double, 13>;
 // A frame load on its member in the analysis axes: from A to B (mm from node I along axis 1)
 // the load per unit length goes linearly from QA to QB (components along analysis axes 1, 2,
 // 3; global directions projected on them, per unit member length).
+//
+// A concentrated load (a point load record) is a piece with `point` set: the force QA (N, along
+// the analysis axes) at A, with B = A and QB zero.
 struct MemberLoadPiece {
     double A = 0, B = 0;
     Axes3 QA{0, 0, 0}, QB{0, 0, 0};
+    bool point = false;
 };
 
-// The piece of a frame load record (zero for a record that is not a frame load). Raises
+// The piece of a frame load record, distributed or concentrated (zero for a record that is
+// neither). Raises
 // ELoadError when its frame or an end node does not exist.
 MemberLoadPiece frameLoadPiece(const Model& m, const TLOAD& load);
 
-// The pieces of every frame load of load case `name` on frame `frame`, in record order.
+// The pieces of every frame load (distributed or concentrated) of load case `name` on frame
+// `frame`, in record order.
 std::vector<MemberLoadPiece> frameLoadPieces(const Model& m, int frame, const std::string& name);
 
 // The rows are the analysis axes 1, 2, 3 of frame k in global components, as FORM_T1_MATRIX
@@ -78,7 +84,8 @@ MemberShear frameShearParameters(const Model& m, int k);
 
 // Fixed-end forces, in the analysis axes and the FF6 sign convention (forces of the clamps on
 // the member), of a piece on a member of length L with the shear parameters phi (zero for a
-// member without shear deformation). Exact for the linear load; a few dozen flops.
+// member without shear deformation). Exact for the linear load and for a concentrated one (its
+// moments about node I are those of the force at its point); a few dozen flops.
 FrameEndVector pieceFixedEnd(double L, const MemberLoadPiece& p, const MemberShear& phi);
 
 // The same for a load q per unit length (analysis axes) over the whole member: axial and shear
@@ -86,13 +93,14 @@ FrameEndVector pieceFixedEnd(double L, const MemberLoadPiece& p, const MemberShe
 FrameEndVector frameLoadLocalFixedEnd(double L, const Axes3& q);
 
 // The fixed-end forces of a frame load record on its frame (zero for a record that is not a
-// frame load or has no direction).
+// frame force load, distributed or concentrated, or has no direction).
 //
 // This and the functions below raise ELoadError when the record's frame, or one of that frame's
 // end nodes, does not exist.
 FrameEndVector frameLoadLocalFixedEnd(const Model& m, const TLOAD& load);
 
-// The resultant of a record: the unit global vector of its direction, its total along it (N),
+// The resultant of a record (a concentrated one: its force, first moment force x distance): the
+// unit global vector of its direction, its total along it (N),
 // and the first moment of the load about node I along the member, the sum of (distance from I)
 // x (load), N mm: the total acts at firstMoment / total from node I when it is not zero (the
 // centroid of the trapezoid); when it is zero the load is a couple of firstMoment about

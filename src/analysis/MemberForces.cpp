@@ -2,6 +2,7 @@
 #include "analysis/MemberForces.h"
 
 #include "analysis/FrameLoads.h"
+#include "analysis/FrameTemperature.h"
 #include "base/CheckedMath.h"
 #include "model/EndReleases.h"
 
@@ -42,7 +43,10 @@ void CALC_ONE_FRAME_INTER_FORCE(Model& m, int KI, ElementWork& w) {
 
 void CALC_FRAME_INTER_FORCE(Model& m, ElementWork& w, int KJ) {
     for (int k = 1; k <= m.NUM_FRAME; ++k) CALC_ONE_FRAME_INTER_FORCE(m, k, w);
-    if (KJ >= 1 && KJ <= m.NUM_CASE) addFrameLoadFixedEndForces(m, m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]);
+    if (KJ >= 1 && KJ <= m.NUM_CASE) {
+        addFrameLoadFixedEndForces(m, m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]);
+        addTemperatureFixedEndForces(m, m.LOAD_CASE[static_cast<std::size_t>(KJ - 1)]);
+    }
     // A released end action is 0 by definition, not by rounding (and never -0).
     for (int k = 1; k <= m.NUM_FRAME; ++k) {
         TFRAME& f = m.FRAME[static_cast<std::size_t>(k)];

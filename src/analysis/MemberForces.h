@@ -22,8 +22,9 @@ void CALC_FRAME_DEFORMATION(Model& m, const std::vector<double>& u, ElementWork&
 // FF6 of frame KI from its DD6.
 void CALC_ONE_FRAME_INTER_FORCE(Model& m, int KI, ElementWork& w);
 // CALC_ONE_FRAME_INTER_FORCE for frames 1..NUM_FRAME in order, then the fixed-end forces of
-// the frame loads of load case KJ (named LOAD_CASE[KJ - 1]) added to FF6, so that FF6 holds
-// the real end forces of a loaded member. KJ = 0 adds no loads (a mode shape's member forces).
+// the frame loads (distributed, concentrated) and temperature loads of load case KJ (named
+// LOAD_CASE[KJ - 1]) added to FF6, so that FF6 holds the real end forces of a loaded member.
+// KJ = 0 adds no loads (a mode shape's member forces).
 void CALC_FRAME_INTER_FORCE(Model& m, ElementWork& w, int KJ);
 
 }  // namespace kavrel

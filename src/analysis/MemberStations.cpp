@@ -8,6 +8,7 @@
 
 #include "analysis/ElementStiffness.h"
 #include "analysis/GeneratedLoads.h"
+#include "analysis/FrameTemperature.h"
 #include "section/SectionProps.h"
 
 namespace kavrel {
@@ -66,6 +67,10 @@ struct Piecewise {
 std::vector<double> breakpoints(double L, const std::vector<MemberLoadPiece>& pieces) {
     std::vector<double> x = {0, L};
     for (const MemberLoadPiece& p : pieces) {
+        if (p.point) {
+            if (p.A > 0 && p.A < L) x.push_back(p.A);
+            continue;
+        }
         if (!(p.B > p.A)) continue;
         for (const double v : {p.A, p.B})
             if (v > 0 && v < L) x.push_back(v);
@@ -93,6 +98,20 @@ Piecewise loadPolynomial(const std::vector<double>& X, const std::vector<MemberL
             q.C[s][0] += q0;
             if (h > 0) q.C[s][1] += slope;
         }
+    }
+    return q;
+}
+
+// The load along analysis axis `axis` summed from node I: the integral of the distributed
+// pieces, and each concentrated force as a step at its point (a breakpoint; a force at node I
+// steps the whole member, one at node J nothing inside it).
+Piecewise loadIntegral(const std::vector<double>& X, const std::vector<MemberLoadPiece>& pieces, std::size_t axis) {
+    Piecewise q = loadPolynomial(X, pieces, axis).integral();
+    const double L = X.back(), tol = 1e-9 * L;
+    for (const MemberLoadPiece& p : pieces) {
+        if (!p.point || p.QA[axis] == 0 || !(p.A < L - tol)) continue;
+        for (std::size_t s = 0; s + 1 < X.size(); ++s)
+            if (X[s] >= p.A - tol) q.C[s][0] += p.QA[axis];
     }
     return q;
 }
@@ -133,7 +152,7 @@ std::vector<std::vector<MemberLoadPiece>> loadSetPieces(const Model& m, const Lo
     const std::vector<TLOAD> loads = loadsWithGenerated(m);
     for (std::size_t r = 1; r < loads.size(); ++r) {
         const TLOAD& l = loads[r];
-        if (l.TY != LOAD_FRAME) continue;
+        if (!isMemberForceLoad(l.TY)) continue;
         double factor = 0;
         bool used = false;
         for (const LoadSetTerm& t : set)
@@ -173,7 +192,7 @@ MemberDiagram memberDiagram(double L, const FrameEndVector& F, const std::vector
     std::array<Piecewise, 3> Q{Piecewise(d.X), Piecewise(d.X), Piecewise(d.X)};
     std::array<Piecewise, 3> I{Piecewise(d.X), Piecewise(d.X), Piecewise(d.X)};
     for (std::size_t a = 0; a < 3; ++a) {
-        Q[a] = loadPolynomial(d.X, pieces, a).integral();
+        Q[a] = loadIntegral(d.X, pieces, a);
         I[a] = Q[a].integral();
     }
     // The part before a section balances the end forces at node I and the loads on it: the
@@ -303,8 +322,28 @@ std::array<double, 4> MemberDeflection::values(double x) const {
     return v;
 }
 
+MemberThermal memberThermal(const Model& m, int k, const LoadSet& set) {
+    MemberThermal t;
+    for (int i = 1; i <= m.NUM_LOAD; ++i) {
+        const TLOAD& l = m.LOAD[static_cast<std::size_t>(i)];
+        if (l.TY != LOAD_TEMPERATURE || l.NUM != k) continue;
+        double factor = 0;
+        for (const LoadSetTerm& term : set)
+            if (term.caseName == l.LCASE) factor += term.factor;
+        if (factor == 0 || (l.F1 == 0 && l.F2 == 0 && l.F3 == 0)) continue;
+        checkFrame(m, k);
+        const TSECTION& s = m.SEC[static_cast<std::size_t>(m.FRAME[static_cast<std::size_t>(k)].SECNUM)];
+        const double alpha = m.MAT[static_cast<std::size_t>(s.MAT)].A;
+        const SectionDepths h = sectionDepths(s);
+        t.strain += factor * alpha * l.F1;
+        if (l.F2 != 0 && h.h2 > 0) t.k2 += factor * alpha * l.F2 / h.h2;
+        if (l.F3 != 0 && h.h3 > 0) t.k3 += factor * alpha * l.F3 / h.h3;
+    }
+    return t;
+}
+
 MemberDeflection memberDeflection(double L, const MemberRigidity& r, const FrameEndVector& D,
-                                  const std::vector<MemberLoadPiece>& pieces) {
+                                  const std::vector<MemberLoadPiece>& pieces, const MemberThermal& th) {
     MemberDeflection out;
     out.L = L;
     if (!(L > 0)) return out;
@@ -314,7 +353,7 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
     std::array<Piecewise, 3> J{Piecewise(X), Piecewise(X), Piecewise(X)};
     std::array<Piecewise, 3> K{Piecewise(X), Piecewise(X), Piecewise(X)};
     for (std::size_t a = 0; a < 3; ++a) {
-        I[a] = loadPolynomial(X, pieces, a).integral().integral();
+        I[a] = loadIntegral(X, pieces, a).integral();
         J[a] = I[a].integral();
         K[a] = J[a].integral();
     }
@@ -332,8 +371,8 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
     Piecewise u(X);
     u.addPower(D[1], 0);
     if (r.EA > 0) {
-        const double b = (r.EA * (D[7] - D[1]) + I[0].atEnd()) / L;
-        u.addPower(b / r.EA, 1);
+        const double b = (r.EA * (D[7] - D[1] - th.strain * L) + I[0].atEnd()) / L;
+        u.addPower(b / r.EA + th.strain, 1);
         u.add(I[0], -1 / r.EA);
     } else {
         u.addPower((D[7] - D[1]) / L, 1);
@@ -347,9 +386,9 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
     double a = 0, b = 0;
     const double s2 = inv(r.GAs2), e3 = inv(r.EI3);
     if (r.EI3 > 0 &&
-        solve2(L, -L2 / 2, L2 / 2 * e3, -(L3 / 6 * e3 - L * s2), r.EI3 * (D[12] - D[6]) - J[1].atEnd(),
-               D[8] - D[2] - D[6] * L - K[1].atEnd() * e3 + I[1].atEnd() * s2, a, b)) {
-        v.addPower(a / 2 * e3, 2);
+        solve2(L, -L2 / 2, L2 / 2 * e3, -(L3 / 6 * e3 - L * s2), r.EI3 * (D[12] - D[6] - th.k2 * L) - J[1].atEnd(),
+               D[8] - D[2] - D[6] * L - K[1].atEnd() * e3 + I[1].atEnd() * s2 - th.k2 * L2 / 2, a, b)) {
+        v.addPower(a / 2 * e3 + th.k2 / 2, 2);
         v.addPower(-b / 6 * e3, 3);
         v.add(K[1], e3);
         v.addPower(b * s2, 1);
@@ -365,9 +404,9 @@ MemberDeflection memberDeflection(double L, const MemberRigidity& r, const Frame
     w.addPower(-D[5], 1);
     const double s3 = inv(r.GAs3), e2 = inv(r.EI2);
     if (r.EI2 > 0 &&
-        solve2(L, L2 / 2, -L2 / 2 * e2, -L3 / 6 * e2 + L * s3, r.EI2 * (D[11] - D[5]) + J[2].atEnd(),
-               D[9] - D[3] + D[5] * L + I[2].atEnd() * s3 - K[2].atEnd() * e2, a, b)) {
-        w.addPower(-a / 2 * e2, 2);
+        solve2(L, L2 / 2, -L2 / 2 * e2, -L3 / 6 * e2 + L * s3, r.EI2 * (D[11] - D[5] + th.k3 * L) + J[2].atEnd(),
+               D[9] - D[3] + D[5] * L + I[2].atEnd() * s3 - K[2].atEnd() * e2 - th.k3 * L2 / 2, a, b)) {
+        w.addPower(-a / 2 * e2 + th.k3 / 2, 2);
         w.addPower(-b / 6 * e2, 3);
         w.add(K[2], e2);
         w.addPower(b * s3, 1);

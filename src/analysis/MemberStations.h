@@ -126,8 +126,19 @@ struct MemberDeflection {
 // element order of FF6) and its loads (analysis axes): the Timoshenko member's exact solution
 // (curvature M / EI and shear strain V / GAs integrated, with the end forces that make both
 // ends meet their displacements and rotations).
+//
+// Temperature loads add their free strains: the uniform strain alpha T along the member and the
+// curvatures k2 = v'' and k3 = w'' of the deflections v, w along analysis axes 2 and 3
+// (FrameTemperature.h); zero by default.
+struct MemberThermal {
+    double strain = 0, k2 = 0, k3 = 0;
+};
 MemberDeflection memberDeflection(double L, const MemberRigidity& r, const FrameEndVector& DD6,
-                                  const std::vector<MemberLoadPiece>& pieces);
+                                  const std::vector<MemberLoadPiece>& pieces, const MemberThermal& thermal = {});
+
+// The free thermal strains of frame k under the temperature loads of a load set (each times its
+// case's factor); zero without any. Raises as temperatureFixedEnd does.
+MemberThermal memberThermal(const Model& m, int k, const LoadSet& set);
 
 // DD6 of frame k from the node displacements held by the model (MX..RZ of its end nodes, as
 // LOAD_DEFORMATION_DATA reads them) turned into the frame's analysis axes.

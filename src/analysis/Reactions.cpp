@@ -181,7 +181,7 @@ Totals appliedLoadTotals(const Model& m, int KJ) {
         Vec force, point, couple;
         if (l.TY == LOAD_JOINT && m.validNode(l.NUM))
             addAt(t, position(m.NODE[l.NUM]), {l.F1, l.F2, l.F3}, {l.F4, l.F5, l.F6});
-        else if (l.TY == LOAD_FRAME && distributedLoadResultant(m, l, force, point, couple))
+        else if (isMemberForceLoad(l.TY) && distributedLoadResultant(m, l, force, point, couple))
             addAt(t, point, force, couple);
     }
     return t;

@@ -47,12 +47,13 @@ std::vector<Reaction> LOAD_REACTION_DATA(const Model& m, const std::string& fold
 Totals reactionTotals(const Model& m, const std::vector<Reaction>& reactions);
 
 // Sum of the loads of case KJ, forces and moments about the global origin: joint loads at their
-// nodes and distributed frame loads by distributedLoadResultant. Loads on records that do not
+// nodes and distributed and concentrated frame loads by distributedLoadResultant (settlements
+// and temperature loads apply no load: their reactions balance among themselves). Loads on records that do not
 // exist are left out. For a linear combination (KJ > NUM_CASE) the factored sum of its cases';
 // zero for an envelope.
 Totals appliedLoadTotals(const Model& m, int KJ);
 
-// The resultant of a distributed frame load (TY 2): its total force (the trapezoid's area along
+// The resultant of a distributed frame load (TY 2) or a concentrated one (TY 3, at its point): its total force (the trapezoid's area along
 // the direction the analysis and the OpenSees export give DIR), the point where it acts and a
 // couple. When F1 and F2 are not of opposite signs the point is the centroid of the trapezoid
 // along the member and the couple zero; otherwise the point is the middle of the loaded range

@@ -41,6 +41,8 @@
 #include "commands/forms/ReleaseWindow.h"
 #include "commands/forms/DiaphragmWindow.h"
 #include "commands/forms/SpringWindow.h"
+#include "commands/forms/SettlementWindow.h"
+#include "commands/forms/FrameTemperatureWindow.h"
 #include "commands/forms/AxisWindow.h"
 #include "commands/forms/SectionSelectWindow.h"
 #include "commands/forms/ReplicateWindow.h"
@@ -165,6 +167,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ws_(*this) {
     registerForm("Form30", new TForm30(ws_, this));
     registerForm("JointSprings", new TJointSpringWindow(ws_, this));
     registerForm("Diaphragms", new TDiaphragmWindow(ws_, this));
+    registerForm("JointSettlements", new TSettlementWindow(ws_, this));
+    registerForm("FrameTemperature", new TFrameTemperatureWindow(ws_, this));
     registerForm("FrameReleases", new TFrameReleaseWindow(ws_, this));
     registerForm("Form24", new TForm24(ws_, this));
     registerForm("Form31", new TForm31(ws_, this));

@@ -70,6 +70,19 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (int k = 1; k <= m.NUM_NODE; ++k) sprung += hasSprings(m.NODE[static_cast<std::size_t>(k)]) ? 1 : 0;
     out << "frames with releases " << released << "\n"
         << "nodes with springs " << sprung << "\n";
+    // Point loads, settlements, temperature loads and general sections.
+    int pointLoads = 0, settlements = 0, temperatures = 0, general = 0;
+    for (int k = 1; k <= m.NUM_LOAD; ++k) {
+        const int ty = m.LOAD[static_cast<std::size_t>(k)].TY;
+        pointLoads += ty == LOAD_POINT ? 1 : 0;
+        settlements += ty == LOAD_DISPLACEMENT ? 1 : 0;
+        temperatures += ty == LOAD_TEMPERATURE ? 1 : 0;
+    }
+    for (int k = 1; k <= m.NUM_SEC; ++k) general += m.SEC[static_cast<std::size_t>(k)].SHAPE == SHAPE_GENERAL ? 1 : 0;
+    out << "point loads " << pointLoads << "\n"
+        << "settlements " << settlements << "\n"
+        << "temperature loads " << temperatures << "\n"
+        << "general sections " << general << "\n";
     // Self-weight multipliers (cases with one), the mass source and the area loads, for a model
     // that has any of them (the lines of a model without them are as they were before them).
     bool selfWeight = false;

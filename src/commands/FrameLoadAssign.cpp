@@ -59,6 +59,27 @@ void relativeRange(const Model& m, const FrameLoadAssignment& a, int k, double& 
     rd2 = std::min(a.end / L, 1.0);
 }
 
+// The distance and force of a point load (numbers already finite).
+std::string pointLoadRefusal(const Model& m, const FrameLoadAssignment& a, const std::vector<int>& frames) {
+    if (a.startValue == 0) return "The force is zero: enter a value (or choose Delete to remove point loads).";
+    if (a.start < 0)
+        return "The distance " + shown(a.start) + " is negative: distances are measured from node I, from 0.";
+    if (!a.absolute) {
+        if (a.start > 1)
+            return "The distance " + shown(a.start) +
+                   " is more than 1: relative distances run from 0 at node I to 1 at node J.";
+        return {};
+    }
+    for (int k : frames) {
+        const double L = memberLength(m, k);
+        if (!(L > 0)) return "Frame " + formatD(k) + " has no length: give the load's place as a relative distance.";
+        if (a.start > L + kLengthTolerance)
+            return "The distance " + shown(a.start) + " mm is beyond the end of frame " + formatD(k) + ", which is " +
+                   formatF(L, 1) + " mm long.";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string frameLoadRefusal(const Model& m, const FrameLoadAssignment& a) {
@@ -81,6 +102,7 @@ std::string frameLoadRefusal(const Model& m, const FrameLoadAssignment& a) {
                    {"end value", a.endValue}};
     for (const auto& n : numbers)
         if (!std::isfinite(n.value)) return std::string("The ") + n.name + " is not a finite number.";
+    if (a.point) return pointLoadRefusal(m, a, frames);
     if (a.startValue == 0 && a.endValue == 0)
         return "The load values are both zero: enter a value (or choose Delete to remove loads).";
     if (a.start < 0)
@@ -127,7 +149,7 @@ std::string ASSIGN_FRAME_LOADS(Workspace& ws, const FrameLoadAssignment& a) {
         kept.push_back(m.LOAD[0]);
         for (int i = 1; i <= m.NUM_LOAD; ++i) {
             const TLOAD& l = m.LOAD[i];
-            const bool removed = l.TY == LOAD_FRAME && l.LCASE == a.caseName && m.validFrame(l.NUM) &&
+            const bool removed = l.TY == (a.point ? LOAD_POINT : LOAD_FRAME) && l.LCASE == a.caseName && m.validFrame(l.NUM) &&
                                  chosen[static_cast<std::size_t>(l.NUM)];
             if (!removed) kept.push_back(l);
         }
@@ -144,9 +166,14 @@ std::string ASSIGN_FRAME_LOADS(Workspace& ws, const FrameLoadAssignment& a) {
             TLOAD& l = m.LOAD[++i];
             l = TLOAD{};
             l.NUM = k;
-            l.TY = LOAD_FRAME;
+            l.TY = a.point ? LOAD_POINT : LOAD_FRAME;
             l.LCASE = a.caseName;
             l.DIR = dir;
+            if (a.point) {
+                l.RD1 = l.RD2 = a.absolute ? std::min(a.start / memberLength(m, k), 1.0) : a.start;
+                l.F1 = gravity ? 0.0 - a.startValue : a.startValue;
+                continue;
+            }
             relativeRange(m, a, k, l.RD1, l.RD2);
             l.F1 = gravity ? 0.0 - a.startValue : a.startValue;   // never -0
             l.F2 = gravity ? 0.0 - a.endValue : a.endValue;

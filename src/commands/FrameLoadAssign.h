@@ -1,6 +1,7 @@
-// Distributed loads on the selected frames: one load of a load case, along a local or global
-// direction (or gravity), uniform or varying linearly over a range of the member given in
-// relative or absolute distances, added to what is there, replacing it, or deleting it.
+// Distributed and point loads on the selected frames: one load of a load case, along a local or
+// global direction (or gravity), uniform or varying linearly over a range of the member given
+// in relative or absolute distances, or concentrated at one distance, added to what is there,
+// replacing it, or deleting it.
 // Everything is checked before the first record changes; the change is one undo step.
 #pragma once
 
@@ -26,6 +27,11 @@ struct FrameLoadAssignment {
     // Load per unit length (N/mm) at the start and at the end of the range.
     double startValue = 0, endValue = 0;
     LoadOption option = LoadOption::Add;
+    // A concentrated load instead: startValue (N) along the direction at distance `start`
+    // (relative or absolute as above); end and endValue are not used. Replace and Delete then
+    // concern the point loads of the case on the frames, and a distributed assignment only the
+    // distributed ones.
+    bool point = false;
 };
 
 // Why the assignment cannot be made on the model's selected frames, naming the value (or the

@@ -64,7 +64,7 @@ std::vector<FrameEnds> selectedFrameEnds(const Model& m) {
     }
     for (int r = 1; r <= m.NUM_LOAD; ++r) {
         const TLOAD& l = m.LOAD[r];
-        if (l.TY == LOAD_FRAME && m.validFrame(l.NUM) && entry[static_cast<std::size_t>(l.NUM)] >= 0)
+        if (isMemberLoad(l.TY) && m.validFrame(l.NUM) && entry[static_cast<std::size_t>(l.NUM)] >= 0)
             out[static_cast<std::size_t>(entry[static_cast<std::size_t>(l.NUM)])].loads.push_back(l);
     }
     return out;
@@ -101,7 +101,7 @@ void deleteFramesByNumber(Workspace& ws, const std::vector<int>& frames) {
     int kept = 0;
     for (int r = 1; r <= m.NUM_LOAD; ++r) {
         TLOAD& l = m.LOAD[r];
-        if (l.TY == LOAD_FRAME && l.NUM >= 1 && l.NUM <= total) {
+        if (isMemberLoad(l.TY) && l.NUM >= 1 && l.NUM <= total) {
             const int now = where[static_cast<std::size_t>(l.NUM)];
             if (now == 0) continue;
             l.NUM = now;
@@ -376,7 +376,7 @@ int MERGE_SELECTED_NODES(Workspace& ws, double t) {
             remap(fr.J);
         }
         for (int k = 1; k <= m.NUM_LOAD; ++k)
-            if (m.LOAD[k].TY == LOAD_JOINT) remap(m.LOAD[k].NUM);
+            if (isNodeLoad(m.LOAD[k].TY)) remap(m.LOAD[k].NUM);
         // Diaphragm lists follow the new numbers; a merged node is its survivor there, which stays
         // in the first diaphragm that lists it.
         if (!m.DIAPHRAGM.empty()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/LoadCases.h"
+#include "commands/SettlementTemperatureAssign.h"
 #include "view/DeformedShape.h"
 #include "view/Projection.h"
 #include "workspace/UndoStep.h"
@@ -27,11 +28,14 @@ Restraints restraintsOfFirstSelected(const Model& m) {
 
 void ASSIGN_RESTRAINTS(Workspace& ws, const Restraints& fix) {
     Model& m = ws.model;
+    // A settlement stays only on a restrained direction: those freed here go, and are named.
+    const std::string dropped = dropFreedSettlements(m, fix);
     for (int n : m.selectedNodes())
         for (int k = 1; k <= 6; ++k) m.NODE[n].FIX[k] = fix[static_cast<std::size_t>(k)] ? 1 : 0;
     ws.markModified();
     requestFullRedraw(ws);
     m.NUM_SEL_NODE = 0;
+    if (!dropped.empty()) ws.ui->message(dropped);
 }
 
 int firstJointLoadOfFirstSelected(const Model& m) {

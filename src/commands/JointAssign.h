@@ -22,7 +22,8 @@ Restraints freeJoint();       // none
 Restraints restraintsOfFirstSelected(const Model& m);
 
 // Sets the six FIX entries of every selected node to the flags, redraws (the selection still
-// highlighted), then empties the node selection.
+// highlighted), then empties the node selection. Settlements on the directions it frees are
+// removed and named through the message hook (dropFreedSettlements).
 void ASSIGN_RESTRAINTS(Workspace& ws, const Restraints& fix);
 
 enum class LoadOption { Add = 0, Replace = 1, Delete = 2 };

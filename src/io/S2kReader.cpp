@@ -424,7 +424,9 @@ void GET_MAT(Reader& r, Model& m, const std::vector<int>& block) {
                              (key == "W" ? " is a weight per unit volume" : " is a mass per unit volume") +
                              "; it must be zero or positive");
             }
-        r.ignore({"IDES", "T", "A", "FY"});
+        // A= is the coefficient of thermal expansion (1/degree).
+        if (const KeyedLine::Field* a = r.take("A")) mat.A = r.number(*a);
+        r.ignore({"IDES", "T", "FY"});
         r.finish();
     }
     for (std::size_t k = 1; k < mats.size(); ++k)
@@ -432,6 +434,9 @@ void GET_MAT(Reader& r, Model& m, const std::vector<int>& block) {
     m.setMaterialCount(static_cast<int>(mats.size()) - 1);
     for (std::size_t k = 1; k < mats.size(); ++k) m.MAT[k] = std::move(mats[k]);
 }
+
+// The keys of a general section's properties, T1..T6.
+constexpr std::string_view kGeneralSectionKeys[6] = {"A", "AS2", "AS3", "J", "I22", "I33"};
 
 // One section line into s; the property checks run on it with the line being read.
 void readSection(Reader& r, const Model& m, const std::unordered_map<std::string_view, int>& materialByName,
@@ -446,12 +451,19 @@ void readSection(Reader& r, const Model& m, const std::unordered_map<std::string
     else if (equalsUpper(shape, "I")) s.SHAPE = SHAPE_I, dims = 6;
     else if (equalsUpper(shape, "B")) s.SHAPE = SHAPE_BOX, dims = 4;
     else if (equalsUpper(shape, "P")) s.SHAPE = SHAPE_PIPE, dims = 2;
+    else if (equalsUpper(shape, "G")) s.SHAPE = SHAPE_GENERAL;
     else
         r.reject("Section \"" + s.NAME + "\": the shape \"" + std::string(shape) +
-                 "\" is unknown; it must be R (rectangle), I (I / wide flange), B (box / tube) or P (pipe)");
-    const KeyedLine::Field& t = r.need("T", "Section \"" + s.NAME + "\"", static_cast<std::size_t>(dims));
+                 "\" is unknown; it must be R (rectangle), I (I / wide flange), B (box / tube), P (pipe) or G (general)");
     double* T[6] = {&s.T1, &s.T2, &s.T3, &s.T4, &s.T5, &s.T6};
-    for (int d = 0; d < dims; ++d) *T[d] = r.number(t, static_cast<std::size_t>(d), static_cast<std::size_t>(dims));
+    if (s.SHAPE == SHAPE_GENERAL) {
+        // The typed properties by their keys, every one needed (T1..T6 in this order).
+        for (std::size_t d = 0; d < 6; ++d)
+            *T[d] = r.number(r.need(kGeneralSectionKeys[d], "Section \"" + s.NAME + "\""));
+    } else {
+        const KeyedLine::Field& t = r.need("T", "Section \"" + s.NAME + "\"", static_cast<std::size_t>(dims));
+        for (int d = 0; d < dims; ++d) *T[d] = r.number(t, static_cast<std::size_t>(d), static_cast<std::size_t>(dims));
+    }
     if (const std::string why = sectionShapeRefusal(s); !why.empty()) r.reject(why);
     if (s.MAT == 0)
         r.reject("Section \"" + s.NAME + "\": no material is named \"" + std::string(material) +
@@ -508,6 +520,74 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
+// Frame load direction keys: local axes 1..3, then global X, Y, Z.
+constexpr std::string_view kFrameLoadKeys[6] = {"U1", "U2", "U3", "UX", "UY", "UZ"};
+constexpr int kFrameLoadDir[6] = {LOAD_DIR_1, LOAD_DIR_2, LOAD_DIR_3, LOAD_DIR_GLOBAL_X, LOAD_DIR_GLOBAL_Y, LOAD_DIR_GLOBAL_Z};
+
+// "ADD=12  RD=0.25  U2=-15000": a force of one direction key (N) at relative distance RD from
+// node I (0 <= RD <= 1).
+void readPointLoad(Reader& r, TLOAD& l) {
+    const KeyedLine::Field& rd = r.need("RD", "The point load");
+    const double a = r.number(rd);
+    if (!(a >= 0 && a <= 1))
+        r.reject("The point load's distance RD=" + std::string(r.value(rd)) + " must be a relative distance from 0 to 1");
+    const KeyedLine::Field* value = nullptr;
+    for (const KeyedLine::Field& f : r.fieldsOfLine()) {
+        if (equalsUpper(f.key, "ADD") || equalsUpper(f.key, "RD")) continue;
+        std::size_t d = 0;
+        while (d < 6 && !equalsUpper(f.key, kFrameLoadKeys[d])) ++d;
+        if (d == 6)
+            r.reject("The point load key " + inQuotes(f.key) + " is not a direction; it must be U1, U2, U3, UX, UY or UZ");
+        if (value && !equalsUpper(value->key, f.key))
+            r.reject("The point load gives two directions (" + std::string(value->key) + " and " + std::string(f.key) +
+                     "); one line holds one force");
+        value = r.take(kFrameLoadKeys[d]);
+        l.DIR = kFrameLoadDir[d];
+    }
+    if (!value) r.reject("The point load has no direction key (U1, U2, U3, UX, UY or UZ)");
+    l.RD1 = a;
+    l.RD2 = a;
+    l.F1 = r.number(*value);
+    if (!std::isfinite(l.F1)) r.reject("The point load's force " + std::string(value->key) + "= is not a finite number");
+    r.finish();
+}
+
+// "ADD=4  U3=-10.0": prescribed displacements (mm) and rotations (rad) of joint n along or about
+// the global axes, each on a restrained direction of the joint.
+void readSettlement(Reader& r, const Model& m, TLOAD& l, int n) {
+    static constexpr std::string_view kKeys[6] = {"U1", "U2", "U3", "R1", "R2", "R3"};
+    l.NUM = n;
+    double* fields[6] = {&l.F1, &l.F2, &l.F3, &l.F4, &l.F5, &l.F6};
+    const TNODE& node = m.NODE[static_cast<std::size_t>(n)];
+    for (std::size_t d = 0; d < 6; ++d) {
+        const KeyedLine::Field* f = r.take(kKeys[d]);
+        if (!f) continue;
+        *fields[d] = r.number(*f);
+        if (!std::isfinite(*fields[d]))
+            r.reject("The settlement of joint " + std::to_string(n) + ": " + std::string(kKeys[d]) + "= is not a finite number");
+        if (*fields[d] != 0 && node.FIX[d + 1] != 1)
+            r.reject("The settlement of joint " + std::to_string(n) + " moves " + std::string(kKeys[d]) +
+                     ", which the joint's restraints leave free; a settlement is given on a restrained direction");
+    }
+    r.finish();
+}
+
+// "ADD=7  T=30  T2=10  T3=0": a uniform temperature change and the differences across the
+// section along axes 2 and 3 (degrees); a key left out is 0.
+void readTemperature(Reader& r, TLOAD& l) {
+    static constexpr std::string_view kKeys[3] = {"T", "T2", "T3"};
+    double* fields[3] = {&l.F1, &l.F2, &l.F3};
+    for (std::size_t d = 0; d < 3; ++d) {
+        const KeyedLine::Field* f = r.take(kKeys[d]);
+        if (!f) continue;
+        *fields[d] = r.number(*f);
+        if (!std::isfinite(*fields[d]))
+            r.reject("The temperature load of frame " + std::to_string(l.NUM) + ": " + std::string(kKeys[d]) +
+                     "= is not a finite number");
+    }
+    r.finish();
+}
+
 void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& joints, const Labels& frames) {
     static constexpr std::string_view kJointKeys[6] = {"UX", "UY", "UZ", "RX", "RY", "RZ"};
     // Frame load directions by key: local axes 1..3, then global X, Y, Z.
@@ -545,7 +625,12 @@ void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& 
         }
         if (const KeyedLine::Field* t = r.take("TYPE")) {
             const std::string_view kind = r.value(*t);
-            type = equalsUpper(kind, "FORCE") ? LOAD_JOINT : equalsUpper(kind, "DISTRIBUTED") ? LOAD_FRAME : 0;
+            type = equalsUpper(kind, "FORCE")          ? LOAD_JOINT
+                   : equalsUpper(kind, "DISTRIBUTED")  ? LOAD_FRAME
+                   : equalsUpper(kind, "CONCENTRATED") ? LOAD_POINT
+                   : equalsUpper(kind, "DISPLACEMENT") ? LOAD_DISPLACEMENT
+                   : equalsUpper(kind, "TEMPERATURE")  ? LOAD_TEMPERATURE
+                                                       : 0;
             if (type == 0) {
                 r.unused(i, "load type " + inQuotes(kind));
                 continue;
@@ -557,7 +642,8 @@ void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& 
             continue;
         }
         if (caseName.empty() || type == 0) {
-            r.unused(i, caseName.empty() ? "a load before the first NAME=" : "a load under no TYPE=FORCE or TYPE=DISTRIBUTED");
+            r.unused(i, caseName.empty() ? "a load before the first NAME="
+                                         : "a load under no TYPE=FORCE, DISTRIBUTED, CONCENTRATED, DISPLACEMENT or TEMPERATURE");
             continue;
         }
         TLOAD& l = loads.emplace_back();
@@ -569,6 +655,20 @@ void GET_LOAD(Reader& r, Model& m, const std::vector<int>& block, const Labels& 
             for (std::size_t d = 0; d < 6; ++d)
                 if (const KeyedLine::Field* f = r.take(kJointKeys[d])) *fields[d] = r.number(*f);
             r.finish();
+            continue;
+        }
+        if (type == LOAD_DISPLACEMENT) {
+            readSettlement(r, m, l, joints.find(r, r.value(*add), "The settlement"));
+            continue;
+        }
+        if (type == LOAD_TEMPERATURE) {
+            l.NUM = frames.find(r, r.value(*add), "The temperature load");
+            readTemperature(r, l);
+            continue;
+        }
+        if (type == LOAD_POINT) {
+            l.NUM = frames.find(r, r.value(*add), "The point load");
+            readPointLoad(r, l);
             continue;
         }
         l.NUM = frames.find(r, r.value(*add), "The frame load");

@@ -34,6 +34,10 @@ std::string shapePart(const TSECTION& s) {
             return "SH=B T=" + F(s.T1, 2) + "," + F(s.T2, 2) + "," + F(s.T3, 2) + "," +
                    F(s.T4, 2);
         case SHAPE_PIPE: return "SH=P T=" + F(s.T1, 2) + "," + F(s.T2, 2);
+        // Typed properties in their shortest exact form: a table's values read back as typed.
+        case SHAPE_GENERAL:
+            return "SH=G A=" + shortestNumber(s.T1) + " AS2=" + shortestNumber(s.T2) + " AS3=" + shortestNumber(s.T3) +
+                   " J=" + shortestNumber(s.T4) + " I22=" + shortestNumber(s.T5) + " I33=" + shortestNumber(s.T6);
         default: return "SH=NONE";  // reads back as a section without shape
     }
 }
@@ -46,6 +50,17 @@ std::string relativeDistance(double v) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+}
+
+// A coefficient of thermal expansion as the files have always carried it: the shortest plain
+// decimal that reads back as the value, without the zero before the point (.0000117).
+std::string expansionText(double v) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    std::string s(buf, r.ptr);
+    if (s.size() > 2 && s[0] == '0' && s[1] == '.') s.erase(0, 1);
+    else if (s.size() > 3 && s[0] == '-' && s[1] == '0' && s[2] == '.') s.erase(1, 1);
+    return s;
 }
 
 // A frame load as read: its range and its values at both ends, under its direction key.
@@ -62,6 +77,42 @@ std::string densityText(double v) {
     for (char& c : s)
         if (c == 'e') c = 'E';
     return s;
+}
+
+// The point loads, settlements and temperature loads of case `name`, each kind under its TYPE=
+// line when the case has any; records naming a frame or node that does not exist are left out,
+// as the other loads are (they would make the file unreadable). Values in their shortest exact
+// form.
+void appendOtherLoads(const Model& m, const std::string& name, std::vector<std::string>& out) {
+    static constexpr const char* kDirKeys[7] = {"", "U1", "U2", "U3", "UX", "UY", "UZ"};
+    static constexpr const char* kDofKeys[6] = {"U1", "U2", "U3", "R1", "R2", "R3"};
+    const auto each = [&](int type, const char* heading, auto&& line) {
+        bool headed = false;
+        for (int r = 1; r <= m.NUM_LOAD; ++r) {
+            const TLOAD& l = m.LOAD[static_cast<std::size_t>(r)];
+            if (l.TY != type || l.LCASE != name) continue;
+            if (isNodeLoad(type) ? !m.validNode(l.NUM) : !m.validFrame(l.NUM)) continue;
+            if (type == LOAD_POINT && !writableFrameLoad(l)) continue;
+            if (!headed) out.emplace_back(heading);
+            headed = true;
+            out.push_back(line(l));
+        }
+    };
+    each(LOAD_POINT, "    TYPE=CONCENTRATED", [](const TLOAD& l) {
+        return "      ADD=" + D(l.NUM) + "  RD=" + relativeDistance(l.RD1) + "  " + kDirKeys[l.DIR] + "=" +
+               shortestNumber(l.F1);
+    });
+    each(LOAD_DISPLACEMENT, "    TYPE=DISPLACEMENT", [](const TLOAD& l) {
+        std::string line = "      ADD=" + D(l.NUM);
+        const double v[6] = {l.F1, l.F2, l.F3, l.F4, l.F5, l.F6};
+        for (std::size_t d = 0; d < 6; ++d)
+            if (v[d] != 0) line += std::string("  ") + kDofKeys[d] + "=" + shortestNumber(v[d]);
+        return line;
+    });
+    each(LOAD_TEMPERATURE, "    TYPE=TEMPERATURE", [](const TLOAD& l) {
+        return "      ADD=" + D(l.NUM) + "  T=" + shortestNumber(l.F1) + "  T2=" + shortestNumber(l.F2) +
+               "  T3=" + shortestNumber(l.F3);
+    });
 }
 
 }  // namespace
@@ -119,7 +170,7 @@ std::vector<std::string> s2kLines(const Model& m) {
         out.push_back("  NAME=" + mat.NAME + "  IDES=S  W=" + densityText(mat.W) +
                       (mat.M != 0 ? "  M=" + densityText(mat.M) : std::string()));
         out.push_back("    T=0  E=" + F(mat.E, 1) + "  U=" + F(mat.U, 1) +
-                      "  A=.0000117  FY=344.7379");
+                      "  A=" + expansionText(mat.A) + "  FY=344.7379");
     }
     out.emplace_back();
 
@@ -172,6 +223,7 @@ std::vector<std::string> s2kLines(const Model& m) {
             typeWritten = true;
             out.push_back(frameLoadLine(l));
         }
+        appendOtherLoads(m, name, out);
     }
     out.emplace_back();
 

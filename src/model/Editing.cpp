@@ -37,7 +37,7 @@ void dropJointLoadsOf(Model& m, int n) {
     int kept = 0;
     for (int k = 1; k <= m.NUM_LOAD; ++k) {
         const TLOAD& l = m.LOAD[k];
-        if (l.TY == LOAD_JOINT && l.NUM == n) continue;
+        if (isNodeLoad(l.TY) && l.NUM == n) continue;
         m.LOAD[++kept] = l;
     }
     if (kept != m.NUM_LOAD) m.setLoadCount(kept);
@@ -127,8 +127,8 @@ bool DELETE_FRAME(Model& m, UiHooks& ui, int ki, int kj) {
             int kept = 0;
             for (int r = 1; r <= m.NUM_LOAD; ++r) {
                 TLOAD& l = m.LOAD[r];
-                if (l.TY == LOAD_FRAME && l.NUM == k) continue;
-                if (l.TY == LOAD_FRAME && l.NUM == n) l.NUM = k;
+                if (isMemberLoad(l.TY) && l.NUM == k) continue;
+                if (isMemberLoad(l.TY) && l.NUM == n) l.NUM = k;
                 if (++kept != r) m.LOAD[kept] = std::move(l);
             }
             if (kept != m.NUM_LOAD) m.setLoadCount(kept);
@@ -148,7 +148,7 @@ void DELETE_NODE_FRAME(Model& m, UiHooks& ui, int gi) {
         if (f.DEL) ++marked;
     }
     for (int k = 1; k <= m.NUM_LOAD; ++k)
-        if (m.LOAD[k].TY == LOAD_JOINT && m.LOAD[k].NUM == gi) {
+        if (isNodeLoad(m.LOAD[k].TY) && m.LOAD[k].NUM == gi) {
             zeroJointLoad(m.LOAD[k]);
             m.markModified();
         }
@@ -172,7 +172,7 @@ bool DELETE_NODE_NUMBER(Model& m, int a) {
     const int n = m.NUM_NODE;
     for (int k = 1; k <= m.NUM_LOAD; ++k) {
         TLOAD& l = m.LOAD[k];
-        if (l.TY != LOAD_JOINT) continue;
+        if (!isNodeLoad(l.TY)) continue;
         if (l.NUM == a)
             zeroJointLoad(l);
         else if (l.NUM == n)
@@ -195,7 +195,7 @@ bool DELETE_NODE2(Model& m, int ki) {
     const int n = m.NUM_NODE;
     if (ki != n) {
         for (int k = 1; k <= m.NUM_LOAD; ++k)
-            if (m.LOAD[k].TY == LOAD_JOINT && m.LOAD[k].NUM == n) m.LOAD[k].NUM = ki;
+            if (isNodeLoad(m.LOAD[k].TY) && m.LOAD[k].NUM == n) m.LOAD[k].NUM = ki;
     }
     swapOutNode(m, ki);
     if (ki == n) dropJointLoadsOf(m, n);
@@ -210,7 +210,7 @@ void MERGE_NODE(Model& m, int ki, int kj) {
         if (m.FRAME[f].J == kj) m.FRAME[f].J = ki;
     }
     for (int k = 1; k <= m.NUM_LOAD; ++k)
-        if (m.LOAD[k].TY == LOAD_JOINT && m.LOAD[k].NUM == kj) m.LOAD[k].NUM = ki;
+        if (isNodeLoad(m.LOAD[k].TY) && m.LOAD[k].NUM == kj) m.LOAD[k].NUM = ki;
     for (TAREA_LOAD& l : m.AREA_LOAD) std::replace(l.NODES.begin(), l.NODES.end(), kj, ki);
     diaphragmsAfterNodeMerge(m, ki, kj);
 }

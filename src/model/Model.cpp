@@ -91,6 +91,7 @@ void BUILD_NEW_FILE(Model& m) {
     m.MAT[1].NAME = "CONC";
     m.MAT[1].E = 25500.0;
     m.MAT[1].U = 0.2;
+    m.MAT[1].A = DEFAULT_THERMAL_EXPANSION;
     m.MAT[1].COLOR = 65280;
     m.MAT[1].W = CONCRETE_WEIGHT;
     m.MAT[1].M = CONCRETE_MASS;

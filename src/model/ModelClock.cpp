@@ -60,7 +60,15 @@ std::uint64_t modelFingerprint(const Model& m) {
         h.num(r.NUM), h.num(r.TY), h.num(r.DIR);
         h.text(r.LCASE);
         for (const double v : {r.F1, r.F2, r.F3, r.F4, r.F5, r.F6}) h.num(v);
+        // The place of a partial or concentrated load (a whole-member load keeps the
+        // fingerprint it always had).
+        if (r.RD1 != 0 || r.RD2 != 1) h.num(r.RD1), h.num(r.RD2);
     }
+    // The thermal expansion counts where a temperature load makes it count.
+    bool heated = false;
+    for (int k = 1; k <= m.NUM_LOAD && !heated; ++k) heated = m.LOAD[k].TY == LOAD_TEMPERATURE;
+    if (heated)
+        for (int k = 1; k <= m.NUM_MAT; ++k) h.num(m.MAT[k].A);
     h.num(m.NUM_CASE);
     for (int k = 0; k < m.NUM_CASE && k < MAX_LOAD_CASE; ++k) h.text(m.LOAD_CASE[static_cast<std::size_t>(k)]);
     // The combinations' result files follow from them (a model without any keeps the

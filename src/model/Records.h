@@ -65,6 +65,14 @@ inline constexpr int SHAPE_RECT = 1;
 inline constexpr int SHAPE_I = 2;
 inline constexpr int SHAPE_BOX = 3;
 inline constexpr int SHAPE_PIPE = 4;
+// A general section: no shape, its properties typed as they stand (from a steel table, say),
+// kept in T1..T6 in the model file's order: T1 = A, T2 = As2, T3 = As3 (mm2), T4 = J,
+// T5 = I22, T6 = I33 (mm4). A zero shear area means no shear deformation in that direction.
+inline constexpr int SHAPE_GENERAL = 5;
+
+// The coefficient of thermal expansion a new material starts with (steel and concrete alike,
+// 1/degree), which model files always carried.
+inline constexpr double DEFAULT_THERMAL_EXPANSION = 0.0000117;
 
 struct TSECTION {
     std::int32_t SHAPE = 0;
@@ -87,6 +95,7 @@ struct TMAT {
     Color COLOR = 0;
     double W = 0;                               // weight per unit volume, N/mm3
     double M = 0;                               // mass per unit volume, N s2/mm4 (t/mm3)
+    double A = 0;                               // coefficient of thermal expansion, 1/degree
 
     bool operator==(const TMAT&) const = default;
 };
@@ -94,6 +103,20 @@ struct TMAT {
 // Load kinds.
 inline constexpr int LOAD_JOINT = 1;
 inline constexpr int LOAD_FRAME = 2;
+// A concentrated force on a frame: F1 (N) along DIR at relative distance RD1 from node I.
+inline constexpr int LOAD_POINT = 3;
+// A prescribed displacement of a node's restrained directions (a support settlement): F1..F3
+// along global X, Y, Z (mm), F4..F6 about them (rad).
+inline constexpr int LOAD_DISPLACEMENT = 4;
+// A temperature change of a frame: F1 uniform (degrees), F2 and F3 the differences between the
+// faces across the section along axes 2 and 3 (degrees; see FrameTemperature.h).
+inline constexpr int LOAD_TEMPERATURE = 5;
+
+// Loads that name a node (NUM a node number) and loads that name a frame.
+inline constexpr bool isNodeLoad(int TY) { return TY == LOAD_JOINT || TY == LOAD_DISPLACEMENT; }
+inline constexpr bool isMemberLoad(int TY) { return TY == LOAD_FRAME || TY == LOAD_POINT || TY == LOAD_TEMPERATURE; }
+// Frame loads that act as forces along the member (distributed or concentrated).
+inline constexpr bool isMemberForceLoad(int TY) { return TY == LOAD_FRAME || TY == LOAD_POINT; }
 
 // Frame load directions (TLOAD::DIR): the frame's local axes 1 (from I to J), 2 and 3, and the
 // global axes X, Y and Z (a load per unit member length along a global axis; gravity is -Z).
@@ -108,10 +131,11 @@ inline constexpr int LOAD_DIR_GLOBAL_Z = 6;
 // A frame load (TY = LOAD_FRAME) holds a load per unit length (N/mm) along DIR over the part of
 // the member from relative distance RD1 to RD2 (measured from node I, 0 <= RD1 < RD2 <= 1):
 // F1 at RD1 and F2 at RD2, varying linearly between (F1 == F2 for a uniform load); F3..F6 are
-// unused. RD1 and RD2 are unused by joint loads.
+// unused. RD1 and RD2 are unused by joint loads. A point load (TY = LOAD_POINT) uses DIR, F1 and
+// RD1 (0 <= RD1 <= 1); a settlement or a temperature load F1..F6 as above.
 struct TLOAD {
     std::int32_t NUM = 0;                       // node (joint load) or frame (frame load)
-    std::int32_t TY = 0;                        // 1 joint, 2 distributed frame load
+    std::int32_t TY = 0;                        // 1 joint, 2 distributed, 3 point, 4 settlement, 5 temperature
     std::string LCASE;
     std::int32_t DIR = 0;                       // frame loads: LOAD_DIR_1 .. LOAD_DIR_GLOBAL_Z
     double F1 = 0, F2 = 0, F3 = 0, F4 = 0, F5 = 0, F6 = 0;

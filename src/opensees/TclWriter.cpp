@@ -17,6 +17,8 @@
 #include "model/Combinations.h"
 #include "model/Diaphragms.h"
 #include "section/SectionProps.h"
+#include "analysis/FrameTemperature.h"
+#include "analysis/Settlements.h"
 
 namespace kavrel {
 
@@ -134,7 +136,9 @@ int linkDirection(int d) {
 
 }  // namespace
 
-void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT) {
+void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT) { GEN_NODE(m, TCL_TEXT, {}); }
+
+void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT, const std::vector<double>& settled) {
     TCL_TEXT.push_back("puts \"restraint\"");
     for (int i = 1; i <= m.NUM_NODE; ++i) {
         const TNODE& n = m.NODE[static_cast<std::size_t>(i)];
@@ -148,8 +152,15 @@ void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT) {
         for (int dof = 1; dof <= 6; ++dof) sum += n.FIX[static_cast<std::size_t>(dof)];
         if (!used[static_cast<std::size_t>(i)])
             TCL_TEXT.push_back(fixLine(i, kAllFixed));
-        else if (sum > 0)
-            TCL_TEXT.push_back(fixLine(i, n.FIX));
+        else if (sum > 0) {
+            // A settled direction is held by its sp command in the load pattern instead.
+            std::array<std::int32_t, 7> fix = n.FIX;
+            for (std::size_t dof = 1; dof <= 6; ++dof) {
+                const std::size_t eq = static_cast<std::size_t>(i - 1) * 6 + dof;
+                if (eq < settled.size() && settled[eq] != 0) fix[dof] = 0;
+            }
+            TCL_TEXT.push_back(fixLine(i, fix));
+        }
     }
 }
 
@@ -399,6 +410,23 @@ std::string openSeesComponents(const Model& m, const TLOAD& l, const Axes3& q, d
 // those of the load on its element; the end forces it records for that element leave out the
 // clamped-end forces of the varying part.
 void appendFrameLoad(const Model& m, const TLOAD& l, std::vector<std::string>& out) {
+    if (l.TY == LOAD_TEMPERATURE) {
+        // No element load of OpenSees heats an elastic beam-column: the clamp forces of the
+        // temperature change (condensed for releases), reversed, as joint loads on its nodes.
+        // The displacements and reactions are the analysis's; the element end forces OpenSees
+        // records leave out the clamping forces.
+        const FrameEndVector g =
+            globalJointLoads(m, l.NUM, condenseReleasedFixedEnd(m, l.NUM, temperatureFixedEnd(m, l)));
+        if (g == FrameEndVector{}) return;
+        out.push_back("# frame " + d(l.NUM) + ": its temperature load as the clamp forces on its nodes");
+        const TFRAME& f = m.FRAME[static_cast<std::size_t>(l.NUM)];
+        for (const int end : {0, 1}) {
+            std::string joint = "load " + d(end == 0 ? f.I : f.J);
+            for (std::size_t i = 1; i <= 6; ++i) joint.append(" ").append(e(g[static_cast<std::size_t>(6 * end) + i] + 0.0));
+            out.push_back(joint);
+        }
+        return;
+    }
     if (l.DIR < LOAD_DIR_1 || l.DIR > LOAD_DIR_GLOBAL_Z) return;
     if (m.validFrame(l.NUM) && hasReleases(m.FRAME[static_cast<std::size_t>(l.NUM)])) {
         // A member with end releases: its load as the equivalent joint loads of the member
@@ -412,6 +440,15 @@ void appendFrameLoad(const Model& m, const TLOAD& l, std::vector<std::string>& o
             for (std::size_t i = 1; i <= 6; ++i) joint.append(" ").append(e(g[static_cast<std::size_t>(6 * end) + i] + 0.0));
             out.push_back(joint);
         }
+        return;
+    }
+    if (l.TY == LOAD_POINT) {
+        // eleLoad -ele TAG -type -beamPoint Py Pz xL Px: xL relative to the length.
+        const MemberLoadPiece p = frameLoadPiece(m, l);
+        const std::string c = openSeesComponents(m, l, p.QA, l.F1);   // "Py Pz Px"
+        const std::size_t second = c.find(' ', c.find(' ') + 1);
+        out.push_back("eleLoad -ele " + d(l.NUM) + " -type -beamPoint " + c.substr(0, second) + " " + e(l.RD1) +
+                      c.substr(second));
         return;
     }
     const std::string head = "eleLoad -ele " + d(l.NUM) + " -type -beamUniform ";
@@ -484,16 +521,23 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
         if (l.TY == LOAD_JOINT) {
             TCL_TEXT.push_back("load " + d(l.NUM) + " " + e(l.F1) + " " + e(l.F2) + " " +
                                e(l.F3) + " " + e(l.F4) + " " + e(l.F5) + " " + e(l.F6));
-        } else if (l.TY == LOAD_FRAME) {
+        } else if (isMemberLoad(l.TY)) {
             appendFrameLoad(m, l, TCL_TEXT);
         }
     }
+    // Settlements: the settled value of each restrained direction (its fix left out, GEN_NODE).
+    const std::vector<double> settled = exportedSettlements(m, ANA_CASE);
+    for (std::size_t eq = 1; eq < settled.size(); ++eq)
+        if (settled[eq] != 0)
+            TCL_TEXT.push_back("sp " + d(static_cast<int>((eq - 1) / 6 + 1)) + " " + d(static_cast<int>((eq - 1) % 6 + 1)) +
+                               " " + e(settled[eq]));
     TCL_TEXT.push_back("}");
 
     TCL_TEXT.push_back("puts \"analysis\"");
-    // Diaphragms are constraints between degrees of freedom: the transformation method
-    // eliminates the slaved ones, as the program's own analysis does.
-    TCL_TEXT.push_back(hasDiaphragmExport(m) ? "constraints Transformation" : "constraints Plain");
+    // Diaphragms are constraints between degrees of freedom, and the plain handler takes every
+    // single-point constraint as zero: the transformation method eliminates the slaved degrees of
+    // freedom, as the program's own analysis does, and imposes the settlements.
+    TCL_TEXT.push_back(hasDiaphragmExport(m) || !settled.empty() ? "constraints Transformation" : "constraints Plain");
     TCL_TEXT.push_back("numberer Plain");
     TCL_TEXT.push_back("system BandGeneral");
     TCL_TEXT.push_back("test EnergyIncr 1.0e-6 200");
@@ -501,6 +545,27 @@ void GEN_ANALYSIS(const Model& m, int ANA_CASE, std::vector<std::string>& TCL_TE
     TCL_TEXT.push_back("integrator LoadControl " + e(kLoadFactor / kSteps));
     TCL_TEXT.push_back("analysis Static");
     TCL_TEXT.push_back("analyze " + d(kSteps));
+}
+
+std::vector<double> exportedSettlements(const Model& m, int ANA_CASE) {
+    std::vector<std::pair<std::string, double>> factors;
+    const int comboIndex = ANA_CASE - m.NUM_CASE - 1;
+    if (ANA_CASE > m.NUM_CASE && comboIndex < static_cast<int>(m.COMBO.size())) {
+        if (m.COMBO[static_cast<std::size_t>(comboIndex)].TYPE != COMBO_ADD) return {};
+        const std::vector<double> f = linearCaseFactors(m, comboIndex);
+        for (std::size_t k = 1; k < f.size(); ++k)
+            if (f[k] != 0) factors.emplace_back(m.LOAD_CASE[k - 1], f[k]);
+    } else if (ANA_CASE >= 1 && ANA_CASE <= std::min(m.NUM_CASE, MAX_LOAD_CASE)) {
+        factors.emplace_back(m.LOAD_CASE[static_cast<std::size_t>(ANA_CASE - 1)], 1.0);
+    }
+    std::vector<double> out;
+    for (const auto& [name, factor] : factors) {
+        const std::vector<double> one = caseSettlements(m, name);
+        if (one.empty()) continue;
+        if (out.empty()) out.assign(one.size(), 0.0);
+        for (std::size_t i = 1; i < one.size(); ++i) out[i] += factor * one[i];
+    }
+    return out;
 }
 
 std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes, bool pdelta) {
@@ -514,7 +579,7 @@ std::vector<std::string> GENOPENSEES(Model& m, int ANA_CASE, int eigenModes, boo
     TCL_TEXT.push_back("wipe");
     TCL_TEXT.push_back("puts \"System\"");
     TCL_TEXT.push_back("model basic -ndm 3 -ndf 6");
-    GEN_NODE(m, TCL_TEXT);
+    GEN_NODE(m, TCL_TEXT, exportedSettlements(m, ANA_CASE));
     GEN_MASS(m, TCL_TEXT);
     GEN_MAT(m, TCL_TEXT);
     GEN_ELEMENT(m, TCL_TEXT, pdelta);

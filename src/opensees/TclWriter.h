@@ -23,6 +23,13 @@ namespace kavrel {
 // is the end of no frame is restrained in all six directions, whatever its stored restraints,
 // so that the script never leaves a node without stiffness.
 void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT);
+// The same leaving out of the fix lines the directions a settlement of the exported case moves
+// (settled: exportedSettlements), which its sp commands hold.
+void GEN_NODE(const Model& m, std::vector<std::string>& TCL_TEXT, const std::vector<double>& settled);
+
+// The settlements of load case ANA_CASE, or of linear combination ANA_CASE - NUM_CASE - 1 times
+// its cases' factors, as caseSettlements gives them (empty when there are none).
+std::vector<double> exportedSettlements(const Model& m, int ANA_CASE);
 
 // puts "mass" and a "mass" line per node with a joint mass: its masses in X, Y, Z (N s^2/mm,
 // the units of the script) and zero rotational masses. Nothing when no node has a mass.
@@ -67,7 +74,9 @@ void GEN_RECORDER(const Model& m, std::vector<std::string>& TCL_TEXT);
 
 // puts "loading", the load pattern of load case ANA_CASE (its joint loads and frame loads; a
 // frame load varying along its frame becomes a partial uniform eleLoad and two joint loads, see
-// TclWriter.cpp), then the fixed analysis block. ANA_CASE = NUM_CASE + 1 + i exports linear
+// TclWriter.cpp; a point load a -beamPoint eleLoad; a temperature load its clamp forces,
+// reversed, as joint loads on the frame's nodes; a settlement an sp command, with the
+// transformation constraint handler), then the fixed analysis block. ANA_CASE = NUM_CASE + 1 + i exports linear
 // combination m.COMBO[i] as one pattern ("## Load Combination = NAME") with the loads of each of
 // its load cases times the case's factor (Combinations.h). Raises EListError when ANA_CASE
 // names no entry of the load case table nor a combination, or names an envelope.

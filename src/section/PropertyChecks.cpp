@@ -45,6 +45,9 @@ std::string materialRefusal(const TMAT& mat) {
     if (!(mat.M >= 0) || !std::isfinite(mat.M))
         return materialName(mat) + "the Mass per Unit Volume M is " + num(mat.M) +
                "; it must be a finite number, zero or positive (N s2/mm4, t/mm3)";
+    if (!(mat.A >= 0) || !std::isfinite(mat.A))
+        return materialName(mat) + "the coefficient of thermal expansion A is " + num(mat.A) +
+               "; it must be a finite number, zero or positive";
     return {};
 }
 
@@ -57,13 +60,21 @@ std::string sectionShapeRefusal(const TSECTION& s) {
     const int n = dimensionCount(s.SHAPE);
     if (n == 0)
         return sectionName(s) + "the shape " + std::to_string(s.SHAPE) +
-               " is unknown; it must be 1 (rectangle), 2 (I / wide flange), 3 (box / tube) or 4 (pipe)";
+               " is unknown; it must be 1 (rectangle), 2 (I / wide flange), 3 (box / tube), 4 (pipe) or 5 (general)";
     const std::array<double, 6> T = sectionDimensions(s);
     for (int k = 0; k < n; ++k) {
         const double t = T[static_cast<std::size_t>(k)];
+        // A general section's shear areas may be zero: no shear deformation in that direction.
+        if (s.SHAPE == SHAPE_GENERAL && (k == 1 || k == 2)) {
+            if (!(t >= 0) || !std::isfinite(t))
+                return sectionName(s) + dimensionName(s.SHAPE, k) + " is " + num(t) +
+                       "; a shear area must be a finite number, zero (no shear deformation) or positive";
+            continue;
+        }
         if (!(t > 0) || !std::isfinite(t))
             return sectionName(s) + dimensionName(s.SHAPE, k) + " is " + num(t) +
-                   "; every dimension must be a finite number greater than 0";
+                   (s.SHAPE == SHAPE_GENERAL ? "; the area, J, I22 and I33 must be finite numbers greater than 0"
+                                             : "; every dimension must be a finite number greater than 0");
     }
     switch (s.SHAPE) {
         case SHAPE_I: {

@@ -4,9 +4,11 @@
 // the first rule the record breaks as a message that names the record and the rule, or an
 // empty text when the record keeps them all.
 //
-//   material: E > 0 and finite; -1 < U < 0.5 (Poisson's ratio)
-//   section:  a known shape (1 rectangle, 2 I / wide flange, 3 box / tube, 4 pipe); every
-//             dimension the shape uses > 0 and finite; I: the web thinner than the height
+//   material: E > 0 and finite; -1 < U < 0.5 (Poisson's ratio); the coefficient of thermal
+//             expansion A finite, zero or positive
+//   section:  a known shape (1 rectangle, 2 I / wide flange, 3 box / tube, 4 pipe, 5 general);
+//             every dimension the shape uses > 0 and finite (a general section's shear areas
+//             As2, As3 >= 0: zero is no shear deformation); I: the web thinner than the height
 //             minus both flanges (T4 < T1 - T3 - T6); box: each wall thinner than half the
 //             side across it (T3 < T1 / 2, T4 < T2 / 2); pipe: the wall no thicker than the
 //             radius (T2 <= T1 / 2); a material that exists

@@ -79,6 +79,18 @@ Props box(const TSECTION& s) {
     return p;
 }
 
+// The typed properties, as they stand.
+Props general(const TSECTION& s) {
+    Props p{};
+    p.A = s.T1;
+    p.S2 = s.T2;
+    p.S3 = s.T3;
+    p.T = s.T4;
+    p.B2 = s.T5;
+    p.B3 = s.T6;
+    return p;
+}
+
 Props pipe(const TSECTION& s) {
     const double d = s.T1, t = s.T2;
     Props p{};
@@ -104,6 +116,7 @@ std::optional<SectionProperties> sectionProperties(const TSECTION& s) {
         case SHAPE_I: p = iSection(s); break;
         case SHAPE_BOX: p = box(s); break;
         case SHAPE_PIPE: p = pipe(s); break;
+        case SHAPE_GENERAL: p = general(s); break;
         default: return std::nullopt;
     }
     for (double v : {p.A, p.B2, p.B3, p.S2, p.S3, p.T}) checkedResult(v);

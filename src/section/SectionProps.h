@@ -15,7 +15,7 @@ struct SectionProperties {
 };
 
 // The properties of a section from its shape and dimensions, without storing them; nothing for
-// a shape other than 1..4. Raises the floating-point errors (division by zero, overflow).
+// a shape other than 1..5 (a general section's are its typed T1..T6, Records.h). Raises the floating-point errors (division by zero, overflow).
 //
 // The I section (h = T1, top flange bt = T2 by tt = T3, web tw = T4, bottom flange bb = T5 by
 // tb = T6) is computed as typed. With both flanges alike it is the doubly symmetric closed

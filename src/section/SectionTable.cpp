@@ -11,7 +11,7 @@ namespace {
 
 const std::array<DimensionRow, 6> kNoRows = {{{"", ""}, {"", ""}, {"", ""}, {"", ""}, {"", ""}, {"", ""}}};
 
-const std::array<std::array<DimensionRow, 6>, 4> kRows = {{
+const std::array<std::array<DimensionRow, 6>, 5> kRows = {{
     {{{"Depth (t3)", "400"}, {"Width (t2)", "400"}, {"", ""}, {"", ""}, {"", ""}, {"", ""}}},
     {{{"Outside height (t3)", "400"},
       {"Top flange width (t2)", "400"},
@@ -26,6 +26,13 @@ const std::array<std::array<DimensionRow, 6>, 4> kRows = {{
       {"", ""},
       {"", ""}}},
     {{{"Outside diameter (t3)", "400"}, {"Wall thickness (tw)", "40"}, {"", ""}, {"", ""}, {"", ""}, {"", ""}}},
+    // A general section starts as the 400 x 400 rectangle's properties.
+    {{{"Area A (mm2)", "160000"},
+      {"Shear area As2 (mm2)", "133333.3"},
+      {"Shear area As3 (mm2)", "133333.3"},
+      {"Torsional constant J (mm4)", "3605333333"},
+      {"Moment of inertia I22 (mm4)", "2133333333"},
+      {"Moment of inertia I33 (mm4)", "2133333333"}}},
 }};
 
 }  // namespace
@@ -36,12 +43,13 @@ int dimensionCount(int shape) {
         case SHAPE_I: return 6;
         case SHAPE_BOX: return 4;
         case SHAPE_PIPE: return 2;
+        case SHAPE_GENERAL: return 6;
         default: return 0;
     }
 }
 
 const std::array<DimensionRow, 6>& dimensionRows(int shape) {
-    if (shape < SHAPE_RECT || shape > SHAPE_PIPE) return kNoRows;
+    if (shape < SHAPE_RECT || shape > SHAPE_GENERAL) return kNoRows;
     return kRows[static_cast<std::size_t>(shape - 1)];
 }
 
@@ -129,6 +137,7 @@ int STORE_MATERIAL(Model& m, int mode, int index, const MaterialInput& in) {
     candidate.NAME = in.NAME;
     candidate.E = in.E;
     candidate.U = in.U;
+    candidate.A = in.A;
     candidate.COLOR = in.COLOR;
     candidate.W = in.W;
     candidate.M = in.M;

@@ -23,7 +23,8 @@ struct DimensionRow {
     const char* text;
 };
 
-// Number of dimensions a shape uses and shows (T1..Tn): 2, 6, 4, 2 for shapes 1..4, else 0.
+// Number of dimensions a shape uses and shows (T1..Tn): 2, 6, 4, 2, 6 for shapes 1..5, else 0
+// (the general section's six are its typed properties).
 int dimensionCount(int shape);
 
 // Rows 1..6 (T1..T6) of a shape; rows from dimensionCount(shape) + 1 on are hidden and empty.
@@ -77,6 +78,7 @@ struct MaterialInput {
     Color COLOR = 0;
     double W = 0;   // weight per unit volume, N/mm3
     double M = 0;   // mass per unit volume, N s2/mm4
+    double A = DEFAULT_THERMAL_EXPANSION;   // coefficient of thermal expansion, 1/degree
 };
 
 // Stores into material `index` (mode EDIT_EXISTING) or appends a material (mode MAT_ADD; its

@@ -122,8 +122,18 @@ std::vector<std::string> frameLoadLines(const Model& m, int f) {
     if (!m.validFrame(f)) return lines;
     for (int k = 1; k <= m.NUM_LOAD; ++k) {
         const TLOAD& l = m.LOAD[static_cast<std::size_t>(k)];
-        if (l.TY != LOAD_FRAME || l.NUM != f) continue;
+        if (!isMemberLoad(l.TY) || l.NUM != f) continue;
         const bool keyed = l.DIR >= LOAD_DIR_1 && l.DIR <= LOAD_DIR_GLOBAL_Z;
+        if (l.TY == LOAD_POINT) {
+            lines.push_back(l.LCASE + ": " + (keyed ? kKeys[l.DIR] : "U?") + "=" + formatF(l.F1, 3) + " N at RD=" +
+                            formatF(l.RD1, 3));
+            continue;
+        }
+        if (l.TY == LOAD_TEMPERATURE) {
+            lines.push_back(l.LCASE + ": temperature T=" + formatF(l.F1, 3) + " T2=" + formatF(l.F2, 3) +
+                            " T3=" + formatF(l.F3, 3) + " degrees");
+            continue;
+        }
         lines.push_back(l.LCASE + ": " + (keyed ? kKeys[l.DIR] : "U?") + "=" + formatF(l.F1, 3) + "," +
                         formatF(l.F2, 3) + " N/mm over RD=" + formatF(l.RD1, 3) + "," + formatF(l.RD2, 3));
     }
@@ -139,6 +149,22 @@ std::vector<std::string> frameLoadLines(const Model& m, int f) {
     } catch (const Error&) {
     }
     if (lines.empty()) lines.emplace_back("No frame loads");
+    return lines;
+}
+
+std::vector<std::string> nodeSettlementLines(const Model& m, int n) {
+    static constexpr const char* kKeys[6] = {"U1", "U2", "U3", "R1", "R2", "R3"};
+    std::vector<std::string> lines;
+    if (!m.validNode(n)) return lines;
+    for (int k = 1; k <= m.NUM_LOAD; ++k) {
+        const TLOAD& l = m.LOAD[static_cast<std::size_t>(k)];
+        if (l.TY != LOAD_DISPLACEMENT || l.NUM != n) continue;
+        const double v[6] = {l.F1, l.F2, l.F3, l.F4, l.F5, l.F6};
+        std::string line = "Settlement " + l.LCASE + ":";
+        for (std::size_t d = 0; d < 6; ++d)
+            if (v[d] != 0) line += std::string(" ") + kKeys[d] + "=" + shortestNumber(v[d]) + (d < 3 ? " mm" : " rad");
+        lines.push_back(std::move(line));
+    }
     return lines;
 }
 

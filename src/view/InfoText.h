@@ -24,7 +24,9 @@ std::vector<std::string> nodeLoadLines(const Model& m, int n);
 // The frame loads of frame f, one line per load record in table order, as the file gives them:
 // "DEAD: U2=-20.000,-10.000 N/mm over RD=0.250,0.750" (the key names the direction, U1..U3
 // local, UX..UZ global per unit member length; the values at the start and the end of the
-// range). "No frame loads" when it has none; empty for a frame that is not in the table.
+// range); a point load "DEAD: U2=-15000.000 N at RD=0.250", a temperature load "DEAD:
+// temperature T=30.000 T2=10.000 T3=0.000 degrees". "No frame loads" when it has none; empty
+// for a frame that is not in the table.
 std::vector<std::string> frameLoadLines(const Model& m, int f);
 
 // The end releases of frame f as the model file gives them: "Releases: I=M2,M3  J=M3  KJ3=2.5E+10"
@@ -39,6 +41,8 @@ std::string nodeSpringLine(const Model& m, int n);
 // The diaphragm of node n: "Diaphragm: D1 (4 nodes, master at X=3000 Y=2000 Z=3000)"; empty when
 // it belongs to none or is not in the table.
 std::string nodeDiaphragmLine(const Model& m, int n);
+// "Settlement DEAD: U3=-10 mm" for every settlement record of node n, in record order.
+std::vector<std::string> nodeSettlementLines(const Model& m, int n);
 
 // "%0.4E" texts of MX, MY, MZ, RX, RY, RZ of node n.
 std::array<std::string, 6> pointDisplacementTexts(const Model& m, int n);

@@ -179,6 +179,77 @@ void drawValue(Canvas& c, const Shape& s, double t, double q, double side, doubl
     c.textOut(px(x), px(y), text);
 }
 
+// A point load: an arrow of LOAD_ARROW_PIXELS whose head is at the load's place on the member,
+// pointing the way the force acts, with its value at the tail (when `text`); a direction seen
+// end-on gets a small cross. Nothing for a load that is not drawn (as shapeOf).
+void drawPointLoad(const ModelScene& scene, Canvas& c, const TLOAD& l, bool text) {
+    const Model& m = scene.model;
+    if (l.TY != LOAD_POINT || !m.validFrame(l.NUM) || !std::isfinite(l.F1) || l.F1 == 0) return;
+    const TFRAME& f = m.FRAME[l.NUM];
+    if (!f.SHOW_ITEM || !m.validNode(f.I) || !m.validNode(f.J)) return;
+    const TNODE& a = m.NODE[f.I];
+    const TNODE& b = m.NODE[f.J];
+    const double rd = std::clamp(l.RD1, 0.0, 1.0);
+    const double x = a.DX + rd * (static_cast<double>(b.DX) - a.DX), y = a.DY + rd * (static_cast<double>(b.DY) - a.DY);
+    const double reach = LOAD_ARROW_PIXELS + 4.0 * LOAD_MIN_TEXT_PIXELS;
+    if (x < -reach || x > scene.view.W + reach || y < -reach || y > scene.view.H + reach) return;
+    double d[3];
+    if (!loadDirection(m, f, l.DIR, d)) return;
+    const ScreenDirection e = projectDirection(scene.view, d[0], d[1], d[2]);
+    const double elen = std::hypot(e.x, e.y);
+    if (elen < kEndOn) {
+        c.line(px(x - 4), px(y - 4), px(x + 5), px(y + 5));
+        c.line(px(x - 4), px(y + 4), px(x + 5), px(y - 5));
+        return;
+    }
+    const double sign = l.F1 > 0 ? 1.0 : -1.0;
+    const double ux = sign * e.x / elen, uy = sign * e.y / elen;
+    const double tx = x - LOAD_ARROW_PIXELS * ux, ty = y - LOAD_ARROW_PIXELS * uy;
+    if (!text) {
+        c.line(px(tx), px(ty), px(x), px(y));
+        c.line(px(x), px(y), px(x - kHeadLength * ux - kHeadHalfWidth * uy), px(y - kHeadLength * uy + kHeadHalfWidth * ux));
+        c.line(px(x), px(y), px(x - kHeadLength * ux + kHeadHalfWidth * uy), px(y - kHeadLength * uy - kHeadHalfWidth * ux));
+        return;
+    }
+    const std::string value = frameLoadValueText(l.F1) + " N";
+    const double width = 0.6 * c.font.size * static_cast<double>(value.size()) + 4;
+    const double height = 1.6 * c.font.size;
+    double lx = tx - 3 * ux, ly = ty - 3 * uy;
+    if (ux > 0.3) lx -= width;
+    else if (ux >= -0.3) lx -= width / 2;
+    if (uy > 0.3) ly -= height;
+    else if (uy >= -0.3) ly -= height / 2;
+    c.textOut(px(lx), px(ly), value);
+}
+
+// The label of a temperature load at the middle of its member ("T=30 T2=10 T3=0") or of a
+// settlement beside its node ("U3=-10"), when the member or node is shown on the surface.
+void drawLabelLoad(const ModelScene& scene, Canvas& c, const TLOAD& l) {
+    const Model& m = scene.model;
+    double x = 0, y = 0;
+    std::string text;
+    if (l.TY == LOAD_TEMPERATURE && m.validFrame(l.NUM)) {
+        const TFRAME& f = m.FRAME[l.NUM];
+        if (!f.SHOW_ITEM || !m.validNode(f.I) || !m.validNode(f.J)) return;
+        x = (static_cast<double>(m.NODE[f.I].DX) + m.NODE[f.J].DX) / 2 + 4;
+        y = (static_cast<double>(m.NODE[f.I].DY) + m.NODE[f.J].DY) / 2 + 4;
+        text = "T=" + frameLoadValueText(l.F1) + " T2=" + frameLoadValueText(l.F2) + " T3=" + frameLoadValueText(l.F3);
+    } else if (l.TY == LOAD_DISPLACEMENT && m.validNode(l.NUM)) {
+        const TNODE& n = m.NODE[l.NUM];
+        if (!n.SHOW_ITEM) return;
+        x = n.DX + 6, y = n.DY + 6;
+        static constexpr const char* kKeys[6] = {"U1", "U2", "U3", "R1", "R2", "R3"};
+        const double v[6] = {l.F1, l.F2, l.F3, l.F4, l.F5, l.F6};
+        for (std::size_t k = 0; k < 6; ++k)
+            if (v[k] != 0) text += (text.empty() ? "" : " ") + std::string(kKeys[k]) + "=" + frameLoadValueText(v[k]);
+        if (text.empty()) return;
+    } else {
+        return;
+    }
+    if (x < -LOAD_MIN_TEXT_PIXELS * 4.0 || x > scene.view.W || y < -20 || y > scene.view.H) return;
+    c.textOut(px(x), px(y), text);
+}
+
 }  // namespace
 
 Color frameLoadColour(const DisplayStyle& style) { return style.SCHEME == 1 ? kBlack : kLightGrey; }
@@ -281,16 +352,18 @@ void DRAW_FLOAD(ModelScene& scene, Canvas& c) {
         for (double v : {l.F1, l.F2})
             if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
     }
-    if (!(largest > 0)) return;
-    const double scale = LOAD_ARROW_PIXELS / largest;
+    const double scale = largest > 0 ? LOAD_ARROW_PIXELS / largest : 0.0;
 
     c.pen.width = 1;
     c.pen.style = PenStyle::Solid;
     c.pen.mode = PenMode::Copy;
     c.pen.color = frameLoadColour(scene.display.style);
     Shape s;
-    for (const TLOAD& l : loads)
-        if (shapeOf(scene, l, s)) drawArrows(c, s, l, scale);
+    for (const TLOAD& l : loads) {
+        if (l.LCASE != name) continue;
+        if (l.TY == LOAD_POINT) drawPointLoad(scene, c, l, false);
+        else if (largest > 0 && shapeOf(scene, l, s)) drawArrows(c, s, l, scale);
+    }
 
     // The values, on the boxes of the joint load labels, over the arrows.
     c.brush.style = BrushStyle::Solid;
@@ -298,6 +371,15 @@ void DRAW_FLOAD(ModelScene& scene, Canvas& c) {
     c.font.size = scene.display.style.TEXT_FONT_SIZE;
     c.font.color = kBlack;
     for (const TLOAD& l : loads) {
+        if (l.LCASE != name) continue;
+        if (l.TY == LOAD_POINT) {
+            drawPointLoad(scene, c, l, true);
+            continue;
+        }
+        if (l.TY == LOAD_TEMPERATURE || l.TY == LOAD_DISPLACEMENT) {
+            drawLabelLoad(scene, c, l);
+            continue;
+        }
         if (!shapeOf(scene, l, s) || s.rangePixels < LOAD_MIN_TEXT_PIXELS)
             continue;
         if (l.F1 == l.F2) {

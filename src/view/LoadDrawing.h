@@ -1,8 +1,10 @@
 // Drawing of the distributed frame loads of the shown load case: along each loaded member a row
 // of arrows in the load's direction whose lengths follow the load over its range, their tails
 // joined by a line, with the values written at the ends (once in the middle for a uniform
-// load); and the name of the shown case under the titles. Joint loads keep their labels
-// (Render.cpp).
+// load); a point load as one arrow of LOAD_ARROW_PIXELS to its place on the member with its
+// value in N; a temperature load as its label at the middle of the member ("T=30 T2=10 T3=0"),
+// a settlement as its label beside the node ("U3=-10"); and the name of the shown case under
+// the titles. Joint loads keep their labels (Render.cpp).
 #pragma once
 
 #include <string>

@@ -32,6 +32,13 @@ void DRAW_SECTION(Canvas& c, int width, int height, int shape, const std::array<
     c.brush.color = rgb(255, 255, 255);
     c.rectangle(0, 0, width, height);
 
+    if (shape == SHAPE_GENERAL) {
+        // Typed properties say nothing of the shape: a plain outline, the same for every one.
+        c.brush.style = BrushStyle::Clear;
+        const int half = static_cast<int>(kLongest / 2);
+        box(c, kCentre - half, kCentre - half, kCentre + half, kCentre + half);
+        return;
+    }
     const double T1 = T[0], T2 = T[1], T3 = T[2], T4 = T[3];
     const double largest = std::max(T1, T2);
     if (!(largest > 0)) return;   // nothing to scale: the user fixes the dimensions first

@@ -15,7 +15,8 @@ inline constexpr int SECTION_PICTURE_SIZE = 198;
 // with dimensions T1..T6. A largest dimension max(T1, T2) that is not positive leaves the
 // picture empty, as does an unknown shape. Rectangles given with their corners swapped (the
 // bottom flange, the right wall) are drawn over the same pixels as with the corners in order.
-// The inner circle of a pipe is drawn only when its radius is positive.
+// The inner circle of a pipe is drawn only when its radius is positive. A general section
+// (typed properties, no shape) gets a plain square outline of 160 pixels, unfilled.
 void DRAW_SECTION(Canvas& c, int width, int height, int shape, const std::array<double, 6>& T);
 
 }  // namespace kavrel

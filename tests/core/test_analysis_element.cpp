@@ -260,9 +260,6 @@ TEST(AnalysisElement, FloatingPointFailuresRaiseTheirErrors) {
     };
     const Case cases[] = {
         {"zero shear modulus", [](Model& m) { m.MAT[1].G = 0; }, "Floating point division by zero"},
-        {"zero shear area", [](Model& m) { m.SEC[1].S2 = 0; }, "Floating point division by zero"},
-        {"zero shear area and inertia", [](Model& m) { m.SEC[1].S2 = 0, m.SEC[1].B3 = 0; },
-         "Invalid floating point operation"},
         {"stored axis 2 along the member", [](Model& m) { m.FRAME[1].TX = 1, m.FRAME[1].TZ = 0; },
          "Invalid floating point operation"},
         {"stored axes never computed", [](Model& m) { m.FRAME[1].TZ = 0; }, "Invalid floating point operation"},

@@ -231,7 +231,7 @@ TEST(AnalysisRun, RefusedPropertiesStopTheRunWithTheRule) {
          "Section \"B200X500\": the depth (t3) is 0; every dimension must be a finite number greater than 0"},
         {"unknown shape", [](Model& m) { m.SEC[1].SHAPE = 9; },
          "Section \"B200X500\": the shape 9 is unknown; it must be 1 (rectangle), 2 (I / wide flange), 3 (box / "
-         "tube) or 4 (pipe)"},
+         "tube), 4 (pipe) or 5 (general)"},
         {"box with a zero wall, used by no frame",
          [](Model& m) {
              m.setSectionCount(2);

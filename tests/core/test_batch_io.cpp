@@ -34,7 +34,7 @@ TEST(BatchIo, InfoCountsEveryKindOfRecord) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "nodes 36\nframes 63\nmaterials 2\nsections 2\nload cases 3\nloads 72\njoint loads 36\n"
                      "frame loads 36\nrestrained nodes 9\nnodes with masses 27\ncombinations 0\n"
-                     "linear combinations 0\nenvelopes 0\nframes with releases 0\nnodes with springs 0\n");
+                     "linear combinations 0\nenvelopes 0\nframes with releases 0\nnodes with springs 0\npoint loads 0\nsettlements 0\ntemperature loads 0\ngeneral sections 0\n");
     // Combinations of both kinds, one mass and one restraint.
     const std::string model = temp("info_combos.s2k");
     std::ofstream(model) << "JOINT\n  1  X=0  Y=0  Z=0\n  2  X=0  Y=0  Z=3000\n\n"
@@ -50,7 +50,7 @@ TEST(BatchIo, InfoCountsEveryKindOfRecord) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "nodes 2\nframes 1\nmaterials 1\nsections 1\nload cases 2\nloads 1\njoint loads 1\n"
                      "frame loads 0\nrestrained nodes 1\nnodes with masses 1\ncombinations 3\n"
-                     "linear combinations 2\nenvelopes 1\nframes with releases 0\nnodes with springs 0\n");
+                     "linear combinations 2\nenvelopes 1\nframes with releases 0\nnodes with springs 0\npoint loads 0\nsettlements 0\ntemperature loads 0\ngeneral sections 0\n");
 }
 
 TEST(BatchIo, ConvertWritesWhatTheSaveCommandWrites) {
@@ -74,7 +74,7 @@ TEST(BatchIo, DxfPrintsTheLogAndWritesTheModel) {
     const BatchResult info = runBatch("info \"" + out + "\"");
     EXPECT_EQ(info.out, "nodes 12\nframes 15\nmaterials 1\nsections 1\nload cases 2\nloads 0\njoint loads 0\nframe loads 0\n"
                         "restrained nodes 0\nnodes with masses 0\ncombinations 0\nlinear combinations 0\nenvelopes 0\n"
-                     "frames with releases 0\nnodes with springs 0\n");
+                     "frames with releases 0\nnodes with springs 0\npoint loads 0\nsettlements 0\ntemperature loads 0\ngeneral sections 0\n");
 }
 
 TEST(BatchIo, FailuresAndBadUsage) {

@@ -101,8 +101,8 @@ TEST(PropertyChecks, Sections) {
         {SHAPE_PIPE, {100, 50.001}, "the wall thickness (tw) is 50.001; it must not exceed the radius (50)"},
         {SHAPE_PIPE, {100, 0}, "the wall thickness (tw) is 0; every dimension must be a finite number greater than 0"},
         // A shape the program does not know.
-        {0, {400, 400}, "the shape 0 is unknown; it must be 1 (rectangle), 2 (I / wide flange), 3 (box / tube) or 4 (pipe)"},
-        {7, {400, 400}, "the shape 7 is unknown; it must be 1 (rectangle), 2 (I / wide flange), 3 (box / tube) or 4 (pipe)"},
+        {0, {400, 400}, "the shape 0 is unknown; it must be 1 (rectangle), 2 (I / wide flange), 3 (box / tube), 4 (pipe) or 5 (general)"},
+        {7, {400, 400}, "the shape 7 is unknown; it must be 1 (rectangle), 2 (I / wide flange), 3 (box / tube), 4 (pipe) or 5 (general)"},
     };
     const Model m = newModel();
     for (const Case& c : cases) {

@@ -200,5 +200,5 @@ TEST(ReleaseBatch, InfoCountsReleasesAndSprings) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "nodes 3\nframes 3\nmaterials 1\nsections 1\nload cases 1\nloads 0\njoint loads 0\n"
                      "frame loads 0\nrestrained nodes 0\nnodes with masses 0\ncombinations 0\n"
-                     "linear combinations 0\nenvelopes 0\nframes with releases 2\nnodes with springs 1\n");
+                     "linear combinations 0\nenvelopes 0\nframes with releases 2\nnodes with springs 1\npoint loads 0\nsettlements 0\ntemperature loads 0\ngeneral sections 0\n");
 }

@@ -359,7 +359,7 @@ TEST(S2kReader, FailuresNameTheLineAndLeaveTheWorkspaceAlone) {
          Case::File},
         {{{"FRAME SECTION", {"  NAME=ODD MAT=CONC SH=L T=1,2"}}},
          "line 19: Section \"ODD\": the shape \"L\" is unknown; it must be R (rectangle), I (I / wide flange), "
-         "B (box / tube) or P (pipe)",
+         "B (box / tube), P (pipe) or G (general)",
          Case::File},
         {{{"FRAME SECTION", {"  NAME=B200X500 MAT=CONC SH=R T=500,200", "  NAME=P MAT=CONC SH=P T=100,60"}}},
          "line 20: Section \"P\": the wall thickness (tw) is 60; it must not exceed the radius (50)", Case::File},
@@ -716,7 +716,7 @@ TEST(S2kReader, HostileFilesOpenWholeOrWithAWarning) {
              return t;
          }(),
          "3 lines were not used: line 1 (before the first block), "
-         "line 26 (load type \"MOMENT\"), line 27 (a load under no TYPE=FORCE or TYPE=DISTRIBUTED).",
+         "line 26 (load type \"MOMENT\"), line 27 (a load under no TYPE=FORCE, DISTRIBUTED, CONCENTRATED, DISPLACEMENT or TEMPERATURE).",
          [](const Model& m) {
              ASSERT_EQ(m.NUM_LOAD, 2);
              EXPECT_EQ(m.LOAD[2].DIR, LOAD_DIR_GLOBAL_Z);

@@ -237,7 +237,7 @@ TEST(S2kWriter, NamesAndShapesThatWouldNotReadBack) {
     m.SEC[3] = m.SEC[4];
     m.setSectionCount(3);
     EXPECT_EQ(refusal(s2kLines(m)), "Line 16: Section \"ODD\": the shape \"NONE\" is unknown; it must be R (rectangle), "
-                                    "I (I / wide flange), B (box / tube) or P (pipe)");
+                                    "I (I / wide flange), B (box / tube), P (pipe) or G (general)");
     // The empty name reads back.
     m.setSectionCount(2);
     const std::vector<std::string> usable = s2kLines(m);

@@ -35,8 +35,8 @@ Model threeSections() {
 }  // namespace
 
 TEST(SectionTable, RowsByShape) {
-    const int counts[] = {0, 2, 6, 4, 2, 0};
-    for (int shape = 0; shape <= 5; ++shape) {
+    const int counts[] = {0, 2, 6, 4, 2, 6, 0};
+    for (int shape = 0; shape <= 6; ++shape) {
         const auto& rows = dimensionRows(shape);
         EXPECT_EQ(dimensionCount(shape), counts[shape]) << shape;
         for (int i = 0; i < 6; ++i)
@@ -47,6 +47,7 @@ TEST(SectionTable, RowsByShape) {
     EXPECT_STREQ(dimensionRows(SHAPE_PIPE)[1].label, "Wall thickness (tw)");
     EXPECT_STREQ(dimensionRows(SHAPE_PIPE)[1].text, "40");
     EXPECT_STREQ(dimensionRows(SHAPE_BOX)[3].label, "Web thickness (tw)");
+    EXPECT_STREQ(dimensionRows(SHAPE_GENERAL)[5].label, "Moment of inertia I33 (mm4)");
 }
 
 TEST(SectionTable, EditTextReadsBackAsTheValue) {
@@ -94,7 +95,7 @@ TEST(SectionTable, AddAndEditStoreOnlyTheShapesDimensions) {
     const Model before = m;
     EXPECT_THROW(STORE_SECTION(m, EDIT_EXISTING, 3, in), EListError);
     EXPECT_THROW(STORE_SECTION(m, EDIT_EXISTING, 0, in), EListError);
-    EXPECT_THROW(STORE_SECTION(m, SEC_ADD_BASE + 5, 0, in), EListError);
+    EXPECT_THROW(STORE_SECTION(m, SEC_ADD_BASE + 6, 0, in), EListError);
     EXPECT_EQ(m.NUM_SEC, 2);
     EXPECT_EQ(m.SEC[2].NAME, before.SEC[2].NAME);
 }

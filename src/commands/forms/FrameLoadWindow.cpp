@@ -49,7 +49,7 @@ TFrameLoadWindow::TFrameLoadWindow(Workspace& ws, QWidget* parent)
     using namespace formkit;
     setObjectName("FrameLoads");
     setWindowTitle("Frame Loads");
-    setFixedSize(532, 332);
+    setFixedSize(532, 352);
 
     auto* caseLabel = new QLabel("Load Case Name", this);
     caseLabel->setGeometry(16, 14, 220, 20);
@@ -75,10 +75,10 @@ TFrameLoadWindow::TFrameLoadWindow(Workspace& ws, QWidget* parent)
     for (const auto& d : dirs) direction_->addItem(d.text, d.dir);
     direction_->setCurrentIndex(direction_->count() - 1);
 
-    shape_ = radioGroup(this, "RadioGroup2", "Load Shape", {"Uniform", "Trapezoidal"}, 16, 130,
-                        236, 80);
+    shape_ = radioGroup(this, "RadioGroup2", "Load Shape", {"Uniform", "Trapezoidal", "Point (concentrated)"}, 16,
+                        130, 236, 100);
     distances_ = radioGroup(this, "RadioGroup3", "Distances from Node I",
-                            {"Relative (0 to 1)", "Absolute (mm)"}, 16, 218, 236, 80);
+                            {"Relative (0 to 1)", "Absolute (mm)"}, 16, 238, 236, 80);
 
     range_ = group(this, "Range and Values", 272, 10, 244, 150);
     range_->setObjectName("GroupBox1");
@@ -98,7 +98,7 @@ TFrameLoadWindow::TFrameLoadWindow(Workspace& ws, QWidget* parent)
 
     selection_ = new QLabel(this);
     selection_->setObjectName("SelectionLabel");
-    selection_->setGeometry(16, 304, 236, 20);
+    selection_->setGeometry(16, 324, 236, 20);
 
     QPushButton* ok = button(this, 1, "OK", 330, 290, 88, 28);
     QPushButton* cancel = button(this, 2, "Cancel", 428, 290, 88, 28);
@@ -116,19 +116,22 @@ TFrameLoadWindow::TFrameLoadWindow(Workspace& ws, QWidget* parent)
 }
 
 void TFrameLoadWindow::followChoices() {
-    const bool uniform = shape_->checkedId() == 0;
+    const bool point = shape_->checkedId() == 2;
+    const bool uniform = shape_->checkedId() == 0 || point;
     const bool absolute = distances_->checkedId() == 1;
     const QString unit = absolute ? " (mm)" : "";
-    label_[1]->setText(kBoxNames[1] + unit);
+    label_[1]->setText((point ? QString("Distance") : QString(kBoxNames[1])) + unit);
     label_[2]->setText(kBoxNames[2] + unit);
-    label_[3]->setText(uniform ? "Value (N/mm)" : "Start Value (N/mm)");
+    label_[3]->setText(point ? "Force (N)" : uniform ? "Value (N/mm)" : "Start Value (N/mm)");
     label_[4]->setText("End Value (N/mm)");
     edit_[4]->setEnabled(!uniform);
     label_[4]->setEnabled(!uniform);
-    // Delete uses only the case.
+    edit_[2]->setEnabled(!point);
+    label_[2]->setEnabled(!point);
+    // Delete uses only the case, and the shape: point loads or distributed ones.
     const bool values = option_->checkedId() != static_cast<int>(LoadOption::Delete);
     for (QWidget* w : {static_cast<QWidget*>(range_), static_cast<QWidget*>(direction_),
-                       shape_->button(0)->parentWidget(), distances_->button(0)->parentWidget()})
+                       distances_->button(0)->parentWidget()})
         w->setEnabled(values);
 }
 
@@ -171,18 +174,22 @@ void TFrameLoadWindow::Button1Click() {
     a.option = static_cast<LoadOption>(option_->checkedId());
     a.caseName = cases_->currentIndex() >= 0 ? cases_->currentText().toStdString() : std::string();
     if (!a.caseName.empty()) ws_.CHOSEN_CASE = a.caseName;
+    a.point = shape_->checkedId() == 2;
     if (a.option != LoadOption::Delete) {
         a.direction = direction_->currentData().toInt();
         a.absolute = distances_->checkedId() == 1;
-        const bool uniform = shape_->checkedId() == 0;
+        const bool uniform = shape_->checkedId() == 0 || a.point;
         // Every box is converted before anything changes; a bad one is named.
         double v[5] = {};
         for (int k = 1; k <= 4; ++k) {
-            if (k == 4 && uniform) continue;
+            if ((k == 4 && uniform) || (k == 2 && a.point)) continue;
             try {
                 v[k] = formkit::real(edit_[k]);
             } catch (const EConvertError& err) {
-                const QString name = k == 3 && uniform ? QString("Value") : QString(kBoxNames[k]);
+                const QString name = k == 1 && a.point   ? QString("Distance")
+                                     : k == 3 && a.point ? QString("Force")
+                                     : k == 3 && uniform ? QString("Value")
+                                                         : QString(kBoxNames[k]);
                 showError(name + ": " + QString::fromUtf8(err.what()));
                 edit_[k]->setFocus();
                 edit_[k]->selectAll();
@@ -190,7 +197,7 @@ void TFrameLoadWindow::Button1Click() {
             }
         }
         a.start = v[1];
-        a.end = v[2];
+        a.end = a.point ? 1 : v[2];
         a.startValue = v[3];
         a.endValue = uniform ? v[3] : v[4];
     }

@@ -15,7 +15,7 @@ namespace kavrel {
 TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), ws_(ws) {
     setObjectName("Form19");
     setWindowTitle("Material Property Data");
-    setFixedSize(330, 326);
+    setFixedSize(330, 358);
 
     auto* label1 = new QLabel("Material Name", this);
     label1->setObjectName("Label1");
@@ -25,7 +25,7 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     name_->setGeometry(150, 14, 166, 24);
 
     auto* analysis = new QGroupBox("Analysis Property Data", this);
-    analysis->setGeometry(12, 48, 306, 156);
+    analysis->setGeometry(12, 48, 306, 188);
     auto* label2 = new QLabel("Modulus of Elasticity (N/mm2)", analysis);
     label2->setObjectName("Label2");
     label2->setGeometry(12, 24, 130, 24);
@@ -59,8 +59,16 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
     mass_->setGeometry(150, 120, 144, 24);
     massLabel->setBuddy(mass_);
 
+    auto* label5 = new QLabel("Thermal expansion (1/degree)", analysis);
+    label5->setObjectName("Label5");
+    label5->setGeometry(12, 152, 136, 24);
+    alpha_ = new QLineEdit("0.0000117", analysis);
+    alpha_->setObjectName("Edit4");
+    alpha_->setGeometry(150, 152, 144, 24);
+    label5->setBuddy(alpha_);
+
     auto* display = new QGroupBox("Display Color", this);
-    display->setGeometry(12, 212, 306, 60);
+    display->setGeometry(12, 244, 306, 60);
     auto* label4 = new QLabel("Color", display);
     label4->setObjectName("Label4");
     label4->setGeometry(12, 24, 130, 24);
@@ -71,11 +79,11 @@ TForm19::TForm19(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Window), 
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("Button1");
-    ok->setGeometry(140, 286, 85, 28);
+    ok->setGeometry(140, 318, 85, 28);
     ok->setDefault(true);
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("Button2");
-    cancel->setGeometry(233, 286, 85, 28);
+    cancel->setGeometry(233, 318, 85, 28);
     connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -98,6 +106,7 @@ void TForm19::FormShow() {
         u_->setText(numberText(mat.U));
         weight_->setText(numberText(mat.W));
         mass_->setText(numberText(mat.M));
+        alpha_->setText(numberText(mat.A));
         swatch_->setColor(mat.COLOR);
     } else if (MAT_EDIT_MODE == MAT_ADD) {
         name_->setText("MAT1");
@@ -105,6 +114,7 @@ void TForm19::FormShow() {
         u_->setText("0.2");
         weight_->setText(numberText(CONCRETE_WEIGHT));
         mass_->setText(numberText(CONCRETE_MASS));
+        alpha_->setText("0.0000117");
         swatch_->setColor(rgb(0, 0, 255));
     }
 }
@@ -117,13 +127,14 @@ void TForm19::Button1Click() {
     if (materialNameTaken(m, name, editing ? MAT_EDIT_INDEX : 0)) {
         ws_.ui->message("Same Material Name!");
     } else {
-        // Both boxes are converted before anything is stored.
+        // Every box is converted before anything is stored.
         MaterialInput in;
         in.NAME = name;
         in.E = numberOf(e_);
         in.U = numberOf(u_);
         in.W = numberOf(weight_);
         in.M = numberOf(mass_);
+        in.A = numberOf(alpha_);
         in.COLOR = swatch_->color();
         // A material that breaks a rule raises here: nothing is stored and the window stays.
         STORE_MATERIAL(m, MAT_EDIT_MODE, MAT_EDIT_INDEX, in);

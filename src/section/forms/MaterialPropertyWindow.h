@@ -1,5 +1,6 @@
 // Material Property Data window (TForm19): adds a material or edits one (name, modulus of
-// elasticity, Poisson's ratio, weight and mass per unit volume; its colour is shown, not chosen).
+// elasticity, Poisson's ratio, weight and mass per unit volume, coefficient of thermal expansion;
+// its colour is shown, not chosen).
 #pragma once
 
 #include <QWidget>
@@ -40,6 +41,7 @@ private:
     QLineEdit* u_;
     QLineEdit* weight_;
     QLineEdit* mass_;
+    QLineEdit* alpha_;   // coefficient of thermal expansion
     ColorSwatch* swatch_;
 };
 

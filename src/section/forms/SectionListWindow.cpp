@@ -31,7 +31,7 @@ TForm13::TForm13(Workspace& ws, TForm15* form15, QWidget* parent)
     clickTo->setGeometry(214, 8, 194, 140);
     combo_ = new QComboBox(clickTo);
     combo_->setObjectName("ComboBox1");
-    combo_->addItems({"Add Rectangle", "Add I/Wide Flange", "Add Box/Tube", "Add Pipe"});
+    combo_->addItems({"Add Rectangle", "Add I/Wide Flange", "Add Box/Tube", "Add Pipe", "Add General"});
     combo_->setCurrentIndex(0);
     combo_->setGeometry(10, 24, 174, 26);
     auto* modify = new QPushButton("Modify/Show Properties", clickTo);

@@ -169,6 +169,7 @@ void TForm34::showEvent(QShowEvent* e) {
     for (const std::string& l : nodeLoadLines(m, n)) lines << QString::fromStdString(l);
     if (const std::string springs = nodeSpringLine(m, n); !springs.empty()) lines << QString::fromStdString(springs);
     if (const std::string floor = nodeDiaphragmLine(m, n); !floor.empty()) lines << QString::fromStdString(floor);
+    for (const std::string& l : nodeSettlementLines(m, n)) lines << QString::fromStdString(l);
     loads_->setPlainText(m.validNode(n) ? lines.join('\n') : QString());
 }
 

@@ -106,7 +106,7 @@ protected:
                 // Loads along 1 and 3 count for the scale as well.
                 for (const MemberLoadPiece& lp : w_.loads_.front())
                     for (std::size_t a = 0; a < 3; ++a)
-                        largest = std::max({largest, std::abs(lp.QA[a]), std::abs(lp.QB[a])});
+                        if (!lp.point) largest = std::max({largest, std::abs(lp.QA[a]), std::abs(lp.QB[a])});
             }
             const double k = largest > 0 ? half / largest : 0;
             if (s == 0 && !envelope) {
@@ -114,6 +114,19 @@ protected:
                 for (const MemberLoadPiece& lp : w_.loads_.front())
                     for (std::size_t a = 0; a < 3; ++a) {
                         if (lp.QA[a] == 0 && lp.QB[a] == 0) continue;
+                        if (lp.point) {
+                            // A force (N): an arrow of the strip's half height, its value in kN.
+                            const double tip = mid, tail = mid - (lp.QA[a] > 0 ? half : -half);
+                            p.setPen(QPen(Qt::black, 2));
+                            p.drawLine(QPointF(px(lp.A), tail), QPointF(px(lp.A), tip));
+                            const double head = lp.QA[a] > 0 ? -6 : 6;
+                            p.drawLine(QPointF(px(lp.A), tip), QPointF(px(lp.A) - 4, tip + head));
+                            p.drawLine(QPointF(px(lp.A), tip), QPointF(px(lp.A) + 4, tip + head));
+                            p.setPen(Qt::black);
+                            p.drawText(QPointF(px(lp.A) + 4, tail + (lp.QA[a] > 0 ? 10 : -2)),
+                                       QString("P%1 %2 kN").arg(a + 1).arg(number(lp.QA[a] / 1000)));
+                            continue;
+                        }
                         QPolygonF poly;
                         poly << QPointF(px(lp.A), mid) << QPointF(px(lp.A), mid - lp.QA[a] * k)
                              << QPointF(px(lp.B), mid - lp.QB[a] * k) << QPointF(px(lp.B), mid);
@@ -231,7 +244,8 @@ void MemberDiagramWindow::showFrame(int k) {
             s < v.displacements.size() ? frameEndDisplacements(m, k, v.displacements[s]) : frameEndDisplacements(m, k);
         // At a released end the member turns (or moves) on its own: its own end values, not
         // the node's.
-        deflections.push_back(memberDeflection(d.L, r, memberOwnEndDisplacements(m, k, ends, pieces), pieces));
+        deflections.push_back(
+            memberDeflection(d.L, r, memberOwnEndDisplacements(m, k, ends, pieces), pieces, memberThermal(m, k, set)));
         for (MemberLoadPiece& p : pieces)
             for (Axes3* q : {&p.QA, &p.QB}) (*q)[1] = -(*q)[1], (*q)[2] = -(*q)[2];
         loads.push_back(std::move(pieces));   // N/mm = kN/m
@@ -281,12 +295,14 @@ void MemberDiagramWindow::showFrame(int k) {
         lines << QString("u%1  max %2 at %3").arg(a + 1).arg(number(hi, 3), 10).arg(number(xh, 0));
         lines << QString("    min %1 at %2").arg(number(lo, 3), 10).arg(number(xl, 0));
     }
-    lines << "" << "Loads (kN/m, local axes)";
+    lines << "" << "Loads (kN/m, point loads kN, local axes)";
     for (std::size_t s = 0; s < loads_.size(); ++s) {
         if (envelope_ && !loads_[s].empty()) lines << termName(s);
         for (const MemberLoadPiece& p : loads_[s])
             for (std::size_t a = 0; a < 3; ++a)
-                if (p.QA[a] != 0 || p.QB[a] != 0)
+                if (p.point && p.QA[a] != 0)
+                    lines << QString("P%1 %2 kN at %3").arg(a + 1).arg(number(p.QA[a] / 1000)).arg(number(p.A, 0));
+                else if (!p.point && (p.QA[a] != 0 || p.QB[a] != 0))
                     lines << QString("q%1 %2 .. %3 from %4 to %5").arg(a + 1).arg(number(p.QA[a])).arg(number(p.QB[a])).arg(number(p.A, 0)).arg(number(p.B, 0));
     }
     memo_->setPlainText(lines.join('\n'));
