@@ -461,3 +461,29 @@ TEST(Diaphragms, MergeCommandRenumbersTheLists) {
 }
 
 }  // namespace
+
+TEST(Diaphragms, ASettledFootMovesTheFloorThroughItsMaster) {
+    // The foot of column 1 (at x = 0, y = 0) settles by d along X. The floor's X equation gives
+    // 4 k U = k d, so U = d / 4; its moment about the master (the centroid, dy = -2000 at that
+    // column) turns it by theta = -k dy d / (k sum(dx^2 + dy^2) + 4 G J / h). Without the move of
+    // the settlement's loads onto the master the floor would stand still.
+    OneStorey b;
+    const double d = 12;
+    b.m.setLoadCount(b.m.NUM_LOAD + 1);
+    TLOAD& l = b.m.LOAD[b.m.NUM_LOAD];
+    l.TY = LOAD_DISPLACEMENT;
+    l.NUM = 1;
+    l.LCASE = "LAT";
+    l.F1 = d;
+    const GlobalSystem sys = solve(b.m, 1);
+    const double k = b.k();
+    const double Ktheta = k * 4 * (3000.0 * 3000 + 2000.0 * 2000) + 4 * b.kt();
+    const double U = d / 4, theta = -k * -2000 * d / Ktheta;
+    EXPECT_NEAR(disp(sys, 1, 1), d, 1e-12);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        const double dx = b.at[static_cast<std::size_t>(c)][0] - 3000, dy = b.at[static_cast<std::size_t>(c)][1] - 2000;
+        EXPECT_NEAR(disp(sys, 5 + c, 1), U - theta * dy, 1e-9 * U);
+        EXPECT_NEAR(disp(sys, 5 + c, 2), theta * dx, 1e-9 * U);
+    }
+}

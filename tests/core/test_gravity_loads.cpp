@@ -624,7 +624,7 @@ TEST(GravityInfo, BatchInfoListsTheSelfWeightTheMassSourceAndTheAreaLoads) {
                            "AREA LOAD\n  CASE=LIVE  NODES=1,2,3  Q=-0.002  DIST=TWO\n\nEND\n";
     const BatchResult r = runBatch("info \"" + path + "\"");
     EXPECT_EQ(r.code, 0) << r.err;
-    const std::string tail = "nodes with springs 0\nself weight DEAD 1\nmass source materials LIVE*0.3\narea loads 1\n";
+    const std::string tail = "general sections 0\nself weight DEAD 1\nmass source materials LIVE*0.3\narea loads 1\n";
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
