@@ -18,6 +18,7 @@
 #include "analysis/ResultFiles.h"
 #include "analysis/SecondOrder.h"
 #include "analysis/Stability.h"
+#include "analysis/StampedResultFile.h"
 #include "base/CheckedMath.h"
 #include "base/Errors.h"
 #include "base/NumberFormat.h"
@@ -413,24 +414,7 @@ bool checkBucklingOfModel(const Model& m, ModelClock& clock, const std::string& 
     const std::string path = resultFilePath(folder, bucklingFileName());
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;   // readBuckling says so
-    std::string file, print;
-    for (const std::string& line : readTextFile(path).lines) {
-        if (line.rfind("# model: ", 0) == 0) file = line.substr(9);
-        if (line.rfind("# fingerprint: ", 0) == 0) print = line.substr(15);
-    }
-    const auto nameOf = [](const std::string& p) { return std::filesystem::path(p).filename().string(); };
-    std::error_code same;
-    if (!file.empty() && !clock.file.empty() && file != clock.file && !std::filesystem::equivalent(file, clock.file, same))
-        throw EFileError("These buckling modes are of " + nameOf(file) + ", not of " + nameOf(clock.file) +
-                         ": run the buckling analysis of this model");
-    const std::string now = std::to_string(modelFingerprint(m));
-    std::size_t at = 0;
-    while (at < print.size()) {
-        const std::size_t end = std::min(print.find(' ', at), print.size());
-        if (print.compare(at, end - at, now) == 0) return false;
-        at = end + 1;
-    }
-    return true;
+    return stampedResultFileStale(path, clock, modelFingerprint(m), "buckling modes", "buckling analysis");
 }
 
 std::string staleBucklingWarning() {

@@ -40,6 +40,7 @@
 #include "analysis/NodeMasses.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/Stability.h"
+#include "analysis/StampedResultFile.h"
 #include "model/Diaphragms.h"
 #include "base/CheckedMath.h"
 #include "base/Errors.h"
@@ -455,27 +456,8 @@ bool checkModesOfModel(const Model& m, ModelClock& clock, const std::string& fol
     const std::string path = resultFilePath(folder, modesFileName());
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;   // readModes says so
-    std::string file, prints;
-    bool stamped = false;
-    for (const std::string& line : readTextFile(path).lines) {
-        if (line.rfind("# model: ", 0) == 0) file = line.substr(9), stamped = true;
-        if (line.rfind("# fingerprint: ", 0) == 0) prints = line.substr(15);
-    }
-    if (!stamped) return resultFileStale(clock, m, path);
-    const auto nameOf = [](const std::string& p) { return std::filesystem::path(p).filename().string(); };
-    std::error_code same;
-    if (!file.empty() && !clock.file.empty() && file != clock.file &&
-        !std::filesystem::equivalent(file, clock.file, same))
-        throw EFileError("These modes are of " + nameOf(file) + ", not of " + nameOf(clock.file) +
-                         ": run the modal analysis of this model");
-    const std::string now = std::to_string(modesFingerprint(m));
-    std::size_t at = 0;
-    while (at < prints.size()) {
-        const std::size_t end = std::min(prints.find(' ', at), prints.size());
-        if (prints.compare(at, end - at, now) == 0) return false;
-        at = end + 1;
-    }
-    return true;
+    return stampedResultFileStale(path, clock, modesFingerprint(m), "modes", "modal analysis",
+                                  [&] { return resultFileStale(clock, m, path); });
 }
 
 std::string staleModesWarning() {
